@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test twice: in a normal build and under AddressSanitizer with
+# UndefinedBehaviorSanitizer. Fails when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+
+run_build() {
+  local name=$1
+  shift
+  echo "== $name build"
+  cmake -S . -B "build/$name" -G Ninja "$@"
+  cmake --build "build/$name"
+  ctest --test-dir "build/$name" --output-on-failure -j2
+}
+
+run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_build asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Every bad call of korvanectl prints one line on stderr and exits with status 2.
+tool=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+printf 'R\tonly-two\n' > "$dir/bad.script"
+printf 'R\ts\tk\td\t5\tx.ini\\q\n' > "$dir/bad-escape.script"
+failed=0
+check() {
+  "$tool" "$@" >/dev/null 2>"$dir/err"
+  status=$?
+  lines=$(wc -l < "$dir/err")
+  if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ]; then
+    echo "korvanectl $*: status $status, $lines stderr lines (want 2 and 1)"
+    failed=1
+  fi
+}
+check
+check frobnicate
+check profile
+check profile show "$dir/none.ini" 1
+check profile show "$dir/bad.script" x
+check profile show "$dir/bad.script"
+check ini get onlyfile
+check ini run "$dir/missing.script"
+check ini run "$dir/bad.script"
+check ini run "$dir/bad-escape.script"
+exit $failed

@@ -1,0 +1,25 @@
+#include "platform/decimal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+struct WToICase {
+  const char* text;
+  std::int32_t value;
+};
+
+class WToITest : public testing::TestWithParam<WToICase> {};
+
+TEST_P(WToITest, ReadsLeadingDecimal) { EXPECT_EQ(WToI(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WToITest,
+                         testing::Values(WToICase{"", 0}, WToICase{"abc", 0}, WToICase{"42", 42},
+                                         WToICase{"  \t 7x", 7}, WToICase{"-1", -1}, WToICase{"+5", 5},
+                                         WToICase{"- 5", 0}, WToICase{"12 34", 12}, WToICase{"007", 7},
+                                         WToICase{"99999999999", 2147483647},
+                                         WToICase{"-99999999999", -2147483648LL}));
+
+}  // namespace
+}  // namespace korvane

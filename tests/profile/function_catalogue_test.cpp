@@ -1,0 +1,54 @@
+#include "profile/function_catalogue.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+struct CatalogueRow {
+  FunctionCode function;
+  bool hasCode;
+  int code;
+  int direction;
+};
+
+// Every code from -1 to 53, with what the download sends for it.
+const CatalogueRow Catalogue[] = {
+    {-1, false, 0, 0}, {0, true, 0, 0},   {1, true, 1, 0},   {2, true, 2, 0},   {3, true, 3, 0},
+    {4, true, 4, 0},   {5, true, 5, 0},   {6, true, 31, 2},  {7, false, 0, 0},  {8, false, 0, 0},
+    {9, false, 0, 0},  {10, false, 0, 0}, {11, true, 7, 0},  {12, true, 8, 0},  {13, true, 9, 0},
+    {14, true, 10, 0}, {15, true, 11, 0}, {16, true, 12, 0}, {17, true, 31, 1}, {18, true, 31, -1},
+    {19, true, 31, 0}, {20, false, 0, 0}, {21, true, 13, 0}, {22, true, 14, 0}, {23, true, 15, 0},
+    {24, true, 16, 0}, {25, true, 17, 0}, {26, true, 31, 0}, {27, true, 31, 0}, {28, true, 31, 0},
+    {29, true, 31, 0}, {30, true, 31, 0}, {31, true, 31, 0}, {32, true, 31, 0}, {33, true, 31, 0},
+    {34, true, 31, 0}, {35, true, 31, 0}, {36, true, 31, 0}, {37, true, 31, 0}, {38, true, 31, 0},
+    {39, true, 31, 0}, {40, true, 31, 0}, {41, true, 31, 0}, {42, true, 31, 0}, {43, true, 31, 0},
+    {44, true, 31, 0}, {45, true, 31, 0}, {46, true, 31, 0}, {47, true, 31, 0}, {48, true, 31, 0},
+    {49, true, 31, 0}, {50, true, 31, 0}, {51, true, 31, 0}, {52, true, 31, 0}, {53, false, 0, 0},
+};
+
+class CatalogueTest : public testing::TestWithParam<CatalogueRow> {};
+
+TEST_P(CatalogueTest, MapsFunctionToDeviceCode) {
+  const CatalogueRow& row = GetParam();
+  DeviceMapping m = DeviceCodeFor(row.function);
+  EXPECT_EQ(m.hasCode, row.hasCode);
+  if (row.hasCode) {
+    EXPECT_EQ(m.code, row.code);
+  }
+  EXPECT_EQ(m.direction, row.direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCode, CatalogueTest, testing::ValuesIn(Catalogue),
+                         [](const testing::TestParamInfo<CatalogueRow>& info) {
+                           int f = info.param.function;
+                           return f < 0 ? "Minus" + std::to_string(-f) : "Code" + std::to_string(f);
+                         });
+
+TEST(Catalogue, FarOutsideTheTableHasNoCode) {
+  for (FunctionCode f : {100, 255, 256, -31, 2147483647})
+    EXPECT_FALSE(DeviceCodeFor(f).hasCode) << f;
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,20 @@
+# cmake -DWORK=dir -DFIXTURE=file -DEXPECTED=file -DCOMMAND=argv(separated by ASCII 31) -P run_golden.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+get_filename_component(name "${FIXTURE}" NAME)
+file(COPY_FILE "${FIXTURE}" "${WORK}/${name}")
+string(ASCII 31 separator)
+string(REPLACE "${separator}" ";" argv "${COMMAND}")
+string(REPLACE "@FIXTURE@" "${WORK}/${name}" argv "${argv}")
+execute_process(COMMAND ${argv} WORKING_DIRECTORY "${WORK}"
+  OUTPUT_FILE "${WORK}/actual.out" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "command exited with ${status}: ${argv}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/actual.out" "${EXPECTED}"
+  RESULT_VARIABLE differ)
+if(differ)
+  execute_process(COMMAND diff -u "${EXPECTED}" "${WORK}/actual.out")
+  message(FATAL_ERROR "output differs from ${EXPECTED}")
+endif()

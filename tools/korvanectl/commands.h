@@ -1,0 +1,22 @@
+// korvanectl's subcommands. Each takes the words after its own name and returns the exit status:
+// 0 done, 1 the action failed, 2 bad arguments (after a one-line error on stderr).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvanectl {
+
+using Args = std::span<const std::string_view>;
+
+int ProfileCommand(Args args);
+int IniCommand(Args args);
+
+// Prints "korvanectl: message" on stderr and returns 2.
+int UsageError(std::string_view message);
+
+// A whole decimal number, or false.
+bool ParseInt(std::string_view text, int& value);
+
+}  // namespace korvanectl

@@ -1,0 +1,65 @@
+// korvanectl: Korvane's command-line tool.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+
+namespace korvanectl {
+
+int UsageError(std::string_view message) {
+  std::cerr << "korvanectl: " << message << "\n";
+  return 2;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  std::size_t pos = 0;
+  bool negative = text[0] == '-';
+  if (negative) pos = 1;
+  if (pos == text.size()) return false;
+  long long v = 0;
+  for (; pos < text.size(); ++pos) {
+    if (text[pos] < '0' || text[pos] > '9') return false;
+    v = v * 10 + (text[pos] - '0');
+    if (v > 2147483647LL) return false;
+  }
+  value = static_cast<int>(negative ? -v : v);
+  return true;
+}
+
+}  // namespace korvanectl
+
+namespace {
+
+constexpr std::string_view Usage =
+    "usage: korvanectl COMMAND ...\n"
+    "  profile show CONFIG N       print profile N of CONFIG as it would be saved\n"
+    "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
+    "  ini get FILE SECTION KEY    print one value\n"
+    "  ini set FILE SECTION KEY VALUE\n"
+    "  ini run SCRIPT              run a script of INI calls and print a transcript\n";
+
+struct Command {
+  std::string_view name;
+  int (*run)(korvanectl::Args);
+};
+
+constexpr Command Commands[] = {
+    {"profile", korvanectl::ProfileCommand},
+    {"ini", korvanectl::IniCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  if (words.empty()) return korvanectl::UsageError("missing command (see korvanectl --help)");
+  if (words[0] == "--help" || words[0] == "-h") {
+    std::cout << Usage;
+    return 0;
+  }
+  for (const Command& c : Commands)
+    if (words[0] == c.name) return c.run(korvanectl::Args(words).subspan(1));
+  return korvanectl::UsageError("unknown command '" + std::string(words[0]) + "' (see korvanectl --help)");
+}
