@@ -10,6 +10,8 @@ struct WToICase {
   std::int32_t value;
 };
 
+void PrintTo(const WToICase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class WToITest : public testing::TestWithParam<WToICase> {};
 
 TEST_P(WToITest, ReadsLeadingDecimal) { EXPECT_EQ(WToI(GetParam().text), GetParam().value); }

@@ -27,6 +27,8 @@ const CatalogueRow Catalogue[] = {
     {49, true, 31, 0}, {50, true, 31, 0}, {51, true, 31, 0}, {52, true, 31, 0}, {53, false, 0, 0},
 };
 
+void PrintTo(const CatalogueRow& row, std::ostream* os) { *os << "function " << row.function; }
+
 class CatalogueTest : public testing::TestWithParam<CatalogueRow> {};
 
 TEST_P(CatalogueTest, MapsFunctionToDeviceCode) {

@@ -32,6 +32,10 @@ Levels GetEnabled() {
   return out;
 }
 
+// Parameter rows print as their names.
+template <typename Case>
+void PrintCase(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ProfileTest : public testing::Test {
  protected:
   void SetUp() override { ResetProfileState(); }
@@ -44,6 +48,8 @@ struct LeftClickCase {
   FunctionCode function;
   Buttons after;
 };
+
+void PrintTo(const LeftClickCase& c, std::ostream* os) { PrintCase(c, os); }
 
 const LeftClickCase LeftClickCases[] = {
     {"OtherButtonKeepsLeftClick", {1, 2, 3, 5, 4, 6, 19}, 18, 6, {1, 6, 3, 5, 4, 6, 19}},
@@ -86,6 +92,8 @@ struct ToggleCase {
   std::int32_t levelAfter;
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* os) { PrintCase(c, os); }
+
 const ToggleCase ToggleCases[] = {
     {"EnablesADisabledLevel", {1, 0, 0, 0}, 0, 2, {1, 0, 1, 0}, 0},
     {"DisablesAnotherLevel", {1, 1, 1, 1}, 0, 2, {1, 1, 0, 1}, 0},
@@ -125,6 +133,8 @@ struct StepCase {
   std::int32_t direction;
   std::int32_t result;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { PrintCase(c, os); }
 
 const StepCase StepCases[] = {
     {"UpFromThreeStays", {1, 1, 1, 1}, 3, 1, 3},

@@ -100,6 +100,8 @@ const LoadCase LoadCases[] = {
     {"QuotedValue", "MACRO_MODE2=\"1\"", "MACRO_MODE2=1"},
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.line; }
+
 class LoadConversion : public SettingsFileTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadConversion, ConvertsAsTheWindowsProgramDoes) {

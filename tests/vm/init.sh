@@ -1,0 +1,16 @@
+#!/bin/busybox sh
+# The VM's first process: mount the kernel's file systems, load the HID modules, run every test
+# program, and power off. devtmpfs makes /dev/uhid and /dev/hidrawN appear without udev.
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+for m in $(cat /modules/order); do insmod "/modules/$m"; done
+echo KORVANE-VM-BEGIN
+cd /tests
+for t in *; do
+  TMPDIR=/tmp "./$t" --gtest_color=no
+  echo "KORVANE-VM-EXIT $t $?"
+done
+echo KORVANE-VM-END
+poweroff -f

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Runs test programs inside a small VM: Debian's stock kernel under qemu (software emulation), an
+# initramfs of our own with busybox, the HID modules (hid, hid-generic, uhid, uinput, evdev) and the
+# programs with their shared libraries. This machine's kernel has no uhid, so this is where the
+# hidraw backend meets a real kernel HID stack.
+#
+#   tests/vm/run-vm-tests.sh PROGRAM...
+#
+# Each PROGRAM is a GoogleTest binary; it runs inside with /tmp writable and /dev, /sys, /proc
+# mounted. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
+# ~/.cache/korvane-vm); the initramfs is rebuilt only when one of its inputs changes.
+# Prints a closing line "vm: N passed, N failed" and exits non-zero when any test fails, a program
+# crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 240).
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${KORVANE_VM_CACHE:-$HOME/.cache/korvane-vm}
+timeout_s=${KORVANE_VM_TIMEOUT:-240}
+modules_wanted=(hid hid-generic uhid uinput evdev)
+mkdir -p "$cache"
+
+# --- packages: only what is missing, never upgrading what is installed
+missing=()
+for p in qemu-system-x86 busybox-static cpio; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-upgrade "${missing[@]}"
+fi
+
+# --- the kernel: whatever version Debian offers now
+kernel_pkg() { apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -1; }
+pkg=$(kernel_pkg)
+if [ -z "$pkg" ]; then
+  apt-get update -qq
+  pkg=$(kernel_pkg)
+fi
+[ -n "$pkg" ] || { echo "vm: no linux-image package offered by apt" >&2; exit 1; }
+deb=$(ls "$cache/${pkg}"_*.deb 2>/dev/null | head -1 || true)
+if [ -z "$deb" ]; then
+  (cd "$cache" && apt-get download -qq "$pkg" 2>/dev/null)
+  deb=$(ls "$cache/${pkg}"_*.deb | head -1)
+fi
+kdir="$cache/${pkg}"
+if [ ! -d "$kdir/boot" ]; then
+  rm -rf "$kdir.tmp" && mkdir -p "$kdir.tmp"
+  dpkg-deb -x "$deb" "$kdir.tmp"
+  mv "$kdir.tmp" "$kdir"
+fi
+vmlinuz=$(ls "$kdir"/boot/vmlinuz-* | head -1)
+moddir=$(ls -d "$kdir"/lib/modules/* | head -1)
+
+# --- modules in load order: each after the modules its .modinfo names in depends=
+declare -A seen=()
+order=()
+add_module() {
+  local name=$1 file dep
+  [ -n "${seen[$name]:-}" ] && return
+  seen[$name]=1
+  file=$(find "$moddir" -name "$name.ko" -o -name "${name//-/_}.ko" | head -1)
+  [ -n "$file" ] || { echo "vm: module $name not in $pkg" >&2; exit 1; }
+  for dep in $(tr '\0' '\n' < "$file" | sed -n 's/^depends=//p' | tr ',' ' '); do add_module "$dep"; done
+  order+=("$file")
+}
+for m in "${modules_wanted[@]}"; do add_module "$m"; done
+
+# --- the initramfs, cached by the hash of everything that goes into it
+libs_of() { ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^\s*\(\/[^ ]*\) .*/\1/p'; }
+inputs=$( { echo "$pkg"; cat "$here/init.sh"; sha256sum "${order[@]}" "$@" /bin/busybox;
+            for p in "$@"; do libs_of "$p"; done | sort -u | xargs sha256sum; } | sha256sum | cut -c1-16)
+initrd="$cache/initrd-$inputs.cpio.gz"
+if [ ! -f "$initrd" ]; then
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  mkdir -p "$stage"/{bin,dev,proc,sys,tmp,modules,tests}
+  cp /bin/busybox "$stage/bin/busybox"
+  cp "$here/init.sh" "$stage/init"
+  chmod +x "$stage/init"
+  for f in "${order[@]}"; do
+    cp "$f" "$stage/modules/"
+    basename "$f" >> "$stage/modules/order"
+  done
+  for p in "$@"; do
+    cp "$p" "$stage/tests/"
+    for lib in $(libs_of "$p"); do
+      mkdir -p "$stage$(dirname "$lib")"
+      cp -L "$lib" "$stage$lib"
+    done
+  done
+  (cd "$stage" && find . | cpio -o -H newc --quiet | gzip -1) > "$initrd.tmp"
+  mv "$initrd.tmp" "$initrd"
+  rm -f $(ls "$cache"/initrd-*.cpio.gz | grep -v "$initrd") 2>/dev/null || true
+fi
+
+# --- boot, run, power off
+log=$(mktemp)
+start=$(date +%s)
+status=0
+timeout --foreground -k 5 "$timeout_s" \
+  qemu-system-x86_64 -m 1024 -nographic -no-reboot -nodefaults -serial stdio \
+    -kernel "$vmlinuz" -initrd "$initrd" -append "console=ttyS0 panic=-1 quiet loglevel=3" \
+  < /dev/null > "$log" 2>&1 || status=$?
+tr -d '\r' < "$log" | sed -n '/KORVANE-VM-BEGIN/,/^KORVANE-VM-END/p' | { grep -v 'KORVANE-VM-BEGIN\|^KORVANE-VM-END' || true; }
+elapsed=$(( $(date +%s) - start ))
+
+passed=$(tr -d '\r' < "$log" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' | awk '{s+=$1} END {print s+0}')
+failed=$(tr -d '\r' < "$log" | sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' | awk '{s+=$1} END {print s+0}')
+crashed=$(tr -d '\r' < "$log" | grep -c '^KORVANE-VM-EXIT .* [1-9][0-9]*$' || true)
+finished=$(tr -d '\r' < "$log" | grep -c '^KORVANE-VM-END' || true)
+echo "vm: booted $pkg, finished in ${elapsed}s"
+if [ "$status" -ne 0 ] || [ "$finished" -eq 0 ]; then
+  echo "vm: the VM did not finish (qemu status $status); its console:"
+  tr -d '\r' < "$log" | tail -40
+  rm -f "$log"
+  echo "vm: $passed passed, $((failed + 1)) failed"
+  exit 1
+fi
+rm -f "$log"
+echo "vm: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$crashed" -eq 0 ]
