@@ -1,0 +1,71 @@
+#include "ini_output.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "skin_layout.h"
+
+namespace skingen {
+namespace {
+
+// A [BUTTONPOS] value: "key,x,y,width,height,text,0"; the first and the last field are not read.
+QString ItemValue(int key, const QRect& r, const QString& text) {
+  return QString("%1,%2,%3,%4,%5,%6,0").arg(key).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(text);
+}
+
+void Section(QStringList& lines, const char* name) {
+  if (!lines.isEmpty()) lines << "";
+  lines << QString("[%1]").arg(name);
+}
+
+void Items(QStringList& lines, const SkinTable& table) {
+  Section(lines, "BUTTONPOS");
+  for (int key = 0; key < table.count; ++key) {
+    QRect rect;
+    QString text;
+    for (const SkinItem& item : table.items)
+      if (item.number == key) {
+        rect = QRect(item.rect);
+        text = item.text;
+      }
+    if (rect.isNull()) rect = QRect(0, 0, 0, 0);
+    lines << QString("%1=%2").arg(key).arg(ItemValue(key, rect, text));
+  }
+}
+
+bool Write(const QString& path, const QStringList& lines) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray bytes = (lines.join("\r\n") + "\r\n").toUtf8();
+  return file.write(bytes) == bytes.size() && file.flush();
+}
+
+}  // namespace
+
+bool WriteSkinInis(const QString& directory) {
+  QStringList main;
+  Items(main, MainItems());
+  Section(main, "FUN_STRING");
+  for (int k = 1; k < static_cast<int>(FunctionNames().size()); ++k)
+    main << QString("%1=%2").arg(k).arg(FunctionNames()[k]);
+
+  QStringList color;
+  Items(color, ColorItems());
+
+  QStringList advance;
+  Items(advance, AdvanceItems());
+  const ControlBoxes& c = MacroControls();
+  Section(advance, "EDIT");
+  advance << "3=" + ItemValue(3, c.repeatCountEdit, "") << "4=" + ItemValue(4, c.macroNameEdit, "");
+  Section(advance, "MACRODISPLAY");
+  advance << "1=" + ItemValue(1, c.macroList, "") << "2=" + ItemValue(2, c.eventList, "");
+
+  QStringList warning;
+  Items(warning, WarningItems());
+
+  const QString d = directory + "/";
+  return Write(d + MainItems().file, main) && Write(d + ColorItems().file, color) &&
+         Write(d + AdvanceItems().file, advance) && Write(d + WarningItems().file, warning);
+}
+
+}  // namespace skingen

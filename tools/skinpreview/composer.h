@@ -1,0 +1,48 @@
+// A small stand-in for the window's painting, to look at the skin: it composes a page the way the
+// window does (normal picture, item states copied from the over and down pictures, the knobs, the
+// texts in white 10-point type, the status line in yellow) from a loaded skin (LoadSkinLayout and
+// CompleteSkinLayout already run).
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include <QImage>
+#include <QString>
+
+namespace skinpreview {
+
+struct PreviewState {
+  int page = 0;           // 0 main, 1 macros, 2 LED
+  int mainHot = 255;      // MainLayout item under the pointer (0..16 off the main page)
+  int pageHot = 255;      // ColorLayout or AdvanceLayout item under the pointer
+  bool held = false;      // the hot items are pressed
+  int profileNumber = 1;
+  int dpiLevel = 0;
+  std::array<int, 4> dpiStep{1, 2, 4, 0};
+  std::array<int, 4> dpiEnabled{1, 1, 1, 1};
+  int wheelMode = 0;
+  bool driverRunning = true;
+  int promptButton = 1;
+  bool blinkVisible = true;
+  int ledMode = 0;
+  int previewIndex = 1;   // LED swatch colour 0..3
+  bool previewDark = false;
+  bool recording = false;
+  int pointerSpeed = 10;
+  int macroMode = 0;
+  bool repeatMode = false;
+  int downLines = 0, upLines = 0;
+  std::array<int, 8> buttonFunction{0, 1, 2, 3, 5, 4, 6, 19};
+};
+
+QImage ComposePage(const std::filesystem::path& skin, const PreviewState& state);
+
+// The function pop-up with row `hotRow` (1..10, 255 none) hot, and a second list of `rows`
+// entries with texts from `firstCode` on.
+QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held);
+QImage ComposeSubMenu(const std::filesystem::path& skin, int rows, int firstCode, int hotRow);
+QImage ComposeWarning(const std::filesystem::path& skin, int hotButton);
+
+}  // namespace skinpreview
