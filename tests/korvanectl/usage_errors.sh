@@ -25,4 +25,8 @@ check ini get onlyfile
 check ini run "$dir/missing.script"
 check ini run "$dir/bad.script"
 check ini run "$dir/bad-escape.script"
+check macros
+check macros "$dir/missing.dat"
+check macros resave "$dir/bad.script"
+check macros resave "$dir/missing.dat" "$dir/out.dat"
 exit $failed

@@ -38,7 +38,9 @@ constexpr std::string_view Usage =
     "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
     "  ini get FILE SECTION KEY    print one value\n"
     "  ini set FILE SECTION KEY VALUE\n"
-    "  ini run SCRIPT              run a script of INI calls and print a transcript\n";
+    "  ini run SCRIPT              run a script of INI calls and print a transcript\n"
+    "  macros FILE                 list the macros of a macro file and their events\n"
+    "  macros resave IN OUT        load macro file IN and save it as OUT\n";
 
 struct Command {
   std::string_view name;
@@ -48,6 +50,7 @@ struct Command {
 constexpr Command Commands[] = {
     {"profile", korvanectl::ProfileCommand},
     {"ini", korvanectl::IniCommand},
+    {"macros", korvanectl::MacroCommand},
 };
 
 }  // namespace
