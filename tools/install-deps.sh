@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxtst-dev xvfb xdotool
+  libudev-dev libx11-dev libxtst-dev xvfb xauth xdotool
 )
 
 missing=()
