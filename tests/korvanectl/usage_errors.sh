@@ -29,4 +29,10 @@ check macros
 check macros "$dir/missing.dat"
 check macros resave "$dir/bad.script"
 check macros resave "$dir/missing.dat" "$dir/out.dat"
+printf '[Macros]\r\nmacroNum=1\r\n0=065\r\n' > "$dir/one.dat"
+check play
+check play "$dir/missing.dat" 0
+check play "$dir/one.dat" first
+check play "$dir/one.dat" 1
+check play "$dir/one.dat" -1
 exit $failed

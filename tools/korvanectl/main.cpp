@@ -40,7 +40,8 @@ constexpr std::string_view Usage =
     "  ini set FILE SECTION KEY VALUE\n"
     "  ini run SCRIPT              run a script of INI calls and print a transcript\n"
     "  macros FILE                 list the macros of a macro file and their events\n"
-    "  macros resave IN OUT        load macro file IN and save it as OUT\n";
+    "  macros resave IN OUT        load macro file IN and save it as OUT\n"
+    "  play FILE INDEX             play macro INDEX of FILE into the X display\n";
 
 struct Command {
   std::string_view name;
@@ -51,6 +52,7 @@ constexpr Command Commands[] = {
     {"profile", korvanectl::ProfileCommand},
     {"ini", korvanectl::IniCommand},
     {"macros", korvanectl::MacroCommand},
+    {"play", korvanectl::PlayCommand},
 };
 
 }  // namespace
