@@ -76,6 +76,16 @@ class InputMonitorTest : public DeviceTest {
     CurrentProfile.PointerSpeed = 10;
     CurrentProfileNumber = 1;
   }
+  // Counts the monitor's passes (its pauses). A member, so that it outlives the monitor thread,
+  // which TearDown joins.
+  void CountPasses() {
+    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+      EXPECT_EQ(d, std::chrono::milliseconds(2));
+      ++passes_;
+      return true;
+    });
+  }
+  std::atomic<int> passes_{0};
 };
 
 TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
@@ -126,28 +136,19 @@ TEST_F(InputMonitorTest, StoppingWakesABlockedRead) {
 }
 
 TEST_F(InputMonitorTest, AnUnpluggedMouseFailsEveryReadAndTheLoopGoesOn) {
-  std::atomic<int> passes{0};
-  SetWorkerPauseHook([&](std::chrono::milliseconds d) {
-    EXPECT_EQ(d, std::chrono::milliseconds(2));
-    ++passes;
-    return true;
-  });
+  CountPasses();
   mouse_->Unplug();
   StartInputMonitor();
-  ASSERT_TRUE(Eventually([&] { return passes > 3; }));
+  ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
 }
 
 TEST_F(InputMonitorTest, AReportLongerThanTheBufferIsNeverRead) {
   auto handle = std::make_shared<RecordingHandle>();
   DeviceLink.ReadCaps = HidCaps{0xFF00, 1, static_cast<std::uint16_t>(InputReportSize + 1), 0};
   DeviceLink.ReadHandle = handle;
-  std::atomic<int> passes{0};
-  SetWorkerPauseHook([&](std::chrono::milliseconds) {
-    ++passes;
-    return true;
-  });
+  CountPasses();
   StartInputMonitor();
-  ASSERT_TRUE(Eventually([&] { return passes > 3; }));
+  ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
   EXPECT_EQ(handle->Reads(), 0);
 }
 

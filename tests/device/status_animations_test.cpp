@@ -72,6 +72,7 @@ TEST_F(BlinkThreadTest, TheStarterSetsTheRunningFlagAndTheThreadClearsIt) {
   EXPECT_EQ(runningDuringPause, 1);
   release = true;
   ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
+  StopWorkers();  // joined before the flags it uses go away
 }
 
 struct Phase {
