@@ -48,8 +48,10 @@ class DownloadTest : public DeviceTest {
     });
   }
 
-  // Joins the blink thread, if the download started one, and tells how many ran.
+  // Waits for the blink threads the download started to end by themselves at their first pause,
+  // joins them and tells how many ran.
   int BlinkThreadsRun() {
+    EXPECT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
     StopWorkers();
     return blinkPauses_;
   }
@@ -133,6 +135,7 @@ TEST_F(DownloadTest, WithoutHostFunctionsTheDriverKeepsRunning) {
   EXPECT_EQ(DriverRunning, 1);
   EXPECT_EQ(PromptButtonNumber, 0);
   EXPECT_EQ(BlinkThreadsRun(), 0);
+  EXPECT_EQ(hooks_.repaints, 1);
 }
 
 TEST_F(DownloadTest, SendsTheCurrentLevelsStepAndLedMode) {

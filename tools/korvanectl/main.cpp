@@ -38,7 +38,13 @@ constexpr std::string_view Usage =
     "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
     "  ini get FILE SECTION KEY    print one value\n"
     "  ini set FILE SECTION KEY VALUE\n"
-    "  ini run SCRIPT              run a script of INI calls and print a transcript\n";
+    "  ini run SCRIPT              run a script of INI calls and print a transcript\n"
+    "  list [--emulated]           every HID interface (or the emulated mouse's), marking the\n"
+    "                              ones the program would open for reading and writing\n"
+    "  reports CONFIG [N]          download profile N (default: CurConfig) of a copy of CONFIG to\n"
+    "                              the emulated mouse; print each report's first four bytes and\n"
+    "                              the pointer speed applied\n"
+    "  apply [N]                   download profile N of the program's config.ini to the mouse\n";
 
 struct Command {
   std::string_view name;
@@ -48,6 +54,9 @@ struct Command {
 constexpr Command Commands[] = {
     {"profile", korvanectl::ProfileCommand},
     {"ini", korvanectl::IniCommand},
+    {"list", korvanectl::ListCommand},
+    {"reports", korvanectl::ReportsCommand},
+    {"apply", korvanectl::ApplyCommand},
 };
 
 }  // namespace
