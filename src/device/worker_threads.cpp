@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,8 @@ std::atomic<bool> Stopping{false};
 // to raise the signal, never across a device call.
 std::mutex SleepMutex;
 std::condition_variable SleepWake;
+
+std::atomic<std::shared_ptr<const std::function<bool(std::chrono::milliseconds)>>> PauseHook;
 
 // Guards the thread objects: starters run on the window and executor threads, the stop on the
 // window thread.
@@ -40,7 +43,13 @@ bool StartWorker(Worker worker, std::function<void()> body) {
 
 bool WorkersStopping() { return Stopping; }
 
+void SetWorkerPauseHook(std::function<bool(std::chrono::milliseconds)> hook) {
+  PauseHook.store(hook ? std::make_shared<const std::function<bool(std::chrono::milliseconds)>>(std::move(hook))
+                       : nullptr);
+}
+
 bool WorkerSleep(std::chrono::milliseconds d) {
+  if (auto hook = PauseHook.load()) return !Stopping && (*hook)(d);
   std::unique_lock lock(SleepMutex);
   return !SleepWake.wait_for(lock, d, [] { return Stopping.load(); });
 }

@@ -22,6 +22,11 @@ bool WorkersStopping();
 // Sleeps for d, or less when StopWorkers begins; false when the workers are stopping.
 bool WorkerSleep(std::chrono::milliseconds d);
 
+// Tests run a worker's timeline without waiting: while a hook is set, WorkerSleep calls it with
+// the requested duration instead of sleeping and returns what it returns (false ends the worker
+// as a stop would). An empty hook restores real sleeps. Set it while no worker runs.
+void SetWorkerPauseHook(std::function<bool(std::chrono::milliseconds)> hook);
+
 // Raises the stop signal, wakes every sleeping worker and the input monitor's read, and joins
 // every worker thread.
 void StopWorkers();

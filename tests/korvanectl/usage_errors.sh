@@ -25,6 +25,13 @@ check ini get onlyfile
 check ini run "$dir/missing.script"
 check ini run "$dir/bad.script"
 check ini run "$dir/bad-escape.script"
+check list extra
+check reports
+check reports "$dir/none.ini"
+check reports "$dir/bad.script" x
+check reports "$dir/bad.script" 1 2
+check apply x
+check apply 1 2
 check macros
 check macros "$dir/missing.dat"
 check macros resave "$dir/bad.script"
