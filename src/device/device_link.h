@@ -2,8 +2,8 @@
 // input monitor.
 //
 // Handles are assigned by the window thread and used by the input monitor and the executor
-// without waiting for each other, so they are atomic shared pointers: a thread that loaded a
-// handle keeps it alive for its call. An empty handle means "not open": never opened, or its open
+// without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle
+// keeps it alive for its call. An empty handle means "not open": never opened, or its open
 // failed. Capabilities are stored before their handle, so a thread that sees a new handle sees its
 // capabilities.
 #pragma once
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "device/shared_slot.h"
 #include "platform/hid.h"
 
 namespace korvane {
@@ -22,8 +23,8 @@ struct DeviceLinkRecord {
   std::atomic<std::uint8_t> DevicePresent{0};
   // The path of the last interface of the mouse the search examined. Window thread only.
   std::string DevicePath;
-  std::atomic<std::shared_ptr<HidHandle>> ReadHandle;   // the 0xFF00 / 1 collection
-  std::atomic<std::shared_ptr<HidHandle>> WriteHandle;  // the 0xFF01 / 1 collection
+  SharedSlot<HidHandle> ReadHandle;   // the 0xFF00 / 1 collection
+  SharedSlot<HidHandle> WriteHandle;  // the 0xFF01 / 1 collection
   std::atomic<HidCaps> ReadCaps{HidCaps{}};   // InputReportByteLength is the read length
   std::atomic<HidCaps> WriteCaps{HidCaps{}};  // FeatureReportByteLength is the report length
 };

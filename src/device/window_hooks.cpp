@@ -1,13 +1,12 @@
 #include "device/window_hooks.h"
 
-#include <atomic>
-#include <memory>
+#include "device/shared_slot.h"
 
 namespace korvane {
 namespace {
 
-// Workers call the hooks while the window may bind them, so the bound set is swapped whole.
-std::atomic<std::shared_ptr<const WindowHooks>> Bound{std::make_shared<const WindowHooks>()};
+// Workers call the hooks while the window may bind them, so the bound set is replaced whole.
+SharedSlot<const WindowHooks> Bound;
 
 }  // namespace
 
@@ -15,22 +14,22 @@ void BindWindowHooks(WindowHooks hooks) { Bound.store(std::make_shared<const Win
 
 void RequestRepaint() {
   auto hooks = Bound.load();
-  if (hooks->requestRepaint) hooks->requestRepaint();
+  if (hooks && hooks->requestRepaint) hooks->requestRepaint();
 }
 
 void ShowMessageBox(std::string_view text) {
   auto hooks = Bound.load();
-  if (hooks->showMessageBox) hooks->showMessageBox(text);
+  if (hooks && hooks->showMessageBox) hooks->showMessageBox(text);
 }
 
 void RemoveTrayIcon() {
   auto hooks = Bound.load();
-  if (hooks->removeTrayIcon) hooks->removeTrayIcon();
+  if (hooks && hooks->removeTrayIcon) hooks->removeTrayIcon();
 }
 
 void DestroyMainWindow() {
   auto hooks = Bound.load();
-  if (hooks->destroyWindow) hooks->destroyWindow();
+  if (hooks && hooks->destroyWindow) hooks->destroyWindow();
 }
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "device/device_link.h"
+#include "device/shared_slot.h"
 
 namespace korvane {
 namespace {
@@ -21,7 +22,7 @@ std::atomic<bool> Stopping{false};
 std::mutex SleepMutex;
 std::condition_variable SleepWake;
 
-std::atomic<std::shared_ptr<const std::function<bool(std::chrono::milliseconds)>>> PauseHook;
+SharedSlot<const std::function<bool(std::chrono::milliseconds)>> PauseHook;
 
 // Guards the thread objects: starters run on the window and executor threads, the stop on the
 // window thread.

@@ -1,7 +1,7 @@
 // The worker threads: the input monitor, the function executor and the two animation threads.
 // None is ever detached. At process end (and at a test's tear-down) StopWorkers wakes every
 // worker out of its sleeps and its blocking read, and joins them all before process-wide state
-// goes away.
+// goes away: the program calls it before main returns, after the window is gone.
 #pragma once
 
 #include <chrono>
