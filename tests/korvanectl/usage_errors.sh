@@ -25,4 +25,21 @@ check ini get onlyfile
 check ini run "$dir/missing.script"
 check ini run "$dir/bad.script"
 check ini run "$dir/bad-escape.script"
+check list extra
+check reports
+check reports "$dir/none.ini"
+check reports "$dir/bad.script" x
+check reports "$dir/bad.script" 1 2
+check apply x
+check apply 1 2
+check macros
+check macros "$dir/missing.dat"
+check macros resave "$dir/bad.script"
+check macros resave "$dir/missing.dat" "$dir/out.dat"
+printf '[Macros]\r\nmacroNum=1\r\n0=065\r\n' > "$dir/one.dat"
+check play
+check play "$dir/missing.dat" 0
+check play "$dir/one.dat" first
+check play "$dir/one.dat" 1
+check play "$dir/one.dat" -1
 exit $failed

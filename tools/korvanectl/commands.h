@@ -12,6 +12,11 @@ using Args = std::span<const std::string_view>;
 
 int ProfileCommand(Args args);
 int IniCommand(Args args);
+int MacroCommand(Args args);
+int PlayCommand(Args args);
+int ListCommand(Args args);
+int ReportsCommand(Args args);
+int ApplyCommand(Args args);
 
 // Prints "korvanectl: message" on stderr and returns 2.
 int UsageError(std::string_view message);

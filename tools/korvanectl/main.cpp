@@ -38,7 +38,16 @@ constexpr std::string_view Usage =
     "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
     "  ini get FILE SECTION KEY    print one value\n"
     "  ini set FILE SECTION KEY VALUE\n"
-    "  ini run SCRIPT              run a script of INI calls and print a transcript\n";
+    "  ini run SCRIPT              run a script of INI calls and print a transcript\n"
+    "  macros FILE                 list the macros of a macro file and their events\n"
+    "  macros resave IN OUT        load macro file IN and save it as OUT\n"
+    "  play FILE INDEX             play macro INDEX of FILE into the X display\n"
+    "  list [--emulated]           every HID interface (or the emulated mouse's), marking the\n"
+    "                              ones the program would open for reading and writing\n"
+    "  reports CONFIG [N]          download profile N (default: CurConfig) of a copy of CONFIG to\n"
+    "                              the emulated mouse; print each report's first four bytes and\n"
+    "                              the pointer speed applied\n"
+    "  apply [N]                   download profile N of the program's config.ini to the mouse\n";
 
 struct Command {
   std::string_view name;
@@ -48,6 +57,11 @@ struct Command {
 constexpr Command Commands[] = {
     {"profile", korvanectl::ProfileCommand},
     {"ini", korvanectl::IniCommand},
+    {"macros", korvanectl::MacroCommand},
+    {"play", korvanectl::PlayCommand},
+    {"list", korvanectl::ListCommand},
+    {"reports", korvanectl::ReportsCommand},
+    {"apply", korvanectl::ApplyCommand},
 };
 
 }  // namespace

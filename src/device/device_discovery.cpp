@@ -1,0 +1,72 @@
+#include "device/device_discovery.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "device/device_backends.h"
+#include "device/device_link.h"
+#include "device/mouse_identity.h"
+#include "device/window_hooks.h"
+
+namespace korvane {
+namespace {
+
+bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+}  // namespace
+
+std::uint8_t FindMouse() {
+  HidBus* bus = HidSystem.load();
+  if (!bus) return DeviceLink.DevicePresent;
+  const std::vector<std::optional<HidInterface>> interfaces = bus->Interfaces();
+  const std::size_t count = std::min<std::size_t>(interfaces.size(), MaxInterfaceIndex);
+  // Assigned by this search, whether the open succeeded or not.
+  bool readAssigned = false;
+  bool writeAssigned = false;
+  for (std::size_t index = 0; index < count; ++index) {
+    if (!interfaces[index]) continue;
+    const HidInterface& hid = *interfaces[index];
+    DeviceLink.DevicePresent = 0;
+    if (hid.attributes != HidAttributes{MouseVendorID, MouseProductID}) continue;
+
+    DeviceLink.DevicePresent = 1;
+    DeviceLink.DevicePath = hid.path;
+    bus->RegisterForChanges();
+    const HidCaps& caps = hid.caps;
+    if (caps.UsagePage == ReadUsagePage) {
+      // The mouse's other 0xFF00 collections are looked at but never opened.
+      if (caps.Usage != VendorUsage) continue;
+      DeviceLink.ReadCaps = caps;
+      DeviceLink.ReadHandle = bus->Open(hid.path, HidAccess::Read);
+      readAssigned = true;
+    }
+    if (caps.UsagePage == WriteUsagePage && caps.Usage == VendorUsage) {
+      DeviceLink.WriteCaps = caps;
+      DeviceLink.WriteHandle = bus->Open(hid.path, HidAccess::Write);
+      writeAssigned = true;
+    }
+    if (readAssigned && writeAssigned) break;
+  }
+  return DeviceLink.DevicePresent;
+}
+
+bool OnDeviceChange(const HidChange& change) {
+  if (!SamePathIgnoringCase(change.path, DeviceLink.DevicePath)) return true;
+  switch (change.kind) {
+    case HidChangeKind::Arrival:
+      if (DeviceLink.DevicePresent == 0) DeviceLink.DevicePresent = FindMouse();
+      break;
+    case HidChangeKind::RemoveComplete:
+      DeviceLink.DevicePresent = 0;
+      RemoveTrayIcon();
+      DestroyMainWindow();
+      break;
+  }
+  return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,37 @@
+// The device link: what the search for the mouse found, read by the feature reports and the
+// input monitor.
+//
+// Handles are assigned by the window thread and used by the input monitor and the executor
+// without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle
+// keeps it alive for its call. An empty handle means "not open": never opened, or its open
+// failed. Capabilities are stored before their handle, so a thread that sees a new handle sees its
+// capabilities.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "device/shared_slot.h"
+#include "platform/hid.h"
+
+namespace korvane {
+
+struct DeviceLinkRecord {
+  // 1 when the last interface the search examined belonged to the mouse; cleared on removal.
+  std::atomic<std::uint8_t> DevicePresent{0};
+  // The path of the last interface of the mouse the search examined. Window thread only.
+  std::string DevicePath;
+  SharedSlot<HidHandle> ReadHandle;   // the 0xFF00 / 1 collection
+  SharedSlot<HidHandle> WriteHandle;  // the 0xFF01 / 1 collection
+  std::atomic<HidCaps> ReadCaps{HidCaps{}};   // InputReportByteLength is the read length
+  std::atomic<HidCaps> WriteCaps{HidCaps{}};  // FeatureReportByteLength is the report length
+};
+
+extern DeviceLinkRecord DeviceLink;
+
+// Back to the start-up state: nothing found, nothing open. For tests; no worker may be running.
+void ResetDeviceLink();
+
+}  // namespace korvane

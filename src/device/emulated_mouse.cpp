@@ -1,0 +1,300 @@
+#include "device/emulated_mouse.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "device/mouse_identity.h"
+#include "platform/hid_descriptor.h"
+#include "platform/wake_event.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::uint8_t MouseDescriptor[] = {
+    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x85, 0x06,        //   Report ID (6)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x09, 0x01,        //   Usage (1)
+    0x81, 0x02,        //   Input (Data, Variable, Absolute)
+    0xC0,              // End Collection
+    0x06, 0x01, 0xFF,  // Usage Page (0xFF01)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x85, 0x07,        //   Report ID (7)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x09, 0x01,        //   Usage (1)
+    0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
+    0xC0,              // End Collection
+};
+
+constexpr std::uint8_t InputReportId = 6;
+constexpr std::uint8_t FeatureId = 7;
+constexpr std::uint8_t HostCode = 31;
+constexpr std::uint8_t PressBase = 0xF0;
+
+bool IsMouse(const HidInterface& hid) { return hid.attributes == HidAttributes{MouseVendorID, MouseProductID}; }
+
+}  // namespace
+
+struct EmulatedMouse::Core {
+  mutable std::mutex mutex;
+  std::condition_variable readable;
+
+  std::vector<std::optional<HidInterface>> enumeration;
+  bool plugged = true;
+  bool failOpens = false;
+  int generation = 0;  // grows at each unplug: handles of an older one fail
+  EmulatedFirmware firmware;
+  std::uint8_t confirmingButton = 0;
+  std::vector<std::vector<std::uint8_t>> featureLog;
+
+  int registrations = 0;
+  std::vector<HidChange> changes;
+  WakeEvent changeEvent;
+
+  struct Reader {
+    std::deque<std::vector<std::uint8_t>> queue;
+    bool woken = false;
+    int generation = 0;
+  };
+  std::set<Reader*> readers;
+  int blockedReads = 0;
+
+  std::set<std::string> MousePaths() const {
+    std::set<std::string> paths;
+    for (const auto& e : enumeration)
+      if (e && IsMouse(*e)) paths.insert(e->path);
+    return paths;
+  }
+
+  void Notify(HidChangeKind kind) {
+    if (registrations == 0) return;
+    for (const std::string& path : MousePaths()) changes.push_back({kind, path});
+    changeEvent.Signal();
+  }
+
+  // Locked by the caller.
+  void Queue(std::vector<std::uint8_t> report) {
+    report.resize(InputReportLength, 0);
+    for (Reader* r : readers)
+      if (r->generation == generation) r->queue.push_back(report);
+    readable.notify_all();
+  }
+
+  bool TakeFeature(std::span<const std::uint8_t> report) {
+    if (report.size() != FeatureReportLength || report[0] != FeatureId) return false;
+    featureLog.emplace_back(report.begin(), report.end());
+    const std::uint8_t command = report[1], index = report[2], value = report[3];
+    EmulatedFirmware& f = firmware;
+    f.closed = false;
+    switch (command) {
+      case 0x10:
+        if (index >= 1 && index < f.buttonMap.size()) f.buttonMap[index] = value;
+        if (value == HostCode) f.awaitingConfirmation = true;
+        break;
+      case 0x11: f.wheel = index; break;
+      case 0x09:
+        f.dpiLevel = index;
+        f.dpiStep = static_cast<std::uint8_t>((value >> 4) - 8);
+        f.ledMode = value & 0x0F;
+        break;
+      case 0x20: f.closed = true; break;
+      default: break;
+    }
+    return true;
+  }
+};
+
+namespace {
+
+class EmulatedHandle : public HidHandle {
+ public:
+  EmulatedHandle(std::shared_ptr<EmulatedMouse::Core> core, HidAccess access) : core_(std::move(core)), access_(access) {
+    std::lock_guard lock(core_->mutex);
+    reader_.generation = core_->generation;
+    if (access_ == HidAccess::Read) core_->readers.insert(&reader_);
+  }
+  ~EmulatedHandle() override {
+    std::lock_guard lock(core_->mutex);
+    core_->readers.erase(&reader_);
+  }
+
+  bool SetFeature(std::span<const std::uint8_t> report) override {
+    std::lock_guard lock(core_->mutex);
+    if (access_ != HidAccess::Write || !Alive()) return false;
+    return core_->TakeFeature(report);
+  }
+
+  bool Read(std::span<std::uint8_t> buffer) override {
+    std::unique_lock lock(core_->mutex);
+    if (access_ != HidAccess::Read || buffer.empty()) return false;
+    ++core_->blockedReads;
+    core_->readable.wait(lock, [&] { return reader_.woken || !Alive() || !reader_.queue.empty(); });
+    --core_->blockedReads;
+    if (reader_.woken || !Alive()) return false;
+    const std::vector<std::uint8_t> report = std::move(reader_.queue.front());
+    reader_.queue.pop_front();
+    std::copy_n(report.begin(), std::min(report.size(), buffer.size()), buffer.begin());
+    return true;
+  }
+
+  void Wake() override {
+    std::lock_guard lock(core_->mutex);
+    reader_.woken = true;
+    core_->readable.notify_all();
+  }
+
+ private:
+  bool Alive() const { return core_->plugged && reader_.generation == core_->generation; }
+
+  std::shared_ptr<EmulatedMouse::Core> core_;
+  HidAccess access_;
+  EmulatedMouse::Core::Reader reader_;
+};
+
+}  // namespace
+
+std::span<const std::uint8_t> EmulatedMouse::ReportDescriptor() { return MouseDescriptor; }
+
+std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path) {
+  std::vector<HidInterface> interfaces;
+  const std::vector<HidCaps> collections = ParseReportDescriptor(MouseDescriptor).value_or(std::vector<HidCaps>{});
+  for (const HidCaps& caps : collections)
+    interfaces.push_back(HidInterface{path, {MouseVendorID, MouseProductID}, caps});
+  return interfaces;
+}
+
+EmulatedMouse::EmulatedMouse() : EmulatedMouse([] {
+  std::vector<std::optional<HidInterface>> alone;
+  for (HidInterface& hid : MouseInterfaces()) alone.emplace_back(std::move(hid));
+  return alone;
+}()) {}
+
+EmulatedMouse::EmulatedMouse(std::vector<std::optional<HidInterface>> enumeration) : core_(std::make_shared<Core>()) {
+  core_->enumeration = std::move(enumeration);
+}
+
+EmulatedMouse::~EmulatedMouse() = default;
+
+std::vector<std::optional<HidInterface>> EmulatedMouse::Interfaces() {
+  std::lock_guard lock(core_->mutex);
+  if (core_->plugged) return core_->enumeration;
+  std::vector<std::optional<HidInterface>> others;
+  for (const auto& e : core_->enumeration)
+    if (!e || !IsMouse(*e)) others.push_back(e);
+  return others;
+}
+
+std::shared_ptr<HidHandle> EmulatedMouse::Open(const std::string& path, HidAccess access) {
+  {
+    std::lock_guard lock(core_->mutex);
+    if (!core_->plugged || core_->failOpens || !core_->MousePaths().contains(path)) return nullptr;
+  }
+  return std::make_shared<EmulatedHandle>(core_, access);
+}
+
+void EmulatedMouse::RegisterForChanges() {
+  std::lock_guard lock(core_->mutex);
+  ++core_->registrations;
+}
+
+int EmulatedMouse::ChangeDescriptor() {
+  std::lock_guard lock(core_->mutex);
+  return core_->registrations > 0 ? core_->changeEvent.Descriptor() : -1;
+}
+
+std::vector<HidChange> EmulatedMouse::TakeChanges() {
+  std::lock_guard lock(core_->mutex);
+  core_->changeEvent.Clear();
+  return std::exchange(core_->changes, {});
+}
+
+void EmulatedMouse::Press(std::uint8_t hardwareIndex) {
+  std::lock_guard lock(core_->mutex);
+  Core& c = *core_;
+  if (!c.plugged || hardwareIndex < 1 || hardwareIndex >= c.firmware.buttonMap.size()) return;
+  if (c.firmware.buttonMap[hardwareIndex] != HostCode) return;
+  if (c.firmware.awaitingConfirmation) {
+    c.firmware.awaitingConfirmation = false;
+    c.confirmingButton = hardwareIndex;
+    c.Queue({InputReportId, 0});
+    return;
+  }
+  c.Queue({InputReportId, static_cast<std::uint8_t>(PressBase + hardwareIndex)});
+}
+
+void EmulatedMouse::Release(std::uint8_t hardwareIndex) {
+  std::lock_guard lock(core_->mutex);
+  Core& c = *core_;
+  if (!c.plugged || hardwareIndex < 1 || hardwareIndex >= c.firmware.buttonMap.size()) return;
+  if (c.firmware.buttonMap[hardwareIndex] != HostCode) return;
+  if (c.confirmingButton == hardwareIndex) {
+    c.confirmingButton = 0;
+    return;
+  }
+  c.Queue({InputReportId, 0});
+}
+
+void EmulatedMouse::SendInputReport(std::vector<std::uint8_t> report) {
+  std::lock_guard lock(core_->mutex);
+  if (core_->plugged) core_->Queue(std::move(report));
+}
+
+void EmulatedMouse::Unplug() {
+  std::lock_guard lock(core_->mutex);
+  Core& c = *core_;
+  if (!c.plugged) return;
+  c.plugged = false;
+  ++c.generation;
+  c.firmware.closed = false;
+  c.firmware.awaitingConfirmation = false;
+  c.confirmingButton = 0;
+  c.readable.notify_all();
+  c.Notify(HidChangeKind::RemoveComplete);
+}
+
+void EmulatedMouse::Plug() {
+  std::lock_guard lock(core_->mutex);
+  if (core_->plugged) return;
+  core_->plugged = true;
+  core_->Notify(HidChangeKind::Arrival);
+}
+
+void EmulatedMouse::FailOpens(bool fail) {
+  std::lock_guard lock(core_->mutex);
+  core_->failOpens = fail;
+}
+
+std::vector<std::vector<std::uint8_t>> EmulatedMouse::FeatureReports() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->featureLog;
+}
+
+EmulatedFirmware EmulatedMouse::Firmware() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->firmware;
+}
+
+int EmulatedMouse::Registrations() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->registrations;
+}
+
+int EmulatedMouse::BlockedReads() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->blockedReads;
+}
+
+}  // namespace korvane

@@ -1,0 +1,60 @@
+#include "device/input_monitor.h"
+
+#include <array>
+#include <chrono>
+
+#include "device/device_link.h"
+#include "device/hand_over.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "profile/profile.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::chrono::milliseconds PassPause{2};
+
+}  // namespace
+
+void HandleInputReport(std::span<const std::uint8_t> report) {
+  const std::uint8_t id = report.size() > 0 ? report[0] : 0;
+  const std::uint8_t code = report.size() > 1 ? report[1] : 0;
+  if (DriverRunning == 1) {
+    if (code > PressCodeBase) {
+      if (HostFunctionPending == 0) {
+        // The code first: the executor reads it as soon as it sees the flag.
+        PendingHostCode = code;
+        HostFunctionPending = 1;
+      } else if (CurrentProfile.MacroMode == 0) {
+        MacroStopRequest = 1;
+      }
+    } else if (code == 0 && CurrentProfile.MacroMode != 0) {
+      MacroStopRequest = 1;
+    }
+  } else if (id == ConfirmationReportId && code == 0) {
+    DriverRunning = 1;
+    BlinkArmed = 0;
+    BlinkVisible = 0;
+    RequestRepaint();
+  }
+}
+
+void InputMonitor() {
+  std::array<std::uint8_t, InputReportSize> report{};
+  while (!WorkersStopping()) {
+    bool ok = false;
+    std::size_t length = 0;
+    if (std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load()) {
+      length = DeviceLink.ReadCaps.load().InputReportByteLength;
+      // A collection that declares a longer report than the buffer is not read at all.
+      if (length <= report.size()) ok = read->Read(std::span(report.data(), length));
+    }
+    if (ok) HandleInputReport(std::span<const std::uint8_t>(report.data(), length));
+    if (!WorkerSleep(PassPause)) break;
+  }
+}
+
+void StartInputMonitor() { StartWorker(Worker::InputMonitor, InputMonitor); }
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+// The input monitor: turns the input reports of the mouse's 0xFF00 collection into the hand-over
+// and status flags.
+//
+//   offset  width  field      meaning
+//   0       1      report ID  6 for the confirmation report; looked at only while waiting
+//   1       1      code       0xF1..0xFF: press of the button with hardware index code - 0xF0;
+//                             0: the confirmation (with report ID 6) while waiting, otherwise a
+//                             stop request in macro mode 1; 0x01..0xF0: ignored
+//   2..     rest   unused
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace korvane {
+
+constexpr std::size_t InputReportSize = 260;
+constexpr std::uint8_t ConfirmationReportId = 6;
+
+// One report, as one pass of the monitor handles it after a successful read.
+void HandleInputReport(std::span<const std::uint8_t> report);
+
+// The thread procedure: one blocking read of InputReportByteLength bytes on ReadHandle (none when
+// it is not open or the length exceeds the buffer), HandleInputReport on success, a 2 ms sleep;
+// until the workers stop.
+void InputMonitor();
+
+// Starts InputMonitor on its worker thread.
+void StartInputMonitor();
+
+}  // namespace korvane

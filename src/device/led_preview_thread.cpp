@@ -1,0 +1,65 @@
+#include "device/led_preview_thread.h"
+
+#include <chrono>
+
+#include "device/current_page.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "profile/profile.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::uint8_t LedBreathing = 1;  // the fast cycle
+constexpr std::uint8_t LedSteady = 2;
+constexpr std::uint8_t LedOff = 3;
+constexpr int LastColor = 3;
+
+constexpr std::chrono::milliseconds FastPhase{800};
+constexpr std::chrono::milliseconds SlowPhase{1200};
+constexpr std::chrono::milliseconds LevelChangeHold{2000};
+
+}  // namespace
+
+void LedPreviewThread() {
+  std::int32_t b = CurrentProfile.DpiLevel;
+  PreviewColorIndex = b;
+  std::int32_t c = b;
+  std::int32_t lastSeenDpiLevel = b;
+  bool running = true;
+  while (running && CurrentPage == ColorPage) {
+    const std::uint8_t m = DownloadedLedMode;
+    if (m == LedOff) {
+      PreviewDark = 1;
+      PreviewColorIndex = b;
+    } else if (m == LedSteady) {
+      PreviewDark = 0;
+      PreviewColorIndex = b;
+    } else if (b != lastSeenDpiLevel) {
+      PreviewColorIndex = b;
+      PreviewDark = 0;
+      lastSeenDpiLevel = b;
+      RequestRepaint();
+      running = WorkerSleep(LevelChangeHold);
+    } else if (PreviewDark == 1) {
+      PreviewDark = 0;
+    } else {
+      PreviewDark = 1;
+      PreviewColorIndex = c == LastColor ? 0 : c + 1;
+    }
+    if (!running) break;
+    RequestRepaint();
+    running = WorkerSleep(DownloadedLedMode == LedBreathing ? FastPhase : SlowPhase);
+    c = PreviewColorIndex;
+    b = CurrentProfile.DpiLevel;
+  }
+  LedPreviewThreadRunning = 0;
+}
+
+void StartLedPreviewThread() {
+  LedPreviewThreadRunning = 1;
+  if (!StartWorker(Worker::LedPreview, LedPreviewThread)) LedPreviewThreadRunning = 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,71 @@
+#include "device/profile_download.h"
+
+#include "device/blink_thread.h"
+#include "device/device_backends.h"
+#include "device/device_link.h"
+#include "device/feature_reports.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "profile/app_paths.h"
+#include "profile/function_catalogue.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+
+namespace korvane {
+namespace {
+
+// A profile's speed 8 is applied as 7; every other value goes to the system as it is (one outside
+// 1..20 is refused there).
+std::uint8_t SpeedToApply(std::uint8_t speed) { return speed == 8 ? 7 : speed; }
+
+}  // namespace
+
+void DownloadProfile() {
+  Profile& p = CurrentProfile;
+  DriverRunning = 1;
+  SaveCurrentProfileNumber(ConfigFilePath, CurrentProfileNumber);
+  SaveProfile(ConfigFilePath, SnapshotProfileNumber);
+
+  for (int b = 1; b <= ButtonCount; ++b) {
+    const DeviceMapping mapping = DeviceCodeFor(p.ButtonFunction[b]);
+    DpiCycleDirection[b] = mapping.direction;
+    if (!mapping.hasCode) continue;
+    SendFeatureReport(ButtonMapCommand, ButtonHardwareIndex[b], mapping.code);
+    // Only the first host-side button of this download enters the wait; the user is asked to
+    // press that one.
+    if (mapping.code == HostFunctionCode && DriverRunning == 1) {
+      DriverRunning = 0;
+      BlinkVisible = 1;
+      PromptButtonNumber = b;
+      if (BlinkArmed == 0) {
+        BlinkArmed = 1;
+        StartBlinkThread();
+      }
+    }
+  }
+
+  SendFeatureReport(WheelCommand, static_cast<std::uint8_t>(p.WheelMode), 0);
+
+  for (int l = 0; l < DpiLevelCount; ++l) DownloadedDpiStep[l] = p.DpiStep[l].load();
+  DownloadedLedMode = p.LedMode.load();
+  const std::int32_t level = p.DpiLevel;
+  SendDpiLed(level, DownloadedDpiStepAt(level), p.LedMode);
+
+  RequestRepaint();
+
+  if (PointerSpeedControl* speed = SystemPointerSpeed.load(); speed && speed->GetMouseSpeed()) {
+    AppliedPointerSpeed = SpeedToApply(p.PointerSpeed);
+    speed->SetMouseSpeed(AppliedPointerSpeed);
+  }
+
+  SaveProfile(ConfigFilePath, CurrentProfileNumber);
+}
+
+void CloseDeviceSession() {
+  if (DeviceLink.WriteHandle.load()) SendFeatureReport(CloseCommand, 0, 0);
+  if (PointerSpeedControl* speed = SystemPointerSpeed.load(); speed && speed->GetMouseSpeed()) {
+    speed->SetMouseSpeed(NeutralPointerSpeed);
+  }
+}
+
+}  // namespace korvane

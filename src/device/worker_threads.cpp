@@ -1,0 +1,76 @@
+#include "device/worker_threads.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "device/device_link.h"
+#include "device/shared_slot.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::size_t WorkerCount = 4;
+
+std::atomic<bool> Stopping{false};
+
+// Sleeps wait on this so that StopWorkers can cut them short. The lock is held only to wait and
+// to raise the signal, never across a device call.
+std::mutex SleepMutex;
+std::condition_variable SleepWake;
+
+SharedSlot<const std::function<bool(std::chrono::milliseconds)>> PauseHook;
+
+// Guards the thread objects: starters run on the window and executor threads, the stop on the
+// window thread.
+std::mutex ThreadsMutex;
+std::array<std::thread, WorkerCount> Threads;
+
+}  // namespace
+
+bool StartWorker(Worker worker, std::function<void()> body) {
+  std::lock_guard lock(ThreadsMutex);
+  if (Stopping) return false;
+  std::thread& slot = Threads[static_cast<std::size_t>(worker)];
+  // A worker is restarted only after it cleared its running flag, its very last action; it may
+  // not have returned yet, so it is joined before its slot is reused.
+  if (slot.joinable()) slot.join();
+  slot = std::thread(std::move(body));
+  return true;
+}
+
+bool WorkersStopping() { return Stopping; }
+
+void SetWorkerPauseHook(std::function<bool(std::chrono::milliseconds)> hook) {
+  PauseHook.store(hook ? std::make_shared<const std::function<bool(std::chrono::milliseconds)>>(std::move(hook))
+                       : nullptr);
+}
+
+bool WorkerSleep(std::chrono::milliseconds d) {
+  if (auto hook = PauseHook.load()) return !Stopping && (*hook)(d);
+  std::unique_lock lock(SleepMutex);
+  return !SleepWake.wait_for(lock, d, [] { return Stopping.load(); });
+}
+
+void StopWorkers() {
+  {
+    std::lock_guard lock(SleepMutex);
+    Stopping = true;
+  }
+  SleepWake.notify_all();
+  if (auto read = DeviceLink.ReadHandle.load()) read->Wake();
+  std::array<std::thread, WorkerCount> threads;
+  {
+    std::lock_guard lock(ThreadsMutex);
+    threads.swap(Threads);
+  }
+  for (std::thread& t : threads)
+    if (t.joinable()) t.join();
+}
+
+void ResumeWorkers() { Stopping = false; }
+
+}  // namespace korvane

@@ -1,0 +1,172 @@
+#include "executor/function_executor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "device/feature_reports.h"
+#include "device/hand_over.h"
+#include "device/profile_download.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+
+namespace korvane {
+
+std::atomic<InputInjector*> Injector{nullptr};
+std::atomic<ShellActions*> Shell{nullptr};
+
+namespace {
+
+constexpr std::chrono::milliseconds PollPause{2};
+constexpr int ChordPauseMs = 20;
+
+constexpr std::uint8_t VkSnapshot = 44;
+constexpr std::uint8_t VkPause = 19;
+constexpr std::uint8_t VkLeftWindows = 91;
+constexpr std::uint8_t VkF4 = 0x73;
+
+bool IsExtended(std::uint8_t vk) {
+  return std::find(ExtendedKeyCodes.begin(), ExtendedKeyCodes.end(), vk) != ExtendedKeyCodes.end();
+}
+
+void Key(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+  if (InputInjector* injector = Injector.load()) injector->KeyEvent(vk, scan, flags);
+}
+
+void Mouse(std::uint32_t flags) {
+  if (InputInjector* injector = Injector.load()) injector->MouseEvent(flags);
+}
+
+// Sleeps; false when the workers are stopping and the caller should end. A pause of 0 only
+// yields, as Sleep(0) does: hold-mode macros of zero delays run 100000 passes.
+bool Pause(int ms) {
+  if (ms > 0) return WorkerSleep(std::chrono::milliseconds(ms));
+  std::this_thread::yield();
+  return !WorkersStopping();
+}
+
+void PlayEvent(std::uint8_t code, std::uint8_t action) {
+  bool press = action == KeyDownAction;
+  if (!press && action != KeyUpAction) return;
+  if (code >= MouseLeftCode) {
+    if (code == MouseLeftCode) Mouse(press ? MouseLeftDown : MouseLeftUp);
+    else if (code == MouseRightCode) Mouse(press ? MouseRightDown : MouseRightUp);
+    else Mouse(press ? MouseMiddleDown : MouseMiddleUp);
+    return;
+  }
+  std::uint32_t flags = IsExtended(code) ? KeyEventExtendedKey : 0;
+  if (!press) flags |= KeyEventKeyUp;
+  Key(code, MacroScanCode(code), flags);
+}
+
+void SendCurrentDpiLed(std::uint8_t led) {
+  std::int32_t level = CurrentProfile.DpiLevel;
+  SendDpiLed(level, DownloadedDpiStepAt(level), led);
+}
+
+template <void (*Action)(ShellActions&)>
+void Run() {
+  if (ShellActions* shell = Shell.load()) Action(*shell);
+}
+
+}  // namespace
+
+std::uint8_t MacroScanCode(std::uint8_t vk) {
+  switch (vk) {
+    case VkSnapshot: return 0x37;
+    case VkPause: return 0x45;
+    case VkLeftWindows: return 0x5B;
+    default: return VirtualKeyToScanCode(vk);
+  }
+}
+
+void FunctionExecutor() {
+  while (!WorkersStopping()) {
+    if (HostFunctionPending != 0) {
+      const std::uint8_t code = PendingHostCode;
+      for (int b = 1; b <= ButtonCount; ++b)
+        if (code == PressCodeBase + ButtonHardwareIndex[b]) PerformButtonFunction(b);
+      // Cleared only after a pass that saw it set: a press raised between the look and a clear
+      // would otherwise be lost.
+      HostFunctionPending = 0;
+    }
+    MacroStopRequest = 0;
+    if (!WorkerSleep(PollPause)) break;
+  }
+}
+
+void StartFunctionExecutor() { StartWorker(Worker::FunctionExecutor, FunctionExecutor); }
+
+void PerformButtonFunction(int b) {
+  if (b < 1 || b > ButtonCount) return;
+  if (std::int32_t direction = DpiCycleDirection[b]; direction != 0) {
+    StepDpiLevel(direction);
+    SendCurrentDpiLed(DownloadedLedMode);
+    RequestRepaint();
+    SaveDpiLevel(ConfigFilePath, CurrentProfileNumber);
+    return;
+  }
+  const FunctionCode f = CurrentProfile.ButtonFunction[b];
+  if (f >= FirstMacroFunction && f - FirstMacroFunction < MacroCount) {
+    PlayMacro(f - FirstMacroFunction);
+    return;
+  }
+  switch (f) {
+    case LedToggleFunction:
+      ToggleLed();
+      DownloadedLedMode = CurrentProfile.LedMode.load();
+      SendCurrentDpiLed(CurrentProfile.LedMode);
+      RequestRepaint();
+      SaveLedMode(ConfigFilePath, CurrentProfileNumber);
+      break;
+    case VolumeMuteFunction: Key(VkVolumeMute, 0, 0); break;
+    case CopyFunction: SendKeyChord(VkControl, 'C', ChordPauseMs); break;
+    case PasteFunction: SendKeyChord(VkControl, 'V', ChordPauseMs); break;
+    case SelectAllFunction: SendKeyChord(VkControl, 'A', ChordPauseMs); break;
+    case UndoFunction: SendKeyChord(VkControl, 'Z', ChordPauseMs); break;
+    case CloseWindowFunction: SendKeyChord(VkMenu, VkF4, 0); break;
+    case ComputerFolderFunction: Run<OpenComputerFolder>(); break;
+    case LockFunction: Run<LockWorkStation>(); break;
+    case CalculatorFunction: Run<StartCalculator>(); break;
+    case TerminalFunction: Run<StartTerminal>(); break;
+    case NextProfileFunction:
+      CurrentProfileNumber = NextProfileNumber(CurrentProfileNumber);
+      LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+      DownloadProfile();
+      RequestRepaint();
+      break;
+    default: break;
+  }
+}
+
+void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs) {
+  const std::uint8_t scan = VirtualKeyToScanCode(key);
+  Key(modifier, 0, 0);
+  Key(key, scan, 0);
+  if (pauseMs > 0) Pause(pauseMs);
+  Key(key, scan, KeyEventKeyUp);
+  Key(modifier, 0, KeyEventKeyUp);
+}
+
+void PlayMacro(int i) {
+  if (!IsMacroSlot(i)) return;
+  const MacroRecord& macro = MacroTable[i];
+  const int events = macro.EventCount();
+  int repetitions = MacroHoldRepetitions;
+  if (CurrentProfile.MacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
+
+  for (int r = 0; r < repetitions; ++r) {
+    for (int k = 0; k < events; ++k) {
+      PlayEvent(macro.EventCode(k), macro.EventAction(k));
+      if (!Pause(macro.Delay(k))) return;
+      if (MacroStopRequest == 1) return;
+    }
+    if (MacroStopRequest == 1 || WorkersStopping()) return;
+  }
+}
+
+}  // namespace korvane

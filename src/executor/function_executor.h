@@ -1,0 +1,79 @@
+// The function executor: the worker thread that performs, on the host, the functions of the
+// buttons downloaded with the host function code, and plays macros as synthesised input.
+//
+// Poll loop, every 2 ms while idle:
+//   HostFunctionPending set -> the button b = 1..7 whose press code 0xF0 + ButtonHardwareIndex[b]
+//   equals PendingHostCode performs its function (a code of no button does nothing); then
+//   HostFunctionPending = 0. MacroStopRequest = 0 after every pass.
+// While a function runs the loop does not, so the monitor turns further presses into stop
+// requests (or drops them); they are never queued.
+//
+// A button's function, in this order of tests:
+//   DpiCycleDirection[b] != 0   StepDpiLevel; the DPI/LED report; repaint; DPI_LEVEL saved
+//   41 + i, i < MacroCount      PlayMacro(i)
+//   19  LED toggle: ToggleLed; the toggled mode becomes the downloaded one (so the file and the
+//       later DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved
+//   26  volume mute pressed, never released
+//   31..34  Ctrl + C, V, A, Z with 20 ms between the key's press and release
+//   35  Alt + F4 without a pause
+//   36..39  computer folder, lock, calculator, terminal (shell_actions.h)
+//   40  next profile: 1 after 5 (or any number outside 1..4), loaded, downloaded, repaint
+//   anything else: nothing
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/input_injector.h"
+#include "platform/shell_actions.h"
+
+namespace korvane {
+
+// The services the executor acts through; bound by start-up before the thread starts (XTest and
+// posix_spawnp in the program, the recording doubles in tests). Unbound, nothing is injected or
+// started.
+extern std::atomic<InputInjector*> Injector;
+extern std::atomic<ShellActions*> Shell;
+
+constexpr int MacroHoldRepetitions = 100000;
+
+// Keys sent with the extended-key flag: the navigation block, the arrows, Print Screen, the
+// Windows and menu keys, numeric-pad divide, Num Lock and the right-hand modifiers except the
+// right Windows key.
+constexpr std::array<std::uint8_t, 18> ExtendedKeyCodes = {
+    33, 34, 35, 36, 37, 38, 39, 40, 44, 45, 46, 91, 93, 111, 144, 161, 163, 165};
+
+// The scan code sent with a macro key: fixed for Print Screen, Pause and left Windows, else the
+// virtual-key mapping.
+std::uint8_t MacroScanCode(std::uint8_t vk);
+
+// The thread procedure, until the workers stop.
+void FunctionExecutor();
+// Starts FunctionExecutor on its worker thread.
+void StartFunctionExecutor();
+
+// One button's function (b = 1..7), on the calling thread.
+void PerformButtonFunction(int b);
+
+// modifier press, key press, the pause (when not 0), key release, modifier release. The key
+// carries its scan code; the modifier none.
+void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
+
+// Plays macro i (0..11) of MacroTable.
+//
+// Timeline of macro A (A down, 50 ms, A up, 30 ms) with repeatMode 1 and repeatCount 3:
+//
+//   t(ms)  0        50     80       130    160      210    240
+//          A down   A up   | A down A up   | A down A up   | end
+//          stop?    stop?  stop?    ...                    stop?
+//
+// Each event is injected, then its delay slept (also 0, also after the last event), then
+// MacroStopRequest is looked at; it is looked at again after each repetition, which is all a
+// macro without events does. Repetitions: 100000 while MacroMode is set (the macro's own setting
+// is ignored), else 1 for repeatMode 0, else repeatCount (0: not played). eventCount is read once
+// at the start, the events as they are reached. A stop leaves pressed whatever was pressed and
+// not yet released.
+void PlayMacro(int i);
+
+}  // namespace korvane

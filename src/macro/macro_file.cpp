@@ -1,0 +1,99 @@
+#include "macro/macro_file.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "platform/decimal_text.h"
+#include "platform/ini_file.h"
+#include "profile/app_paths.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view Section = "Macros";
+constexpr std::string_view CountKey = "macroNum";
+constexpr int GroupCount = static_cast<int>(MacroRecordSize);
+
+// The record byte that group g of a macro line holds.
+std::size_t GroupOffset(int g) {
+  if (g < static_cast<int>(EventsOffset)) return static_cast<std::size_t>(g);
+  int k = (g - static_cast<int>(EventsOffset)) / 4;
+  switch ((g - static_cast<int>(EventsOffset)) % 4) {
+    case 0: return EventsOffset + 2 * k;
+    case 1: return EventsOffset + 2 * k + 1;
+    case 2: return DelaysOffset + 2 * k;
+    default: return DelaysOffset + 2 * k + 1;
+  }
+}
+
+// The value as the wide-character profile functions see it: one entry per UTF-16 code unit,
+// so that groups start where a file written on Windows has them even when it holds stray
+// non-digits. Only ASCII can be a digit or a blank; everything else becomes a plain non-digit.
+std::string CodeUnits(std::string_view value) {
+  std::string units;
+  for (char16_t u : Utf16FromUtf8(value)) units += u < 0x80 ? static_cast<char>(u) : '?';
+  return units;
+}
+
+std::uint8_t ReadGroup(std::string_view units, int g) {
+  std::size_t at = 3 * static_cast<std::size_t>(g);
+  if (at >= units.size()) return 0;
+  return static_cast<std::uint8_t>(WToI(units.substr(at, 3)) & 0xFF);
+}
+
+std::string MacroKey(int i) { return std::to_string(i); }
+
+}  // namespace
+
+void AppendThreeDigits(std::string& text, std::uint8_t value) {
+  if (value < 10) text += "00";
+  else if (value < 100) text += "0";
+  text += std::to_string(value);
+}
+
+void LoadMacroFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && MacroPage.ShowMessage)
+    MacroPage.ShowMessage("找不到配置文件");
+
+  std::string text;
+  GetPrivateProfileString(Section, CountKey, "", text, 3, path);
+  // A file may claim more macros than there are slots (or a negative count); only the slots
+  // that exist are taken.
+  int count = std::clamp(WToI(text), 0, MacroSlotCount);
+  MacroCount = static_cast<std::int16_t>(count);
+  CurrentMacro = count > 0 ? count - 1 : 0;
+
+  for (int i = 0; i < count; ++i) {
+    GetPrivateProfileString(Section, MacroKey(i), "", text, MacroLineLength + 1, path);
+    std::string units = CodeUnits(text);
+    for (int g = 0; g < GroupCount; ++g) MacroTable[i].SetByte(GroupOffset(g), ReadGroup(units, g));
+  }
+}
+
+bool SaveMacroFile(const std::filesystem::path& path) {
+  int count = MacroCount;
+  bool ok = WritePrivateProfileString(Section, CountKey, std::to_string(count), path);
+  std::string line;
+  line.reserve(MacroLineLength);
+  for (int i = 0; i < count && i < MacroSlotCount; ++i) {
+    line.clear();
+    for (int g = 0; g < GroupCount; ++g) AppendThreeDigits(line, MacroTable[i].Byte(GroupOffset(g)));
+    ok = WritePrivateProfileString(Section, MacroKey(i), line, path) && ok;
+  }
+  return ok;
+}
+
+void RestoreDefaultMacros() {
+  LoadMacroFile(SkinDirectory / "defMacro.dat");
+  if (MacroPage.Controls) {
+    if (MacroPage.RefreshMacroList) MacroPage.RefreshMacroList();
+    if (MacroPage.Repaint) MacroPage.Repaint();
+  }
+  SaveMacroFile(MacroFilePath);
+}
+
+}  // namespace korvane

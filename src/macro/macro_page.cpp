@@ -1,0 +1,126 @@
+#include "macro/macro_page.h"
+
+#include <algorithm>
+
+#include "macro/macro_file.h"
+#include "macro/macro_table.h"
+#include "platform/decimal_text.h"
+#include "profile/app_paths.h"
+
+namespace korvane {
+
+MacroPageBinding MacroPage;
+bool Recording = false;
+
+namespace {
+
+constexpr int MaxRepeatCount = 65535;
+
+void ShowMacroEvents(int index) {
+  if (MacroPage.ShowMacroEvents) MacroPage.ShowMacroEvents(index);
+}
+
+void Repaint() {
+  if (MacroPage.Repaint) MacroPage.Repaint();
+}
+
+}  // namespace
+
+void ImportMacros() {
+  if (!MacroPage.ChooseImportFile) return;
+  std::optional<std::filesystem::path> path = MacroPage.ChooseImportFile();
+  if (!path) return;
+  LoadMacroFile(*path);
+  if (MacroPage.RefreshMacroList) MacroPage.RefreshMacroList();
+  Repaint();
+}
+
+void ExportMacros() {
+  if (!MacroPage.ChooseExportFile) return;
+  if (std::optional<std::filesystem::path> path = MacroPage.ChooseExportFile()) SaveMacroFile(*path);
+}
+
+void AddMacro() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  std::string text = c->MacroNameEdit.Text();
+  c->MacroList.Focus();
+  int count = MacroCount;
+  if (count >= MacroSlotCount || text.empty()) return;
+
+  std::u16string name = CutMacroName(Utf16FromUtf8(text));
+  int i = count > 0 ? FindMacroByName(name) : 0;
+  CurrentMacro = i;
+  if (i == count) {
+    MacroTable[i].SetName(name);
+    MacroTable[i].SetEventCount(0);
+    c->EventList.Clear();
+    c->MacroList.Append(Utf8FromUtf16(name));
+    MacroCount = static_cast<std::int16_t>(count + 1);
+  }
+  c->MacroList.Select(CurrentMacro);
+}
+
+void DeleteMacro() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c || c->MacroList.Count() == 0 || Recording) return;
+  int count = MacroCount;
+  // Without a selection (or with a list that names more macros than the table holds) there is
+  // no macro to delete.
+  int j = c->MacroList.Selection();
+  if (j < 0 || j >= count) return;
+
+  for (int from = j + 1; from < count; ++from) CopyMacroRecord(MacroTable[from - 1], MacroTable[from]);
+
+  c->MacroList.Delete(j);
+  int s = j > 0 ? j - 1 : 0;
+  c->MacroList.Select(s);
+  CurrentMacro = s;
+  if (c->MacroList.Count() == 0) {
+    c->MacroNameEdit.SetText("");
+    c->RepeatCountEdit.SetText("1");
+    c->RepeatCountEdit.SetEnabled(false);
+  } else {
+    c->MacroNameEdit.SetText(c->MacroList.Line(s));
+  }
+
+  MacroRecord& last = MacroTable[count - 1];
+  last.SetRepeatMode(0);
+  last.SetRepeatCount(1);
+  last.SetEventCount(0);
+  MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
+  ShowMacroEvents(s);
+}
+
+void SetRepeatCount() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  int n = WToI(c->RepeatCountEdit.Text());
+  if (n < 1) {
+    n = 1;
+    c->RepeatCountEdit.SetText("1");
+  } else if (n > MaxRepeatCount) {
+    n = MaxRepeatCount;
+    c->RepeatCountEdit.SetText("65535");
+  }
+  if (IsMacroSlot(CurrentMacro)) MacroTable[CurrentMacro].SetRepeatCount(static_cast<std::uint16_t>(n));
+  SaveMacroFile(MacroFilePath);
+}
+
+void ToggleRepeatMode() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c || !IsMacroSlot(CurrentMacro)) return;
+  MacroRecord& macro = MacroTable[CurrentMacro];
+  if (macro.RepeatMode() == 0) {
+    macro.SetRepeatMode(1);
+    c->RepeatCountEdit.SetText(std::to_string(macro.RepeatCount()));
+    c->RepeatCountEdit.SetEnabled(true);
+  } else {
+    macro.SetRepeatMode(0);
+    c->RepeatCountEdit.SetText("1");
+    c->RepeatCountEdit.SetEnabled(false);
+  }
+  Repaint();
+}
+
+}  // namespace korvane

@@ -1,0 +1,89 @@
+// The macro page's actions on the macro table, written against the four controls of the page
+// through a narrow interface, so the window binds its own widgets and tests bind plain ones.
+//
+//   control          kind       id
+//   MacroNameEdit    edit box   10000   name of a new macro
+//   RepeatCountEdit  edit box   10004   repeat count of the selected macro
+//   MacroList        list box   10001   macro names, single selection
+//   EventList        list box   10002   events of the selected macro
+//
+// Everything here runs on the window thread. Texts are UTF-8; names are cut to the 19 code units
+// the record holds before they are compared, stored or listed, so the list shows what is saved.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+class EditControl {
+ public:
+  virtual ~EditControl() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
+class ListControl {
+ public:
+  virtual ~ListControl() = default;
+  virtual int Count() const = 0;
+  virtual std::string Line(int index) const = 0;
+  virtual void Append(std::string_view text) = 0;
+  virtual void Delete(int index) = 0;
+  virtual void Clear() = 0;
+  // The selected line, -1 when none.
+  virtual int Selection() const = 0;
+  // Selects a line; an index outside the list clears the selection.
+  virtual void Select(int index) = 0;
+  virtual void Focus() = 0;
+};
+
+struct MacroPageControls {
+  EditControl& MacroNameEdit;
+  EditControl& RepeatCountEdit;
+  ListControl& MacroList;
+  ListControl& EventList;
+};
+
+// What the window provides to the macro operations. An unset hook does nothing (a chooser that is
+// unset counts as cancelled).
+struct MacroPageBinding {
+  // The controls while the macro page is shown; null while it is not.
+  MacroPageControls* Controls = nullptr;
+  // A message box with an OK button, owned by the main window.
+  std::function<void(std::string_view text)> ShowMessage;
+  // The open-file and save-file choosers of import and export (filter "All Files(*.dat)|*.dat||",
+  // starting in AppDirectory; export adds the extension "dat" and asks before overwriting).
+  // Empty when cancelled.
+  std::function<std::optional<std::filesystem::path>()> ChooseImportFile;
+  std::function<std::optional<std::filesystem::path>()> ChooseExportFile;
+  // Fill MacroList and EventList from the table; fill EventList from one macro.
+  std::function<void()> RefreshMacroList;
+  std::function<void(int index)> ShowMacroEvents;
+  // Repaint the whole main window.
+  std::function<void()> Repaint;
+};
+
+extern MacroPageBinding MacroPage;
+
+// A recording is in progress (set by the recorder); deleting is refused meanwhile.
+extern bool Recording;
+
+// Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
+void ImportMacros();
+// Item 1: save the table to a chosen file.
+void ExportMacros();
+// Item 2: a new macro named by MacroNameEdit, or the selection of the macro already so named.
+void AddMacro();
+// Item 3: delete the selected macro; the macros after it move down one slot.
+void DeleteMacro();
+// Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro and save Macro.dat.
+void SetRepeatCount();
+// Item 6: switch the selected macro between playing once and playing repeatCount times.
+void ToggleRepeatMode();
+
+}  // namespace korvane

@@ -1,0 +1,170 @@
+// The hidraw backend of hid.h.
+#include <fcntl.h>
+#include <libudev.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/hid.h"
+#include "platform/hid_descriptor.h"
+#include "platform/wake_event.h"
+
+namespace korvane {
+namespace {
+
+struct UdevDeleter {
+  void operator()(udev* u) const { udev_unref(u); }
+  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
+  void operator()(udev_device* d) const { udev_device_unref(d); }
+  void operator()(udev_monitor* m) const { udev_monitor_unref(m); }
+};
+template <typename T>
+using UdevPtr = std::unique_ptr<T, UdevDeleter>;
+
+class HidrawHandle : public HidHandle {
+ public:
+  explicit HidrawHandle(int fd) : fd_(fd) {}
+  ~HidrawHandle() override { close(fd_); }
+
+  bool SetFeature(std::span<const std::uint8_t> report) override {
+    if (report.empty()) return false;
+    // The kernel reads the report from the buffer; it does not change it.
+    auto* data = const_cast<std::uint8_t*>(report.data());
+    return ioctl(fd_, HIDIOCSFEATURE(report.size()), data) >= 0;
+  }
+
+  bool Read(std::span<std::uint8_t> buffer) override {
+    if (buffer.empty()) return false;
+    for (;;) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.Descriptor(), POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (fds[1].revents != 0) return false;
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+      const ssize_t n = read(fd_, buffer.data(), buffer.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      return n > 0;
+    }
+  }
+
+  void Wake() override { wake_.Signal(); }
+
+ private:
+  int fd_;
+  WakeEvent wake_;
+};
+
+// "0003:00001209:00000001" (bus:vendor:product, hex) from the parent HID device.
+std::optional<HidAttributes> AttributesOf(udev_device* hid) {
+  const char* id = udev_device_get_property_value(hid, "HID_ID");
+  unsigned bus = 0, vendor = 0, product = 0;
+  if (!id || std::sscanf(id, "%x:%x:%x", &bus, &vendor, &product) != 3) return std::nullopt;
+  return HidAttributes{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+}
+
+std::optional<std::vector<std::uint8_t>> ReportDescriptorOf(udev_device* hid) {
+  const char* syspath = udev_device_get_syspath(hid);
+  if (!syspath) return std::nullopt;
+  std::ifstream in(std::string(syspath) + "/report_descriptor", std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The number of a node "hidrawN", for a stable order.
+long NodeNumber(const char* sysname) {
+  const char* digits = sysname;
+  while (*digits && (*digits < '0' || *digits > '9')) ++digits;
+  return *digits ? std::strtol(digits, nullptr, 10) : -1;
+}
+
+class HidrawBus : public HidBus {
+ public:
+  HidrawBus() : udev_(udev_new()) {}
+
+  std::vector<std::optional<HidInterface>> Interfaces() override {
+    std::vector<std::optional<HidInterface>> result;
+    if (!udev_) return result;
+    UdevPtr<udev_enumerate> enumerate(udev_enumerate_new(udev_.get()));
+    if (!enumerate) return result;
+    udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw");
+    udev_enumerate_scan_devices(enumerate.get());
+
+    std::vector<std::pair<long, std::string>> nodes;
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+      const char* syspath = udev_list_entry_get_name(entry);
+      UdevPtr<udev_device> node(udev_device_new_from_syspath(udev_.get(), syspath));
+      if (!node) continue;
+      nodes.emplace_back(NodeNumber(udev_device_get_sysname(node.get())), syspath);
+    }
+    std::sort(nodes.begin(), nodes.end());
+
+    for (const auto& [number, syspath] : nodes) {
+      UdevPtr<udev_device> node(udev_device_new_from_syspath(udev_.get(), syspath.c_str()));
+      const char* devnode = node ? udev_device_get_devnode(node.get()) : nullptr;
+      // The parent belongs to the node and is released with it.
+      udev_device* hid = node ? udev_device_get_parent_with_subsystem_devtype(node.get(), "hid", nullptr) : nullptr;
+      std::optional<HidAttributes> attributes = hid ? AttributesOf(hid) : std::nullopt;
+      std::optional<std::vector<std::uint8_t>> descriptor = hid ? ReportDescriptorOf(hid) : std::nullopt;
+      std::optional<std::vector<HidCaps>> collections =
+          descriptor ? ParseReportDescriptor(*descriptor) : std::nullopt;
+      if (!devnode || !attributes || !collections || collections->empty()) {
+        result.emplace_back();  // a node we cannot describe still takes its index
+        continue;
+      }
+      for (const HidCaps& caps : *collections) result.push_back(HidInterface{devnode, *attributes, caps});
+    }
+    return result;
+  }
+
+  std::shared_ptr<HidHandle> Open(const std::string& path, HidAccess access) override {
+    const int fd = open(path.c_str(), (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_shared<HidrawHandle>(fd);
+  }
+
+  void RegisterForChanges() override {
+    if (monitor_ || !udev_) return;
+    monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+    if (!monitor_) return;
+    udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr);
+    if (udev_monitor_enable_receiving(monitor_.get()) < 0) monitor_.reset();
+  }
+
+  int ChangeDescriptor() override { return monitor_ ? udev_monitor_get_fd(monitor_.get()) : -1; }
+
+  std::vector<HidChange> TakeChanges() override {
+    std::vector<HidChange> changes;
+    if (!monitor_) return changes;
+    // The monitor's socket does not block: this returns once nothing more waits.
+    while (UdevPtr<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
+      const char* action = udev_device_get_action(device.get());
+      const char* devnode = udev_device_get_devnode(device.get());
+      if (!action || !devnode) continue;
+      const std::string_view what(action);
+      if (what == "add") changes.push_back({HidChangeKind::Arrival, devnode});
+      else if (what == "remove") changes.push_back({HidChangeKind::RemoveComplete, devnode});
+    }
+    return changes;
+  }
+
+ private:
+  UdevPtr<udev> udev_;
+  UdevPtr<udev_monitor> monitor_;
+};
+
+}  // namespace
+
+std::unique_ptr<HidBus> MakeHidrawBus() { return std::make_unique<HidrawBus>(); }
+
+}  // namespace korvane

@@ -1,0 +1,74 @@
+// The shell actions of the host functions (the computer folder, the lock, the calculator, the
+// terminal). Programs are started with posix_spawnp and a fixed argument vector, never through a
+// shell, so no text of ours or of a file is ever interpreted as a command line.
+//
+//   function        started
+//   computer folder xdg-open <the user's home folder>  (the file manager)
+//   lock            loginctl lock-session; when that fails, xdg-screensaver lock
+//   calculator      the first that starts of gnome-calculator, kcalc, mate-calc, galculator,
+//                   qalculate-gtk, xcalc
+//   terminal        x-terminal-emulator
+//
+// Backends: posix_spawnp, and a recording double that keeps the argument vectors.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace korvane {
+
+using ArgumentVector = std::vector<std::string>;
+
+class ShellActions {
+ public:
+  virtual ~ShellActions() = default;
+  // Starts argv[0], looked up in PATH, with exactly argv and does not wait for it. False when it
+  // could not be started.
+  virtual bool Start(const ArgumentVector& argv) = 0;
+  // Runs argv to its end: its exit status, or -1 when it could not be started or did not exit.
+  virtual int Run(const ArgumentVector& argv) = 0;
+};
+
+void OpenComputerFolder(ShellActions& shell);
+void LockWorkStation(ShellActions& shell);
+void StartCalculator(ShellActions& shell);
+void StartTerminal(ShellActions& shell);
+
+// posix_spawnp. A started program gets no file descriptor of ours but 0..2, an empty signal mask
+// and a session of its own (it outlives us and our terminal). Finished children are reaped at the
+// next start, so none stays a zombie for long.
+class SpawnShellActions final : public ShellActions {
+ public:
+  bool Start(const ArgumentVector& argv) override;
+  int Run(const ArgumentVector& argv) override;
+
+ private:
+  void ReapFinished();
+
+  std::mutex mutex_;
+  std::vector<pid_t> children_;
+};
+
+class RecordingShellActions final : public ShellActions {
+ public:
+  bool Start(const ArgumentVector& argv) override;
+  int Run(const ArgumentVector& argv) override;
+
+  // Every vector of Start and Run, in order.
+  std::vector<ArgumentVector> Calls() const;
+  // Programs that cannot be started, and the exit status Run gives for a program (0 otherwise).
+  void SetMissing(const std::string& program);
+  void SetExitStatus(const std::string& program, int status);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<ArgumentVector> calls_;
+  std::set<std::string> missing_;
+  std::map<std::string, int> exitStatus_;
+};
+
+}  // namespace korvane

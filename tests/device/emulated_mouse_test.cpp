@@ -1,0 +1,127 @@
+#include "device/emulated_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "device/mouse_identity.h"
+
+namespace korvane {
+namespace {
+
+std::vector<std::uint8_t> Report(std::uint8_t command, std::uint8_t index, std::uint8_t value) {
+  std::vector<std::uint8_t> r(EmulatedMouse::FeatureReportLength, 0);
+  r[0] = 7, r[1] = command, r[2] = index, r[3] = value;
+  return r;
+}
+
+std::vector<std::uint8_t> Input(std::uint8_t id, std::uint8_t code) {
+  std::vector<std::uint8_t> r(EmulatedMouse::InputReportLength, 0);
+  r[0] = id, r[1] = code;
+  return r;
+}
+
+std::vector<std::uint8_t> ReadOne(HidHandle& h) {
+  std::vector<std::uint8_t> r(EmulatedMouse::InputReportLength, 0xEE);
+  EXPECT_TRUE(h.Read(r));
+  return r;
+}
+
+TEST(EmulatedMouseTest, PresentsItsTwoVendorCollections) {
+  EmulatedMouse mouse;
+  const auto interfaces = mouse.Interfaces();
+  ASSERT_EQ(interfaces.size(), 2u);
+  EXPECT_EQ(interfaces[0]->caps, (HidCaps{ReadUsagePage, VendorUsage, 8, 0}));
+  EXPECT_EQ(interfaces[1]->caps, (HidCaps{WriteUsagePage, VendorUsage, 0, 8}));
+  EXPECT_EQ(interfaces[0]->attributes, (HidAttributes{MouseVendorID, MouseProductID}));
+  EXPECT_EQ(interfaces[0]->path, interfaces[1]->path);
+}
+
+TEST(EmulatedMouseTest, KeepsWhatTheReportsSet) {
+  EmulatedMouse mouse;
+  auto write = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  EXPECT_TRUE(write->SetFeature(Report(0x10, 4, 0x11)));
+  EXPECT_TRUE(write->SetFeature(Report(0x11, 1, 0)));
+  EXPECT_TRUE(write->SetFeature(Report(0x09, 3, 0xB2)));
+  EXPECT_TRUE(write->SetFeature(Report(0x20, 0, 0)));
+  const EmulatedFirmware f = mouse.Firmware();
+  EXPECT_EQ(f.buttonMap[4], 0x11);
+  EXPECT_EQ(f.wheel, 1);
+  EXPECT_EQ(f.dpiLevel, 3);
+  EXPECT_EQ(f.dpiStep, 3);
+  EXPECT_EQ(f.ledMode, 2);
+  EXPECT_TRUE(f.closed);
+  EXPECT_FALSE(f.awaitingConfirmation);
+  EXPECT_EQ(mouse.FeatureReports().size(), 4u);
+}
+
+TEST(EmulatedMouseTest, RefusesReportsOfAnotherLengthOrId) {
+  EmulatedMouse mouse;
+  auto write = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  auto read = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  std::vector<std::uint8_t> wrongId = Report(0x11, 1, 0);
+  wrongId[0] = 6;
+  EXPECT_FALSE(write->SetFeature(wrongId));
+  EXPECT_FALSE(write->SetFeature(std::vector<std::uint8_t>{7, 0x11, 1, 0}));
+  EXPECT_FALSE(read->SetFeature(Report(0x11, 1, 0)));
+  EXPECT_TRUE(mouse.FeatureReports().empty());
+  EXPECT_EQ(mouse.Firmware().wheel, 0);
+}
+
+TEST(EmulatedMouseTest, HostButtonsReportPressesAfterTheConfirmingOne) {
+  EmulatedMouse mouse;
+  auto write = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  auto read = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  write->SetFeature(Report(0x10, 5, 31));
+  write->SetFeature(Report(0x10, 1, 1));
+  mouse.Press(1);  // acts on the mouse itself: nothing here
+  mouse.Press(5);
+  mouse.Release(5);
+  mouse.Press(5);
+  mouse.Release(5);
+  EXPECT_EQ(ReadOne(*read), Input(6, 0));  // the confirmation; its release sends nothing
+  EXPECT_EQ(ReadOne(*read), Input(6, 0xF5));
+  EXPECT_EQ(ReadOne(*read), Input(6, 0));
+}
+
+TEST(EmulatedMouseTest, EveryReadHandleGetsEveryReport) {
+  EmulatedMouse mouse;
+  auto first = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  auto second = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  mouse.SendInputReport({6, 0xF2});
+  EXPECT_EQ(ReadOne(*first), Input(6, 0xF2));
+  EXPECT_EQ(ReadOne(*second), Input(6, 0xF2));
+}
+
+TEST(EmulatedMouseTest, UnplugFailsOldHandlesAndHidesTheMouse) {
+  EmulatedMouse mouse({HidInterface{"/dev/hidraw0", {1, 2}, {1, 2, 5, 0}}, std::nullopt,
+                       EmulatedMouse::MouseInterfaces("/dev/hidraw1")[0]});
+  auto read = mouse.Open("/dev/hidraw1", HidAccess::Read);
+  EXPECT_EQ(mouse.Open("/dev/hidraw0", HidAccess::Read), nullptr);  // not the mouse
+  mouse.Unplug();
+  std::vector<std::uint8_t> buffer(8);
+  EXPECT_FALSE(read->Read(buffer));
+  EXPECT_EQ(mouse.Interfaces().size(), 2u);
+  EXPECT_EQ(mouse.Open("/dev/hidraw1", HidAccess::Read), nullptr);
+  mouse.Plug();
+  EXPECT_EQ(mouse.Interfaces().size(), 3u);
+  EXPECT_FALSE(read->Read(buffer));
+  EXPECT_NE(mouse.Open("/dev/hidraw1", HidAccess::Read), nullptr);
+}
+
+TEST(EmulatedMouseTest, WakeEndsABlockedReadAndEveryLaterOne) {
+  EmulatedMouse mouse;
+  auto read = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  std::thread waker([&] {
+    while (mouse.BlockedReads() == 0) std::this_thread::yield();
+    read->Wake();
+  });
+  std::vector<std::uint8_t> buffer(8);
+  EXPECT_FALSE(read->Read(buffer));
+  waker.join();
+  mouse.SendInputReport({6, 0xF1});
+  EXPECT_FALSE(read->Read(buffer));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,156 @@
+#include "device/input_monitor.h"
+
+#include "device/device_discovery.h"
+#include "device/profile_download.h"
+#include "device_fixture.h"
+#include "recording_handle.h"
+
+namespace korvane {
+namespace {
+
+struct ReportCase {
+  std::string name;
+  // Before.
+  std::int32_t driverRunning;
+  std::int32_t pending;
+  std::int32_t macroMode;
+  std::vector<std::uint8_t> report;
+  // After.
+  std::int32_t expectPending;
+  std::uint8_t expectCode;
+  std::int32_t expectStop;
+  std::int32_t expectDriverRunning;
+  int expectRepaints;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class HandleInputReportTest : public DeviceTest, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
+  const ReportCase& c = GetParam();
+  DriverRunning = c.driverRunning;
+  BlinkArmed = 1 - c.driverRunning;
+  BlinkVisible = 1 - c.driverRunning;
+  HostFunctionPending = c.pending;
+  PendingHostCode = c.pending ? 0xF3 : 0;
+  CurrentProfile.MacroMode = c.macroMode;
+
+  HandleInputReport(c.report);
+
+  EXPECT_EQ(HostFunctionPending, c.expectPending);
+  EXPECT_EQ(PendingHostCode, c.expectCode);
+  EXPECT_EQ(MacroStopRequest, c.expectStop);
+  EXPECT_EQ(DriverRunning, c.expectDriverRunning);
+  if (c.driverRunning == 0 && c.expectDriverRunning == 1) {
+    EXPECT_EQ(BlinkArmed, 0);
+    EXPECT_EQ(BlinkVisible, 0);
+  }
+  EXPECT_EQ(hooks_.repaints, c.expectRepaints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, HandleInputReportTest,
+    testing::Values(
+        // name                       running pend mode report        pend code  stop run repaint
+        ReportCase{"PressBecomesPending", 1, 0, 0, {6, 0xF2}, 1, 0xF2, 0, 1, 0},
+        ReportCase{"UnknownPressCodeBecomesPending", 1, 0, 0, {6, 0xF7}, 1, 0xF7, 0, 1, 0},
+        ReportCase{"PressWhilePendingStopsInModeZero", 1, 1, 0, {6, 0xF1}, 1, 0xF3, 1, 1, 0},
+        ReportCase{"PressWhilePendingIgnoredInModeOne", 1, 1, 1, {6, 0xF1}, 1, 0xF3, 0, 1, 0},
+        ReportCase{"ReleaseStopsInModeOne", 1, 0, 1, {6, 0x00}, 0, 0, 1, 1, 0},
+        ReportCase{"ReleaseIgnoredInModeZero", 1, 0, 0, {6, 0x00}, 0, 0, 0, 1, 0},
+        ReportCase{"CodeF0IsNoPress", 1, 0, 0, {6, 0xF0}, 0, 0, 0, 1, 0},
+        ReportCase{"LowCodesAreIgnored", 1, 0, 1, {6, 0x05}, 0, 0, 0, 1, 0},
+        ReportCase{"PressWhileWaitingIsDropped", 0, 0, 0, {6, 0xF1}, 0, 0, 0, 0, 0},
+        ReportCase{"OtherReportWhileWaitingIsDropped", 0, 0, 1, {6, 0x05}, 0, 0, 0, 0, 0},
+        ReportCase{"ZeroCodeOfAnotherReportIdWhileWaiting", 0, 0, 1, {5, 0x00}, 0, 0, 0, 0, 0},
+        ReportCase{"ConfirmationEndsTheWait", 0, 0, 1, {6, 0x00}, 0, 0, 0, 1, 1}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+class InputMonitorTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(FindMouse(), 1);
+    ResetToDefaults();  // buttons 6 (hardware index 6) and 7 (hardware index 8) are host-side
+    CurrentProfile.PointerSpeed = 10;
+    CurrentProfileNumber = 1;
+  }
+  // Counts the monitor's passes (its pauses). A member, so that it outlives the monitor thread,
+  // which TearDown joins.
+  void CountPasses() {
+    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+      EXPECT_EQ(d, std::chrono::milliseconds(2));
+      ++passes_;
+      return true;
+    });
+  }
+  std::atomic<int> passes_{0};
+};
+
+TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
+  StartInputMonitor();
+  DownloadProfile();
+  ASSERT_EQ(DriverRunning, 0);
+  mouse_->SendInputReport({6, 0xF6});  // a stray press report while waiting is dropped
+  mouse_->Press(6);                    // the firmware answers with the confirmation
+  mouse_->Release(6);
+  ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  EXPECT_EQ(BlinkArmed, 0);
+  EXPECT_EQ(HostFunctionPending, 0);
+
+  mouse_->Press(8);
+  ASSERT_TRUE(Eventually([] { return HostFunctionPending == 1; }));
+  EXPECT_EQ(PendingHostCode, 0xF8);
+}
+
+TEST_F(InputMonitorTest, ASecondPressStopsTheMacroInModeZero) {
+  DownloadProfile();
+  mouse_->Press(6);  // confirms
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  mouse_->Press(6);
+  ASSERT_TRUE(Eventually([] { return HostFunctionPending == 1; }));
+  mouse_->Press(8);
+  ASSERT_TRUE(Eventually([] { return MacroStopRequest == 1; }));
+  EXPECT_EQ(PendingHostCode, 0xF6);
+}
+
+TEST_F(InputMonitorTest, TheReleaseStopsTheMacroInModeOne) {
+  CurrentProfile.MacroMode = 1;
+  DownloadProfile();
+  mouse_->Press(8);  // confirms
+  mouse_->Release(8);
+  mouse_->Press(8);
+  mouse_->Release(8);
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([] { return MacroStopRequest == 1; }));
+  EXPECT_EQ(PendingHostCode, 0xF8);
+}
+
+TEST_F(InputMonitorTest, StoppingWakesABlockedRead) {
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
+  StopWorkers();
+  EXPECT_EQ(mouse_->BlockedReads(), 0);
+}
+
+TEST_F(InputMonitorTest, AnUnpluggedMouseFailsEveryReadAndTheLoopGoesOn) {
+  CountPasses();
+  mouse_->Unplug();
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
+}
+
+TEST_F(InputMonitorTest, AReportLongerThanTheBufferIsNeverRead) {
+  auto handle = std::make_shared<RecordingHandle>();
+  DeviceLink.ReadCaps = HidCaps{0xFF00, 1, static_cast<std::uint16_t>(InputReportSize + 1), 0};
+  DeviceLink.ReadHandle = handle;
+  CountPasses();
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
+  EXPECT_EQ(handle->Reads(), 0);
+}
+
+}  // namespace
+}  // namespace korvane

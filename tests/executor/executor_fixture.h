@@ -1,0 +1,109 @@
+// The executor thread running against recording doubles and the emulated mouse, with the
+// monitor's own report handling standing in for the mouse's input reports.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/emulated_mouse.h"
+#include "device/hand_over.h"
+#include "device/input_monitor.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "executor/function_executor.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+
+namespace korvane {
+
+using Calls = std::vector<RecordingInjector::Call>;
+using namespace std::chrono_literals;
+
+class ExecutorFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProfileState();
+    ResetMacroState();
+    ResetStatusFlags();
+    ResetDeviceLink();
+    ClearHandOver();
+    dir_ = std::filesystem::path(testing::TempDir()) / "executor" /
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SetAppDirectory(dir_);
+    HidSystem = &mouse_;
+    FindMouse();
+    Injector = &injector_;
+    Shell = &shell_;
+    WindowHooks hooks;
+    hooks.requestRepaint = [this] { ++repaints_; };
+    BindWindowHooks(hooks);
+    ResumeWorkers();
+    StartFunctionExecutor();
+  }
+
+  void TearDown() override {
+    StopWorkers();
+    ResumeWorkers();
+    BindWindowHooks({});
+    Injector = nullptr;
+    Shell = nullptr;
+    HidSystem = nullptr;
+    ResetDeviceLink();
+  }
+
+  // An input report of the mouse with this code, as the monitor handles it.
+  static void Report(std::uint8_t code) {
+    const std::uint8_t report[] = {ConfirmationReportId, code};
+    HandleInputReport(report);
+  }
+  static void PressButton(int b) { Report(PressCodeBase + ButtonHardwareIndex[b]); }
+
+  // Waits until the executor finished the press it was handed.
+  static bool WaitIdle(std::chrono::milliseconds timeout = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (HostFunctionPending != 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  // Presses button b and waits until its function has been performed.
+  void Perform(int b) {
+    PressButton(b);
+    ASSERT_TRUE(WaitIdle());
+  }
+
+  static void SetMacro(int i, std::uint8_t repeatMode, std::uint16_t repeatCount,
+                       std::vector<std::tuple<std::uint8_t, std::uint8_t, std::uint16_t>> events) {
+    MacroRecord& m = MacroTable[i];
+    m.SetRepeatMode(repeatMode);
+    m.SetRepeatCount(repeatCount);
+    m.SetEventCount(static_cast<std::uint8_t>(events.size()));
+    for (std::size_t k = 0; k < events.size(); ++k) {
+      auto [code, action, delay] = events[k];
+      m.SetEvent(static_cast<int>(k), code, action, delay);
+    }
+    MacroCount = static_cast<std::int16_t>(std::max<int>(MacroCount, i + 1));
+  }
+
+  std::filesystem::path dir_;
+  EmulatedMouse mouse_;
+  RecordingInjector injector_;
+  RecordingShellActions shell_;
+  std::atomic<int> repaints_{0};
+};
+
+}  // namespace korvane

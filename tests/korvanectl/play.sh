@@ -1,0 +1,16 @@
+#!/bin/sh
+# korvanectl play types into the display it is given and fails without one.
+tool=$1
+macros=$2
+failed=0
+if ! xvfb-run -a "$tool" play "$macros" 3; then
+  echo "korvanectl play under Xvfb failed"
+  failed=1
+fi
+DISPLAY=:none "$tool" play "$macros" 3 2>/dev/null
+status=$?
+if [ "$status" -ne 1 ]; then
+  echo "korvanectl play without a display: status $status (want 1)"
+  failed=1
+fi
+exit $failed

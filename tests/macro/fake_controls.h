@@ -1,0 +1,89 @@
+// Plain in-memory controls behind the macro page's control interface, and a fixture that binds
+// them, with recording hooks, to a fresh macro table in a temporary application folder.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+
+namespace korvane {
+
+class FakeEdit : public EditControl {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(std::string_view t) override { text = t; }
+  void SetEnabled(bool e) override { enabled = e; }
+  std::string text;
+  bool enabled = true;
+};
+
+class FakeList : public ListControl {
+ public:
+  int Count() const override { return static_cast<int>(lines.size()); }
+  std::string Line(int i) const override { return lines.at(static_cast<std::size_t>(i)); }
+  void Append(std::string_view t) override { lines.emplace_back(t); }
+  void Delete(int i) override {
+    lines.erase(lines.begin() + i);
+    if (selection >= Count()) selection = -1;
+  }
+  void Clear() override {
+    lines.clear();
+    selection = -1;
+  }
+  int Selection() const override { return selection; }
+  void Select(int i) override { selection = (i >= 0 && i < Count()) ? i : -1; }
+  void Focus() override { ++focusCount; }
+  std::vector<std::string> lines;
+  int selection = -1;
+  int focusCount = 0;
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class MacroPageFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMacroState();
+    Recording = false;
+    dir_ = std::filesystem::path(testing::TempDir()) / "macro" /
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "skins");
+    SetAppDirectory(dir_);
+    MacroPage = MacroPageBinding{};
+    MacroPage.ShowMessage = [this](std::string_view text) { messages_.emplace_back(text); };
+    MacroPage.RefreshMacroList = [this] { ++refreshes_; };
+    MacroPage.ShowMacroEvents = [this](int index) { shownMacros_.push_back(index); };
+    MacroPage.Repaint = [this] { ++repaints_; };
+  }
+  void TearDown() override { MacroPage = MacroPageBinding{}; }
+
+  // Shows the macro page: its controls are bound until the test ends.
+  void OpenPage() { MacroPage.Controls = &controls_; }
+
+  std::filesystem::path dir_;
+  FakeEdit nameEdit_, countEdit_;
+  FakeList macroList_, eventList_;
+  MacroPageControls controls_{nameEdit_, countEdit_, macroList_, eventList_};
+  std::vector<std::string> messages_;
+  std::vector<int> shownMacros_;
+  int refreshes_ = 0;
+  int repaints_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,225 @@
+#include "macro/macro_file.h"
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_controls.h"
+#include "macro/macro_table.h"
+
+namespace korvane {
+namespace {
+
+using MacroFileTest = MacroPageFixture;
+
+// Macro "A", played once: A down, 120 ms, A up, 30 ms.
+void PutExampleMacro(MacroRecord& m) {
+  m.SetName(u"A");
+  m.SetRepeatMode(0);
+  m.SetRepeatCount(1);
+  m.SetEventCount(2);
+  m.SetEvent(0, 65, KeyDownAction, 120);
+  m.SetEvent(1, 65, KeyUpAction, 30);
+}
+
+std::string MacroFile(const std::string& count, const std::vector<std::string>& lines) {
+  std::string text = "[Macros]\r\nmacroNum=" + count + "\r\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) text += std::to_string(i) + "=" + lines[i] + "\r\n";
+  return text;
+}
+
+TEST_F(MacroFileTest, TheExampleMacroSavesAsTheGoldenFile) {
+  PutExampleMacro(MacroTable[0]);
+  MacroCount = 1;
+  ASSERT_TRUE(SaveMacroFile(dir_ / "Macro.dat"));
+  std::string golden = ReadFile(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat");
+  EXPECT_EQ(ReadFile(dir_ / "Macro.dat"), golden);
+  // The line itself: exactly the 3192 characters of the format.
+  std::size_t begin = golden.find("0=") + 2;
+  EXPECT_EQ(golden.find("\r\n", begin) - begin, 3192u);
+}
+
+TEST_F(MacroFileTest, TheGoldenFileLoadsAsTheExampleMacro) {
+  CurrentMacro = 5;
+  LoadMacroFile(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat");
+  ASSERT_EQ(MacroCount, 1);
+  EXPECT_EQ(CurrentMacro, 0);
+  const MacroRecord& m = MacroTable[0];
+  EXPECT_EQ(m.Name(), u"A");
+  EXPECT_EQ(m.RepeatMode(), 0);
+  EXPECT_EQ(m.RepeatCount(), 1);
+  ASSERT_EQ(m.EventCount(), 2);
+  EXPECT_EQ(m.EventCode(0), 65);
+  EXPECT_EQ(m.EventAction(0), KeyDownAction);
+  EXPECT_EQ(m.Delay(0), 120);
+  EXPECT_EQ(m.EventCode(1), 65);
+  EXPECT_EQ(m.EventAction(1), KeyUpAction);
+  EXPECT_EQ(m.Delay(1), 30);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Every byte, including name bytes after the NUL and event slots beyond eventCount, survives.
+TEST_F(MacroFileTest, SaveThenLoadRestoresEveryByteOfEveryMacroInUse) {
+  std::mt19937 random(7);
+  std::vector<std::vector<std::uint8_t>> saved(MacroSlotCount);
+  for (int i = 0; i < MacroSlotCount; ++i)
+    for (std::size_t b = 0; b < MacroRecordSize; ++b) {
+      saved[i].push_back(static_cast<std::uint8_t>(random()));
+      MacroTable[i].SetByte(b, saved[i].back());
+    }
+  MacroCount = 12;
+  ASSERT_TRUE(SaveMacroFile(dir_ / "all.dat"));
+
+  ResetMacroState();
+  LoadMacroFile(dir_ / "all.dat");
+  ASSERT_EQ(MacroCount, 12);
+  EXPECT_EQ(CurrentMacro, 11);
+  for (int i = 0; i < MacroSlotCount; ++i)
+    for (std::size_t b = 0; b < MacroRecordSize; ++b)
+      ASSERT_EQ(MacroTable[i].Byte(b), saved[i][b]) << "macro " << i << " byte " << b;
+  for (std::size_t b = 0; b < MacroRecordSize; ++b) ASSERT_EQ(BlankMacroRecord.Byte(b), 0);
+}
+
+TEST_F(MacroFileTest, SaveWritesTheCountFirstAndOneLinePerMacroInUse) {
+  PutExampleMacro(MacroTable[0]);
+  PutExampleMacro(MacroTable[1]);
+  PutExampleMacro(MacroTable[2]);
+  MacroCount = 2;
+  SaveMacroFile(dir_ / "two.dat");
+  std::string text = ReadFile(dir_ / "two.dat");
+  EXPECT_EQ(text.find("[Macros]\r\nmacroNum=2\r\n0="), 0u);
+  EXPECT_NE(text.find("\r\n1="), std::string::npos);
+  EXPECT_EQ(text.find("\r\n2="), std::string::npos);
+}
+
+struct DamagedLine {
+  const char* what;
+  std::string line;
+  std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // record offset, value
+};
+
+class DamagedLineTest : public MacroPageFixture, public testing::WithParamInterface<DamagedLine> {};
+
+TEST_P(DamagedLineTest, ReadsAsDocumented) {
+  // Old bytes must not show through the zeros of a short line.
+  for (std::size_t b = 0; b < MacroRecordSize; ++b) MacroTable[0].SetByte(b, 0xAA);
+  WriteFile(dir_ / "damaged.dat", MacroFile("1", {GetParam().line}));
+  LoadMacroFile(dir_ / "damaged.dat");
+  ASSERT_EQ(MacroCount, 1);
+  std::vector<std::uint8_t> expected(MacroRecordSize, 0);
+  for (auto [offset, value] : GetParam().bytes) expected[offset] = value;
+  for (std::size_t b = 0; b < MacroRecordSize; ++b)
+    ASSERT_EQ(MacroTable[0].Byte(b), expected[b]) << "byte " << b;
+}
+
+std::string Zeros(int groups) { return std::string(3 * static_cast<std::size_t>(groups), '0'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DamagedLineTest,
+    testing::Values(
+        DamagedLine{"empty", "", {}},
+        DamagedLine{"one group", "066", {{0, 66}}},
+        DamagedLine{"cut inside a group", "06607", {{0, 66}, {1, 7}}},
+        DamagedLine{"non-digits", "0a512x x7abc", {{0, 0}, {1, 12}, {2, 0}}},
+        DamagedLine{"leading blank", " 7 ", {{0, 7}}},
+        DamagedLine{"above 255", Zeros(40) + "300999256", {{40, 44}, {41, 231}, {42, 0}}},
+        // Group 44 + 4k is event k's code, 46 + 4k and 47 + 4k its delay: not memory order.
+        DamagedLine{"event 1 groups", Zeros(48) + "065002030001",
+                    {{46, 65}, {47, 2}, {556, 30}, {557, 1}}},
+        // Positions count characters, not bytes: "é" is one.
+        DamagedLine{"non-ASCII character", "\xC3\xA9" "12034", {{1, 34}}}),
+    [](const testing::TestParamInfo<DamagedLine>& info) {
+      std::string name;
+      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(MacroFileTest, AMissingLineGivesAnEmptyNamedMacroWithoutEvents) {
+  PutExampleMacro(MacroTable[1]);
+  WriteFile(dir_ / "gap.dat", "[Macros]\r\nmacroNum=2\r\n0=065\r\n");
+  LoadMacroFile(dir_ / "gap.dat");
+  ASSERT_EQ(MacroCount, 2);
+  EXPECT_EQ(MacroTable[1].Name(), u"");
+  EXPECT_EQ(MacroTable[1].EventCount(), 0);
+  EXPECT_EQ(MacroTable[1].RepeatCount(), 0);
+}
+
+TEST_F(MacroFileTest, OnlyAsManyMacrosAsMacroNumSaysAreTaken) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) {
+    std::string line;
+    AppendThreeDigits(line, static_cast<std::uint8_t>('a' + i));
+    lines.push_back(line);
+  }
+  MacroTable[3].SetName(u"keep");
+  WriteFile(dir_ / "six.dat", MacroFile("3", lines));
+  LoadMacroFile(dir_ / "six.dat");
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(CurrentMacro, 2);
+  EXPECT_EQ(MacroTable[2].Name(), u"c");
+  EXPECT_EQ(MacroTable[3].Name(), u"keep");
+}
+
+struct CountRow {
+  const char* text;
+  int count;
+};
+
+class MacroNumTest : public MacroPageFixture, public testing::WithParamInterface<CountRow> {};
+
+// The count is read with room for two digits, and a file never gets more than the 12 slots.
+TEST_P(MacroNumTest, GivesTheCountWithinTheTable) {
+  std::vector<std::string> lines(13, "065");
+  WriteFile(dir_ / "count.dat", MacroFile(GetParam().text, lines));
+  LoadMacroFile(dir_ / "count.dat");
+  EXPECT_EQ(MacroCount, GetParam().count);
+  EXPECT_EQ(CurrentMacro, std::max(GetParam().count - 1, 0));
+  for (std::size_t b = 0; b < MacroRecordSize; ++b) ASSERT_EQ(BlankMacroRecord.Byte(b), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, MacroNumTest,
+                         testing::Values(CountRow{"3", 3}, CountRow{"12", 12}, CountRow{"13", 12},
+                                         CountRow{"99", 12}, CountRow{"123", 12}, CountRow{"", 0},
+                                         CountRow{"x", 0}, CountRow{"-1", 0}, CountRow{"0", 0}));
+
+TEST_F(MacroFileTest, AMissingFileSaysSoAndLeavesNoMacros) {
+  PutExampleMacro(MacroTable[0]);
+  MacroCount = 1;
+  CurrentMacro = 0;
+  LoadMacroFile(dir_ / "absent.dat");
+  EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_EQ(MacroTable[0].Name(), u"A");  // unlisted, but still in memory
+}
+
+TEST_F(MacroFileTest, LinesOfRemovedMacrosStayInTheFileAndAreIgnored) {
+  for (int i = 0; i < 3; ++i) PutExampleMacro(MacroTable[i]);
+  MacroCount = 3;
+  SaveMacroFile(dir_ / "Macro.dat");
+  MacroCount = 1;
+  SaveMacroFile(dir_ / "Macro.dat");
+  std::string text = ReadFile(dir_ / "Macro.dat");
+  EXPECT_NE(text.find("macroNum=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n2=065000"), std::string::npos);
+
+  ResetMacroState();
+  LoadMacroFile(dir_ / "Macro.dat");
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(MacroTable[1].Name(), u"");
+}
+
+TEST(AppendThreeDigits, PadsEveryByteToThreeDigits) {
+  const std::pair<std::uint8_t, const char*> rows[] = {
+      {0, "000"}, {7, "007"}, {9, "009"}, {10, "010"}, {42, "042"}, {99, "099"}, {100, "100"}, {255, "255"}};
+  for (auto [value, text] : rows) {
+    std::string s = "x";
+    AppendThreeDigits(s, value);
+    EXPECT_EQ(s, std::string("x") + text) << int(value);
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,279 @@
+#include "macro/macro_page.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_controls.h"
+#include "macro/macro_file.h"
+#include "macro/macro_table.h"
+
+namespace korvane {
+namespace {
+
+class MacroPageTest : public MacroPageFixture {
+ protected:
+  void SetUp() override {
+    MacroPageFixture::SetUp();
+    OpenPage();
+  }
+
+  void Add(const std::string& name) {
+    nameEdit_.text = name;
+    AddMacro();
+  }
+
+  // Three macros A, B, C, each with its own events and repeat setting.
+  void AddThree() {
+    for (const char* name : {"A", "B", "C"}) Add(name);
+    for (int i = 0; i < 3; ++i) {
+      MacroTable[i].SetRepeatMode(1);
+      MacroTable[i].SetRepeatCount(static_cast<std::uint16_t>(10 + i));
+      MacroTable[i].SetEventCount(static_cast<std::uint8_t>(i + 1));
+      MacroTable[i].SetEvent(0, static_cast<std::uint8_t>('A' + i), KeyDownAction, 40);
+    }
+  }
+};
+
+TEST_F(MacroPageTest, AddMacroListsANewNameAndSelectsIt) {
+  eventList_.lines = {"[↓]A"};
+  MacroTable[0].SetEventCount(9);
+  Add("连点");
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(MacroTable[0].Name(), u"连点");
+  EXPECT_EQ(MacroTable[0].EventCount(), 0);
+  EXPECT_EQ(macroList_.lines, std::vector<std::string>{"连点"});
+  EXPECT_EQ(macroList_.selection, 0);
+  EXPECT_TRUE(eventList_.lines.empty());
+  EXPECT_EQ(macroList_.focusCount, 1);
+}
+
+TEST_F(MacroPageTest, AnExistingNameSelectsThatMacroAndAddsNothing) {
+  AddThree();
+  Add("B");
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(CurrentMacro, 1);
+  EXPECT_EQ(macroList_.selection, 1);
+  EXPECT_EQ(macroList_.lines.size(), 3u);
+  EXPECT_EQ(MacroTable[1].EventCount(), 2);  // untouched
+
+  Add("b");  // names compare case-sensitively
+  EXPECT_EQ(MacroCount, 4);
+  EXPECT_EQ(macroList_.selection, 3);
+}
+
+TEST_F(MacroPageTest, AnEmptyNameOrAThirteenthMacroAddsNothing) {
+  Add("");
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_TRUE(macroList_.lines.empty());
+  for (int i = 0; i < 12; ++i) Add("m" + std::to_string(i));
+  ASSERT_EQ(MacroCount, 12);
+  macroList_.selection = 4;
+  Add("m12");
+  EXPECT_EQ(MacroCount, 12);
+  EXPECT_EQ(macroList_.lines.size(), 12u);
+  EXPECT_EQ(macroList_.selection, 4);
+  EXPECT_EQ(macroList_.focusCount, 14);  // the focus moves even when nothing is added
+}
+
+// The name field holds 19 code units; the list shows the name as stored, and typing the long
+// name again finds it.
+TEST_F(MacroPageTest, ALongNameIsCutToWhatTheRecordHolds) {
+  Add("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(MacroTable[0].Name(), u"abcdefghijklmnopqrs");
+  EXPECT_EQ(macroList_.lines, std::vector<std::string>{"abcdefghijklmnopqrs"});
+  EXPECT_EQ(MacroTable[0].Byte(38), 0);
+  EXPECT_EQ(MacroTable[0].Byte(39), 0);
+  Add("abcdefghijklmnopqrsXYZ");
+  EXPECT_EQ(MacroCount, 1);
+
+  // A character outside the BMP is never cut in half.
+  Add("123456789012345678\xF0\x9F\x98\x80");
+  EXPECT_EQ(MacroTable[1].Name(), u"123456789012345678");
+}
+
+TEST_F(MacroPageTest, FindMacroByNameLooksOnlyAtMacrosInUse) {
+  AddThree();
+  MacroTable[5].SetName(u"hidden");
+  EXPECT_EQ(FindMacroByName(u"C"), 2);
+  EXPECT_EQ(FindMacroByName(u"c"), 3);
+  EXPECT_EQ(FindMacroByName(u"hidden"), 3);
+}
+
+TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
+  AddThree();
+  macroList_.Select(0);
+  DeleteMacro();
+  EXPECT_EQ(MacroCount, 2);
+  EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(macroList_.selection, 0);
+  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(nameEdit_.text, "B");
+  EXPECT_EQ(MacroTable[0].Name(), u"B");
+  EXPECT_EQ(MacroTable[0].RepeatCount(), 11);
+  EXPECT_EQ(MacroTable[0].EventCode(0), 'B');
+  EXPECT_EQ(MacroTable[1].Name(), u"C");
+  EXPECT_EQ(MacroTable[1].EventCount(), 3);
+  // The old last slot gets a fresh header; its name and events stay.
+  EXPECT_EQ(MacroTable[2].RepeatMode(), 0);
+  EXPECT_EQ(MacroTable[2].RepeatCount(), 1);
+  EXPECT_EQ(MacroTable[2].EventCount(), 0);
+  EXPECT_EQ(MacroTable[2].Name(), u"C");
+  EXPECT_EQ(MacroTable[2].EventCode(0), 'C');
+  EXPECT_EQ(shownMacros_, std::vector<int>{0});
+}
+
+TEST_F(MacroPageTest, DeletingALaterMacroSelectsTheOneBefore) {
+  AddThree();
+  macroList_.Select(2);
+  DeleteMacro();
+  EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(macroList_.selection, 1);
+  EXPECT_EQ(CurrentMacro, 1);
+  EXPECT_EQ(nameEdit_.text, "B");
+  EXPECT_EQ(MacroTable[1].Name(), u"B");
+  EXPECT_EQ(shownMacros_, std::vector<int>{1});
+}
+
+TEST_F(MacroPageTest, DeletingTheOnlyMacroEmptiesTheBoxes) {
+  Add("A");
+  countEdit_.text = "7";
+  DeleteMacro();
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_TRUE(macroList_.lines.empty());
+  EXPECT_EQ(nameEdit_.text, "");
+  EXPECT_EQ(countEdit_.text, "1");
+  EXPECT_FALSE(countEdit_.enabled);
+  EXPECT_EQ(shownMacros_, std::vector<int>{0});
+}
+
+TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
+  AddThree();
+  macroList_.selection = -1;
+  DeleteMacro();
+  EXPECT_EQ(MacroCount, 3);
+  macroList_.Select(1);
+  Recording = true;
+  DeleteMacro();
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(macroList_.lines.size(), 3u);
+  // A list line that names no macro in the table.
+  Recording = false;
+  macroList_.Append("stray");
+  macroList_.Select(3);
+  DeleteMacro();
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(macroList_.lines.size(), 4u);
+  EXPECT_TRUE(shownMacros_.empty());
+}
+
+struct RepeatRow {
+  const char* typed;
+  std::uint16_t stored;
+  const char* shown;
+};
+
+class RepeatCountTest : public MacroPageTest, public testing::WithParamInterface<RepeatRow> {};
+
+TEST_P(RepeatCountTest, IsClampedStoredAndSaved) {
+  Add("A");
+  Add("B");
+  CurrentMacro = 0;  // stored whatever the repeat mode
+  countEdit_.text = GetParam().typed;
+  SetRepeatCount();
+  EXPECT_EQ(countEdit_.text, GetParam().shown);
+  EXPECT_EQ(MacroTable[0].RepeatCount(), GetParam().stored);
+  ResetMacroState();
+  LoadMacroFile(MacroFilePath);
+  EXPECT_EQ(MacroCount, 2);
+  EXPECT_EQ(MacroTable[0].RepeatCount(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RepeatCountTest,
+    testing::Values(RepeatRow{"0", 1, "1"}, RepeatRow{"-5", 1, "1"}, RepeatRow{"abc", 1, "1"},
+                    RepeatRow{"", 1, "1"}, RepeatRow{"7", 7, "7"}, RepeatRow{"12ab", 12, "12ab"},
+                    RepeatRow{"65535", 65535, "65535"}, RepeatRow{"65536", 65535, "65535"},
+                    RepeatRow{"99999999999", 65535, "65535"}));
+
+TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
+  Add("A");
+  MacroTable[0].SetRepeatCount(5);
+  ToggleRepeatMode();
+  EXPECT_EQ(MacroTable[0].RepeatMode(), 1);
+  EXPECT_EQ(countEdit_.text, "5");
+  EXPECT_TRUE(countEdit_.enabled);
+  ToggleRepeatMode();
+  EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
+  EXPECT_EQ(countEdit_.text, "1");
+  EXPECT_FALSE(countEdit_.enabled);
+  EXPECT_EQ(MacroTable[0].RepeatCount(), 5);
+  EXPECT_EQ(repaints_, 2);
+
+  MacroTable[0].SetRepeatMode(2);  // as a file may hold it
+  ToggleRepeatMode();
+  EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));  // nothing saved
+}
+
+TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
+  MacroPage.ChooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; };
+  ImportMacros();
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(MacroTable[0].Name(), u"A");
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(repaints_, 1);
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+
+  MacroPage.ChooseImportFile = [] { return std::optional<std::filesystem::path>(); };
+  MacroCount = 0;
+  ImportMacros();
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_EQ(refreshes_, 1);
+}
+
+TEST_F(MacroPageTest, ExportSavesToTheChosenFile) {
+  AddThree();
+  MacroPage.ChooseExportFile = [this] { return dir_ / "out.dat"; };
+  ExportMacros();
+  ResetMacroState();
+  LoadMacroFile(dir_ / "out.dat");
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(MacroTable[2].RepeatCount(), 12);
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+}
+
+TEST_F(MacroPageTest, RestoreDefaultsLoadsShowsAndSavesTheDefaultFile) {
+  std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat",
+                             SkinDirectory / "defMacro.dat");
+  AddThree();
+  RestoreDefaultMacros();
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(repaints_, 1);
+  EXPECT_EQ(ReadFile(MacroFilePath), ReadFile(SkinDirectory / "defMacro.dat"));
+}
+
+TEST_F(MacroPageTest, RestoreDefaultsWithTheMacroPageClosedOnlyLoadsAndSaves) {
+  std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat",
+                             SkinDirectory / "defMacro.dat");
+  MacroPage.Controls = nullptr;
+  RestoreDefaultMacros();
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(refreshes_, 0);
+  EXPECT_EQ(repaints_, 0);
+  EXPECT_TRUE(std::filesystem::exists(MacroFilePath));
+}
+
+TEST_F(MacroPageTest, RestoreDefaultsWithoutTheDefaultFileSavesNoMacros) {
+  AddThree();
+  RestoreDefaultMacros();
+  EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_EQ(ReadFile(MacroFilePath), "[Macros]\r\nmacroNum=0\r\n");
+}
+
+}  // namespace
+}  // namespace korvane

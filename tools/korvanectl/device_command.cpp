@@ -1,0 +1,188 @@
+// korvanectl list | reports | apply
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "commands.h"
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/emulated_mouse.h"
+#include "device/profile_download.h"
+#include "device/status_flags.h"
+#include "device/worker_threads.h"
+#include "platform/hid.h"
+#include "platform/pointer_speed.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+
+namespace korvanectl {
+namespace {
+
+// Passes enumeration through and records which collections the search would open, opening
+// nothing: a refused open counts for the search as an open, so it stops where it would.
+class ListingBus : public korvane::HidBus {
+ public:
+  explicit ListingBus(korvane::HidBus& bus) : bus_(bus) {}
+
+  std::vector<std::optional<korvane::HidInterface>> Interfaces() override { return bus_.Interfaces(); }
+  std::shared_ptr<korvane::HidHandle> Open(const std::string& path, korvane::HidAccess access) override {
+    (access == korvane::HidAccess::Read ? readPath : writePath) = path;
+    return nullptr;
+  }
+  void RegisterForChanges() override {}
+  int ChangeDescriptor() override { return -1; }
+  std::vector<korvane::HidChange> TakeChanges() override { return {}; }
+
+  std::optional<std::string> readPath, writePath;
+
+ private:
+  korvane::HidBus& bus_;
+};
+
+std::string Hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04x", value & 0xFFFF);
+  return text;
+}
+
+std::string Hex2(unsigned value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+int List(korvane::HidBus& bus) {
+  ListingBus listing(bus);
+  korvane::HidSystem = &listing;
+  korvane::FindMouse();
+  korvane::HidSystem = nullptr;
+  const korvane::HidCaps readCaps = korvane::DeviceLink.ReadCaps, writeCaps = korvane::DeviceLink.WriteCaps;
+
+  const auto interfaces = listing.Interfaces();
+  for (std::size_t i = 0; i < interfaces.size(); ++i) {
+    if (!interfaces[i]) {
+      std::cout << "#" << i << " (cannot be described)\n";
+      continue;
+    }
+    const korvane::HidInterface& hid = *interfaces[i];
+    std::cout << "#" << i << " " << hid.path << " " << Hex4(hid.attributes.VendorID) << ":"
+              << Hex4(hid.attributes.ProductID) << " " << Hex4(hid.caps.UsagePage) << ":" << Hex4(hid.caps.Usage)
+              << " in " << hid.caps.InputReportByteLength << " feature " << hid.caps.FeatureReportByteLength;
+    if (listing.readPath == hid.path && hid.caps == readCaps) std::cout << " read";
+    if (listing.writePath == hid.path && hid.caps == writeCaps) std::cout << " write";
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+// The profile number to download: the one given, or CurConfig of config.
+bool ProfileNumber(Args args, std::size_t at, const std::filesystem::path& config, int& n) {
+  if (args.size() > at) return ParseInt(args[at], n);
+  n = korvane::LoadCurrentProfileNumber(config);
+  return true;
+}
+
+void Download(int n) {
+  korvane::CurrentProfileNumber = n;
+  korvane::LoadProfile(korvane::ConfigFilePath, n, false);
+  korvane::DownloadProfile();
+  // A download that enters the wait starts the blink; it has nothing to show here.
+  korvane::StopWorkers();
+}
+
+int Reports(Args args) {
+  const std::filesystem::path config(args[0]);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(config, ec)) return UsageError("reports: cannot read " + config.string());
+  int n = 0;
+  if (!ProfileNumber(args, 1, config, n)) return UsageError("reports: N must be a whole number");
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvanectl-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::cerr << "korvanectl: reports: cannot make a temporary folder\n";
+    return 1;
+  }
+  const std::filesystem::path folder(pattern);
+  korvane::SetAppDirectory(folder);
+  std::filesystem::copy_file(config, korvane::ConfigFilePath, ec);
+
+  korvane::EmulatedMouse mouse;
+  korvane::PointerSpeedDouble speed(korvane::NeutralPointerSpeed);
+  korvane::HidSystem = &mouse;
+  korvane::SystemPointerSpeed = &speed;
+  korvane::FindMouse();
+  Download(n);
+  korvane::ResetDeviceLink();
+  korvane::HidSystem = nullptr;
+  korvane::SystemPointerSpeed = nullptr;
+  std::filesystem::remove_all(folder, ec);
+
+  for (const auto& report : mouse.FeatureReports())
+    std::cout << Hex2(report[0]) << " " << Hex2(report[1]) << " " << Hex2(report[2]) << " " << Hex2(report[3]) << "\n";
+  const std::vector<int> sets = speed.Sets();
+  std::cout << "speed " << (sets.empty() ? std::string("-") : std::to_string(sets.back())) << "\n";
+  return 0;
+}
+
+// The folder of this executable, where the program keeps config.ini.
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+int Apply(Args args) {
+  korvane::SetAppDirectory(ProgramFolder());
+  int n = 0;
+  if (!ProfileNumber(args, 0, korvane::ConfigFilePath, n)) return UsageError("apply: N must be a whole number");
+
+  std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
+  std::unique_ptr<korvane::PointerSpeedControl> speed = korvane::MakeX11PointerSpeed();
+  korvane::HidSystem = bus.get();
+  korvane::SystemPointerSpeed = speed.get();
+  const bool found = korvane::FindMouse() == 1 && korvane::DeviceLink.WriteHandle.load();
+  if (found) Download(n);
+  korvane::ResetDeviceLink();
+  korvane::HidSystem = nullptr;
+  korvane::SystemPointerSpeed = nullptr;
+  if (!found) {
+    std::cerr << "korvanectl: apply: no mouse to write to (see korvanectl list)\n";
+    return 1;
+  }
+  std::cout << "profile " << n << " of " << korvane::ConfigFilePath.string() << " sent to the mouse\n";
+  if (korvane::DriverRunning == 0)
+    std::cout << "the mouse now waits for a press of button " << korvane::PromptButtonNumber
+              << "; its host-side functions need the running program\n";
+  return 0;
+}
+
+}  // namespace
+
+int ListCommand(Args args) {
+  if (args.empty()) {
+    std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
+    return List(*bus);
+  }
+  if (args.size() == 1 && args[0] == "--emulated") {
+    korvane::EmulatedMouse mouse;
+    return List(mouse);
+  }
+  return UsageError("usage: korvanectl list [--emulated]");
+}
+
+int ReportsCommand(Args args) {
+  if (args.size() == 1 || args.size() == 2) return Reports(args);
+  return UsageError("usage: korvanectl reports CONFIG [N]");
+}
+
+int ApplyCommand(Args args) {
+  if (args.size() <= 1) return Apply(args);
+  return UsageError("usage: korvanectl apply [N]");
+}
+
+}  // namespace korvanectl
