@@ -14,36 +14,6 @@
 namespace korvane {
 namespace {
 
-constexpr std::uint8_t MouseDescriptor[] = {
-    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
-    0x09, 0x01,        // Usage (1)
-    0xA1, 0x01,        // Collection (Application)
-    0x85, 0x06,        //   Report ID (6)
-    0x15, 0x00,        //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-    0x75, 0x08,        //   Report Size (8)
-    0x95, 0x07,        //   Report Count (7)
-    0x09, 0x01,        //   Usage (1)
-    0x81, 0x02,        //   Input (Data, Variable, Absolute)
-    0xC0,              // End Collection
-    0x06, 0x01, 0xFF,  // Usage Page (0xFF01)
-    0x09, 0x01,        // Usage (1)
-    0xA1, 0x01,        // Collection (Application)
-    0x85, 0x07,        //   Report ID (7)
-    0x15, 0x00,        //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-    0x75, 0x08,        //   Report Size (8)
-    0x95, 0x07,        //   Report Count (7)
-    0x09, 0x01,        //   Usage (1)
-    0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
-    0xC0,              // End Collection
-};
-
-constexpr std::uint8_t InputReportId = 6;
-constexpr std::uint8_t FeatureId = 7;
-constexpr std::uint8_t HostCode = 31;
-constexpr std::uint8_t PressBase = 0xF0;
-
 bool IsMouse(const HidInterface& hid) { return hid.attributes == HidAttributes{MouseVendorID, MouseProductID}; }
 
 }  // namespace
@@ -56,9 +26,7 @@ struct EmulatedMouse::Core {
   bool plugged = true;
   bool failOpens = false;
   int generation = 0;  // grows at each unplug: handles of an older one fail
-  EmulatedFirmware firmware;
-  std::uint8_t confirmingButton = 0;
-  std::vector<std::vector<std::uint8_t>> featureLog;
+  MouseFirmware firmware;
 
   int registrations = 0;
   std::vector<HidChange> changes;
@@ -92,29 +60,6 @@ struct EmulatedMouse::Core {
       if (r->generation == generation) r->queue.push_back(report);
     readable.notify_all();
   }
-
-  bool TakeFeature(std::span<const std::uint8_t> report) {
-    if (report.size() != FeatureReportLength || report[0] != FeatureId) return false;
-    featureLog.emplace_back(report.begin(), report.end());
-    const std::uint8_t command = report[1], index = report[2], value = report[3];
-    EmulatedFirmware& f = firmware;
-    f.closed = false;
-    switch (command) {
-      case 0x10:
-        if (index >= 1 && index < f.buttonMap.size()) f.buttonMap[index] = value;
-        if (value == HostCode) f.awaitingConfirmation = true;
-        break;
-      case 0x11: f.wheel = index; break;
-      case 0x09:
-        f.dpiLevel = index;
-        f.dpiStep = static_cast<std::uint8_t>((value >> 4) - 8);
-        f.ledMode = value & 0x0F;
-        break;
-      case 0x20: f.closed = true; break;
-      default: break;
-    }
-    return true;
-  }
 };
 
 namespace {
@@ -134,7 +79,7 @@ class EmulatedHandle : public HidHandle {
   bool SetFeature(std::span<const std::uint8_t> report) override {
     std::lock_guard lock(core_->mutex);
     if (access_ != HidAccess::Write || !Alive()) return false;
-    return core_->TakeFeature(report);
+    return core_->firmware.TakeFeature(report);
   }
 
   bool Read(std::span<std::uint8_t> buffer) override {
@@ -166,11 +111,9 @@ class EmulatedHandle : public HidHandle {
 
 }  // namespace
 
-std::span<const std::uint8_t> EmulatedMouse::ReportDescriptor() { return MouseDescriptor; }
-
 std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path) {
   std::vector<HidInterface> interfaces;
-  const std::vector<HidCaps> collections = ParseReportDescriptor(MouseDescriptor).value_or(std::vector<HidCaps>{});
+  const std::vector<HidCaps> collections = ParseReportDescriptor(MouseFirmware::VendorDescriptor()).value_or(std::vector<HidCaps>{});
   for (const HidCaps& caps : collections)
     interfaces.push_back(HidInterface{path, {MouseVendorID, MouseProductID}, caps});
   return interfaces;
@@ -223,28 +166,14 @@ std::vector<HidChange> EmulatedMouse::TakeChanges() {
 
 void EmulatedMouse::Press(std::uint8_t hardwareIndex) {
   std::lock_guard lock(core_->mutex);
-  Core& c = *core_;
-  if (!c.plugged || hardwareIndex < 1 || hardwareIndex >= c.firmware.buttonMap.size()) return;
-  if (c.firmware.buttonMap[hardwareIndex] != HostCode) return;
-  if (c.firmware.awaitingConfirmation) {
-    c.firmware.awaitingConfirmation = false;
-    c.confirmingButton = hardwareIndex;
-    c.Queue({InputReportId, 0});
-    return;
-  }
-  c.Queue({InputReportId, static_cast<std::uint8_t>(PressBase + hardwareIndex)});
+  if (!core_->plugged) return;
+  if (std::optional<Report> report = core_->firmware.Press(hardwareIndex)) core_->Queue(std::move(*report));
 }
 
 void EmulatedMouse::Release(std::uint8_t hardwareIndex) {
   std::lock_guard lock(core_->mutex);
-  Core& c = *core_;
-  if (!c.plugged || hardwareIndex < 1 || hardwareIndex >= c.firmware.buttonMap.size()) return;
-  if (c.firmware.buttonMap[hardwareIndex] != HostCode) return;
-  if (c.confirmingButton == hardwareIndex) {
-    c.confirmingButton = 0;
-    return;
-  }
-  c.Queue({InputReportId, 0});
+  if (!core_->plugged) return;
+  if (std::optional<Report> report = core_->firmware.Release(hardwareIndex)) core_->Queue(std::move(*report));
 }
 
 void EmulatedMouse::SendInputReport(std::vector<std::uint8_t> report) {
@@ -258,9 +187,7 @@ void EmulatedMouse::Unplug() {
   if (!c.plugged) return;
   c.plugged = false;
   ++c.generation;
-  c.firmware.closed = false;
-  c.firmware.awaitingConfirmation = false;
-  c.confirmingButton = 0;
+  c.firmware.Replugged();
   c.readable.notify_all();
   c.Notify(HidChangeKind::RemoveComplete);
 }
@@ -279,12 +206,12 @@ void EmulatedMouse::FailOpens(bool fail) {
 
 std::vector<std::vector<std::uint8_t>> EmulatedMouse::FeatureReports() const {
   std::lock_guard lock(core_->mutex);
-  return core_->featureLog;
+  return core_->firmware.FeatureLog();
 }
 
 EmulatedFirmware EmulatedMouse::Firmware() const {
   std::lock_guard lock(core_->mutex);
-  return core_->firmware;
+  return core_->firmware.State();
 }
 
 int EmulatedMouse::Registrations() const {

@@ -1,0 +1,146 @@
+#include "device/mouse_firmware.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace korvane {
+namespace {
+
+constexpr std::uint8_t InputCollection[] = {
+    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x85, 0x06,        //   Report ID (6)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x09, 0x01,        //   Usage (1)
+    0x81, 0x02,        //   Input (Data, Variable, Absolute)
+    0xC0,              // End Collection
+};
+
+constexpr std::uint8_t FeatureCollection[] = {
+    0x06, 0x01, 0xFF,  // Usage Page (0xFF01)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x85, 0x07,        //   Report ID (7)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x09, 0x01,        //   Usage (1)
+    0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
+    0xC0,              // End Collection
+};
+
+constexpr std::uint8_t PointerCollection[] = {
+    0x05, 0x01,  // Usage Page (Generic Desktop)
+    0x09, 0x02,  // Usage (Mouse)
+    0xA1, 0x01,  // Collection (Application)
+    0x85, 0x01,  //   Report ID (1)
+    0x09, 0x01,  //   Usage (Pointer)
+    0xA1, 0x00,  //   Collection (Physical)
+    0x05, 0x09,  //     Usage Page (Button)
+    0x19, 0x01,  //     Usage Minimum (1)
+    0x29, 0x03,  //     Usage Maximum (3)
+    0x15, 0x00,  //     Logical Minimum (0)
+    0x25, 0x01,  //     Logical Maximum (1)
+    0x95, 0x03,  //     Report Count (3)
+    0x75, 0x01,  //     Report Size (1)
+    0x81, 0x02,  //     Input (Data, Variable, Absolute)
+    0x95, 0x01,  //     Report Count (1)
+    0x75, 0x05,  //     Report Size (5)
+    0x81, 0x01,  //     Input (Constant): padding
+    0x05, 0x01,  //     Usage Page (Generic Desktop)
+    0x09, 0x30,  //     Usage (X)
+    0x09, 0x31,  //     Usage (Y)
+    0x15, 0x81,  //     Logical Minimum (-127)
+    0x25, 0x7F,  //     Logical Maximum (127)
+    0x75, 0x08,  //     Report Size (8)
+    0x95, 0x02,  //     Report Count (2)
+    0x81, 0x06,  //     Input (Data, Variable, Relative)
+    0xC0,        //   End Collection
+    0xC0,        // End Collection
+};
+
+constexpr std::uint8_t InputReportId = 6;
+constexpr std::uint8_t FeatureReportId = 7;
+constexpr std::uint8_t HostCode = 31;
+constexpr std::uint8_t PressBase = 0xF0;
+
+template <std::size_t... N>
+Report Join(const std::uint8_t (&... parts)[N]) {
+  Report out;
+  out.reserve((N + ...));
+  (std::copy(std::begin(parts), std::end(parts), std::back_inserter(out)), ...);
+  return out;
+}
+
+Report InputReport(std::uint8_t code) {
+  Report r(MouseFirmware::InputReportLength, 0);
+  r[0] = InputReportId;
+  r[1] = code;
+  return r;
+}
+
+}  // namespace
+
+Report MouseFirmware::InputCollectionDescriptor() { return Join(InputCollection); }
+Report MouseFirmware::FeatureCollectionDescriptor() { return Join(FeatureCollection); }
+Report MouseFirmware::VendorDescriptor() { return Join(InputCollection, FeatureCollection); }
+Report MouseFirmware::CompositeDescriptor() { return Join(PointerCollection, InputCollection, FeatureCollection); }
+
+bool MouseFirmware::TakeFeature(std::span<const std::uint8_t> report) {
+  if (report.size() != FeatureReportLength || report[0] != FeatureReportId) return false;
+  featureLog_.emplace_back(report.begin(), report.end());
+  const std::uint8_t command = report[1], index = report[2], value = report[3];
+  EmulatedFirmware& f = state_;
+  f.closed = false;
+  switch (command) {
+    case 0x10:
+      if (index >= 1 && index < f.buttonMap.size()) f.buttonMap[index] = value;
+      if (value == HostCode) f.awaitingConfirmation = true;
+      break;
+    case 0x11: f.wheel = index; break;
+    case 0x09:
+      f.dpiLevel = index;
+      f.dpiStep = static_cast<std::uint8_t>((value >> 4) - 8);
+      f.ledMode = value & 0x0F;
+      break;
+    case 0x20: f.closed = true; break;
+    default: break;
+  }
+  return true;
+}
+
+bool MouseFirmware::Reports(std::uint8_t hardwareIndex) const {
+  return hardwareIndex >= 1 && hardwareIndex < state_.buttonMap.size() && state_.buttonMap[hardwareIndex] == HostCode;
+}
+
+std::optional<Report> MouseFirmware::Press(std::uint8_t hardwareIndex) {
+  if (!Reports(hardwareIndex)) return std::nullopt;
+  if (state_.awaitingConfirmation) {
+    state_.awaitingConfirmation = false;
+    confirmingButton_ = hardwareIndex;
+    return InputReport(0);
+  }
+  return InputReport(static_cast<std::uint8_t>(PressBase + hardwareIndex));
+}
+
+std::optional<Report> MouseFirmware::Release(std::uint8_t hardwareIndex) {
+  if (!Reports(hardwareIndex)) return std::nullopt;
+  if (confirmingButton_ == hardwareIndex) {
+    confirmingButton_ = 0;
+    return std::nullopt;
+  }
+  return InputReport(0);
+}
+
+void MouseFirmware::Replugged() {
+  state_.closed = false;
+  state_.awaitingConfirmation = false;
+  confirmingButton_ = 0;
+}
+
+}  // namespace korvane
