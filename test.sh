@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: in a normal build and under AddressSanitizer with
-# UndefinedBehaviorSanitizer; then builds the threaded tests (label "threaded") under
+# UndefinedBehaviorSanitizer; the device tests that need a kernel with uhid also run in a small
+# VM (tests/vm); then builds the threaded tests (label "threaded") under
 # ThreadSanitizer and runs them. Fails when any test fails or a sanitizer reports.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,10 @@ run_build() {
 }
 
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== vm: the hidraw backend against a real kernel HID stack (uhid, in qemu)"
+bin=build/release/bin
+tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
 

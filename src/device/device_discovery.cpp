@@ -55,12 +55,14 @@ std::uint8_t FindMouse() {
 }
 
 bool OnDeviceChange(const HidChange& change) {
-  if (!SamePathIgnoringCase(change.path, DeviceLink.DevicePath)) return true;
   switch (change.kind) {
     case HidChangeKind::Arrival:
+      // A replugged mouse comes back on a new hidraw node (the old number stays taken while a
+      // handle to it is open), so any arrival searches while the mouse is away.
       if (DeviceLink.DevicePresent == 0) DeviceLink.DevicePresent = FindMouse();
       break;
     case HidChangeKind::RemoveComplete:
+      if (!SamePathIgnoringCase(change.path, DeviceLink.DevicePath)) break;
       DeviceLink.DevicePresent = 0;
       RemoveTrayIcon();
       DestroyMainWindow();

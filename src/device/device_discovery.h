@@ -21,10 +21,10 @@ constexpr std::string_view InsertMouseMessage = "请插入【Korva】USB鼠标";
 // Window thread.
 std::uint8_t FindMouse();
 
-// The handler of HID change notifications, window thread. A notification counts only when its
-// path equals DevicePath without regard to case. Arrival while DevicePresent is 0 searches again.
-// Removal clears DevicePresent, removes the tray icon and destroys the main window (no close
-// report, the pointer speed stays). Always true.
+// The handler of HID change notifications, window thread. A removal counts only when its path
+// equals DevicePath without regard to case: it clears DevicePresent, removes the tray icon and
+// destroys the main window (no close report, the pointer speed stays). Any arrival while
+// DevicePresent is 0 searches again, since a replugged mouse shows up on a new node. Always true.
 bool OnDeviceChange(const HidChange& change);
 
 }  // namespace korvane

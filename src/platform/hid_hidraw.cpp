@@ -135,7 +135,10 @@ class HidrawBus : public HidBus {
 
   void RegisterForChanges() override {
     if (monitor_ || !udev_) return;
-    monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+    // udevd passes on events once it has set a node up; where no udevd runs (a container, a
+    // minimal system) nothing would ever arrive, so the kernel's own events are taken instead.
+    const bool udevRuns = access("/run/udev/control", F_OK) == 0;
+    monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), udevRuns ? "udev" : "kernel"));
     if (!monitor_) return;
     udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr);
     if (udev_monitor_enable_receiving(monitor_.get()) < 0) monitor_.reset();

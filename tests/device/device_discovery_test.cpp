@@ -133,6 +133,15 @@ TEST_F(DeviceChangeTest, ArrivalWhilePresentSearchesNothing) {
   EXPECT_EQ(mouse_->Registrations(), 2);
 }
 
+TEST_F(DeviceChangeTest, ArrivalOnAnotherNodeSearchesOnlyWhileTheMouseIsAway) {
+  EXPECT_TRUE(OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
+  EXPECT_EQ(mouse_->Registrations(), 2);  // one per collection of the first search, no more
+  EXPECT_TRUE(OnDeviceChange({HidChangeKind::RemoveComplete, DeviceLink.DevicePath}));
+  EXPECT_TRUE(OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
+  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_EQ(mouse_->Registrations(), 4);
+}
+
 TEST_F(DeviceChangeTest, ReplugOpensTheNewCollections) {
   const std::shared_ptr<HidHandle> oldWrite = DeviceLink.WriteHandle.load();
   mouse_->Unplug();

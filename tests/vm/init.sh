@@ -7,6 +7,7 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
 echo KORVANE-VM-BEGIN
+export KORVANE_TOOLS=/opt/korvane
 cd /tests
 for t in *; do
   TMPDIR=/tmp "./$t" --gtest_color=no

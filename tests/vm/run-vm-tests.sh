@@ -4,16 +4,22 @@
 # programs with their shared libraries. This machine's kernel has no uhid, so this is where the
 # hidraw backend meets a real kernel HID stack.
 #
-#   tests/vm/run-vm-tests.sh PROGRAM...
+#   tests/vm/run-vm-tests.sh [--with FILE]... PROGRAM...
 #
 # Each PROGRAM is a GoogleTest binary; it runs inside with /tmp writable and /dev, /sys, /proc
-# mounted. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
+# mounted. Each FILE (a tool or data file the tests use) is placed in /opt/korvane, which the
+# tests find in $KORVANE_TOOLS. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
 # ~/.cache/korvane-vm); the initramfs is rebuilt only when one of its inputs changes.
 # Prints a closing line "vm: N passed, N failed" and exits non-zero when any test fails, a program
 # crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 240).
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
+support=()
+while [ "${1:-}" = "--with" ] && [ $# -ge 2 ]; do
+  support+=("$2")
+  shift 2
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--with FILE]... PROGRAM..." >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${KORVANE_VM_CACHE:-$HOME/.cache/korvane-vm}
 timeout_s=${KORVANE_VM_TIMEOUT:-240}
@@ -44,6 +50,10 @@ if [ -z "$deb" ]; then
   (cd "$cache" && apt-get download -qq "$pkg" 2>/dev/null)
   deb=$(ls "$cache/${pkg}"_*.deb | head -1)
 fi
+# Kernels that apt no longer offers are dropped from the cache.
+for old in "$cache"/linux-image-*; do
+  case "$old" in "$cache/${pkg}"|"$cache/${pkg}"_*) ;; *) rm -rf "$old" ;; esac
+done
 kdir="$cache/${pkg}"
 if [ ! -d "$kdir/boot" ]; then
   rm -rf "$kdir.tmp" && mkdir -p "$kdir.tmp"
@@ -69,13 +79,15 @@ for m in "${modules_wanted[@]}"; do add_module "$m"; done
 
 # --- the initramfs, cached by the hash of everything that goes into it
 libs_of() { ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^\s*\(\/[^ ]*\) .*/\1/p'; }
-inputs=$( { echo "$pkg"; cat "$here/init.sh"; sha256sum "${order[@]}" "$@" /bin/busybox;
-            for p in "$@"; do libs_of "$p"; done | sort -u | xargs sha256sum; } | sha256sum | cut -c1-16)
+executables=("$@")
+for f in "${support[@]}"; do [ -x "$f" ] && executables+=("$f"); done
+inputs=$( { echo "$pkg"; cat "$here/init.sh" "$here/run-vm-tests.sh"; sha256sum "${order[@]}" "$@" "${support[@]}" /bin/busybox;
+            for p in "${executables[@]}"; do libs_of "$p"; done | sort -u | xargs sha256sum; } | sha256sum | cut -c1-16)
 initrd="$cache/initrd-$inputs.cpio.gz"
 if [ ! -f "$initrd" ]; then
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
-  mkdir -p "$stage"/{bin,dev,proc,sys,tmp,modules,tests}
+  mkdir -p "$stage"/{bin,dev,proc,sys,tmp,modules,tests,opt/korvane}
   cp /bin/busybox "$stage/bin/busybox"
   cp "$here/init.sh" "$stage/init"
   chmod +x "$stage/init"
@@ -83,13 +95,16 @@ if [ ! -f "$initrd" ]; then
     cp "$f" "$stage/modules/"
     basename "$f" >> "$stage/modules/order"
   done
-  for p in "$@"; do
-    cp "$p" "$stage/tests/"
+  for p in "$@"; do cp "$p" "$stage/tests/"; done
+  for f in "${support[@]}"; do cp "$f" "$stage/opt/korvane/"; done
+  for p in "${executables[@]}"; do
     for lib in $(libs_of "$p"); do
       mkdir -p "$stage$(dirname "$lib")"
       cp -L "$lib" "$stage$lib"
     done
   done
+  # Debug information only makes the image larger and the boot slower.
+  find "$stage/tests" "$stage/opt/korvane" -type f -perm -u+x -exec strip --strip-debug {} +
   (cd "$stage" && find . | cpio -o -H newc --quiet | gzip -1) > "$initrd.tmp"
   mv "$initrd.tmp" "$initrd"
   rm -f $(ls "$cache"/initrd-*.cpio.gz | grep -v "$initrd") 2>/dev/null || true

@@ -1,0 +1,280 @@
+// The hidraw backend against a real kernel HID stack: the mouse is put in front of the kernel
+// through /dev/uhid (uhid-mouse), and the program finds it, downloads to it, reads its presses and
+// follows its removal through hidraw and udev, as it would with the real mouse. Runs inside the
+// VM that tests/vm/run-vm-tests.sh boots; the tools it spawns are in $KORVANE_TOOLS.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/hand_over.h"
+#include "device/input_monitor.h"
+#include "device/mouse_identity.h"
+#include "device/profile_download.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "uhid_mouse.h"
+
+extern char** environ;
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Bytes 0..3 of the reports that the factory profile downloads as.
+const std::vector<std::string> FactoryDownload = {
+    "07 10 01 01", "07 10 02 02", "07 10 03 03", "07 10 05 05", "07 10 04 04",
+    "07 10 06 1F", "07 10 08 1F", "07 11 00 00", "07 09 00 90",
+};
+
+std::string FirstFour(const Report& r) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", r[0], r[1], r[2], r[3]);
+  return text;
+}
+
+// Devices appear and go away asynchronously: poll for the condition.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3000ms) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+int MouseCollections(HidBus& bus, std::uint16_t product = MouseProductID) {
+  int count = 0;
+  for (const auto& hid : bus.Interfaces())
+    if (hid && hid->attributes == HidAttributes{MouseVendorID, product} && hid->caps.UsagePage >= 0xFF00) ++count;
+  return count;
+}
+
+class KernelMouse : public testing::TestWithParam<UhidShape> {
+ protected:
+  void SetUp() override {
+    ResetProfileState();
+    ResetDeviceLink();
+    ResetStatusFlags();
+    ClearHandOver();
+    dir_ = std::filesystem::path(testing::TempDir()) / "vm";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SetAppDirectory(dir_);
+    bus_ = MakeHidrawBus();
+    HidSystem = bus_.get();
+    SystemPointerSpeed = &speed_;
+    BindWindowHooks({.requestRepaint = {}, .showMessageBox = {}, .removeTrayIcon = {},
+                     .destroyWindow = [this] { ++destroyed_; }});
+  }
+  void TearDown() override {
+    StopWorkers();
+    ResumeWorkers();
+    BindWindowHooks({});
+    ResetDeviceLink();
+    HidSystem = nullptr;
+    SystemPointerSpeed = nullptr;
+  }
+
+  std::unique_ptr<UhidMouse> PlugMouse(std::uint16_t product = MouseProductID) {
+    auto mouse = std::make_unique<UhidMouse>(UhidMouseOptions{GetParam(), MouseVendorID, product});
+    EXPECT_TRUE(mouse->Plug());
+    EXPECT_TRUE(WaitUntil([&] { return MouseCollections(*bus_, product) == 2; }));
+    return mouse;
+  }
+
+  // Hands the change notifications to OnDeviceChange, as the window's event loop does, until done
+  // holds; false when it does not within the timeout.
+  bool DeliverChangesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3000ms) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd p{bus_->ChangeDescriptor(), POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      for (const HidChange& change : bus_->TakeChanges()) OnDeviceChange(change);
+    }
+    return true;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<HidBus> bus_;
+  PointerSpeedDouble speed_{10};
+  int destroyed_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KernelMouse, testing::Values(UhidShape::TwoInterfaces, UhidShape::OneInterface),
+                         [](const auto& info) { return info.param == UhidShape::OneInterface ? "OneInterface" : "TwoInterfaces"; });
+
+TEST_P(KernelMouse, FindMouseOpensBothVendorCollections) {
+  auto mouse = PlugMouse();
+  EXPECT_EQ(FindMouse(), 1);
+  EXPECT_NE(DeviceLink.ReadHandle.load(), nullptr);
+  EXPECT_NE(DeviceLink.WriteHandle.load(), nullptr);
+  const HidCaps read = DeviceLink.ReadCaps, write = DeviceLink.WriteCaps;
+  EXPECT_EQ(read.UsagePage, 0xFF00);
+  EXPECT_EQ(read.InputReportByteLength, MouseFirmware::InputReportLength);
+  EXPECT_EQ(write.UsagePage, 0xFF01);
+  EXPECT_EQ(write.FeatureReportByteLength, MouseFirmware::FeatureReportLength);
+}
+
+TEST_P(KernelMouse, AnotherProductIsNotOpened) {
+  auto other = PlugMouse(0x0002);
+  EXPECT_EQ(FindMouse(), 0);
+  EXPECT_EQ(DeviceLink.ReadHandle.load(), nullptr);
+  EXPECT_EQ(DeviceLink.WriteHandle.load(), nullptr);
+}
+
+TEST_P(KernelMouse, DownloadReachesTheFirmwareInOrder) {
+  auto mouse = PlugMouse();
+  ASSERT_EQ(FindMouse(), 1);
+  ResetToDefaults();
+  CurrentProfile.PointerSpeed = 10;
+  DownloadProfile();
+  ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
+  std::vector<std::string> received;
+  for (const Report& r : mouse->FeatureReports()) received.push_back(FirstFour(r));
+  EXPECT_EQ(received, FactoryDownload);
+  EXPECT_EQ(mouse->Firmware().buttonMap[8], 31);
+}
+
+TEST_P(KernelMouse, MonitorSeesConfirmationThenPresses) {
+  auto mouse = PlugMouse();
+  ASSERT_EQ(FindMouse(), 1);
+  ResetToDefaults();  // buttons 6 and 7 hold host-side functions
+  DownloadProfile();
+  ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
+  ASSERT_EQ(DriverRunning.load(), 0);
+  StartInputMonitor();
+
+  ASSERT_TRUE(mouse->Press(ButtonHardwareIndex[6]));  // the confirming press
+  EXPECT_TRUE(WaitUntil([] { return DriverRunning == 1; }));
+  mouse->Release(ButtonHardwareIndex[6]);
+  EXPECT_EQ(HostFunctionPending.load(), 0);
+
+  ASSERT_TRUE(mouse->Press(ButtonHardwareIndex[7]));
+  EXPECT_TRUE(WaitUntil([] { return HostFunctionPending != 0; }));
+  EXPECT_EQ(PendingHostCode.load(), 0xF0 + ButtonHardwareIndex[7]);
+}
+
+TEST_P(KernelMouse, UnplugIsARemovalAndReplugOpensAgain) {
+  auto mouse = PlugMouse();
+  ASSERT_EQ(FindMouse(), 1);
+  const std::string opened = DeviceLink.DevicePath;
+  ASSERT_GE(bus_->ChangeDescriptor(), 0);
+
+  mouse->Unplug();
+  EXPECT_TRUE(DeliverChangesUntil([this] { return destroyed_ == 1; })) << "no removal of " << opened;
+  EXPECT_EQ(DeviceLink.DevicePresent.load(), 0);
+
+  ASSERT_TRUE(mouse->Plug());
+  EXPECT_TRUE(DeliverChangesUntil([] { return DeviceLink.DevicePresent == 1 && DeviceLink.WriteHandle.load(); }));
+  std::this_thread::sleep_for(200ms);  // the other node's notifications change nothing more
+  DeliverChangesUntil([] { return false; }, 100ms);
+  EXPECT_EQ(destroyed_, 1);
+  EXPECT_NE(DeviceLink.ReadHandle.load(), nullptr);
+}
+
+TEST_P(KernelMouse, ReadOfAnUnpluggedNodeEnds) {
+  auto mouse = PlugMouse();
+  ASSERT_EQ(FindMouse(), 1);
+  std::shared_ptr<HidHandle> handle = DeviceLink.ReadHandle.load();
+  ASSERT_NE(handle, nullptr);
+  auto read = std::async(std::launch::async, [handle] {
+    std::vector<std::uint8_t> buffer(MouseFirmware::InputReportLength);
+    return handle->Read(buffer);
+  });
+  std::this_thread::sleep_for(100ms);
+  mouse->Unplug();
+  ASSERT_EQ(read.wait_for(3s), std::future_status::ready) << "the read did not end";
+  EXPECT_FALSE(read.get());
+}
+
+// korvanectl apply, the command a user runs, against uhid-mouse, the tool a user could run.
+class Process {
+ public:
+  explicit Process(std::vector<std::string> argv, bool withInput) {
+    int in[2] = {-1, -1}, out[2];
+    if (withInput) {
+      EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+    }
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (withInput) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (withInput) close(in[0]);
+    close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~Process() {
+    if (input_ >= 0) close(input_);
+    close(output_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  void Send(const std::string& text) { EXPECT_EQ(write(input_, text.data(), text.size()), ssize_t(text.size())); }
+  // One line of its output, without the line end.
+  std::string Line() {
+    std::string line;
+    char c;
+    while (read(output_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1, output_ = -1;
+};
+
+TEST(KernelMouseTools, KorvanectlApplySendsTheDownloadToUhidMouse) {
+  const std::filesystem::path tools = std::getenv("KORVANE_TOOLS") ? std::getenv("KORVANE_TOOLS") : "";
+  ASSERT_TRUE(std::filesystem::exists(tools / "uhid-mouse")) << "KORVANE_TOOLS=" << tools;
+  Process mouse({(tools / "uhid-mouse").string()}, true);
+  ASSERT_EQ(mouse.Line(), "ready");
+  auto bus = MakeHidrawBus();
+  ASSERT_TRUE(WaitUntil([&] { return MouseCollections(*bus) == 2; }));
+
+  // korvanectl keeps config.ini beside itself: the shipped one, whose profile 1 is the factory.
+  Process apply({(tools / "korvanectl").string(), "apply"}, false);
+  EXPECT_EQ(apply.Line().rfind("profile 1 of ", 0), 0u);
+  EXPECT_EQ(apply.Wait(), 0);
+
+  mouse.Send("wait-reports 9 2000\nreports\nquit\n");
+  EXPECT_EQ(mouse.Line(), "ok");
+  for (const std::string& expected : FactoryDownload) EXPECT_EQ(mouse.Line(), expected + " 00 00 00 00");
+  EXPECT_EQ(mouse.Line(), "ok");
+  EXPECT_EQ(mouse.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,107 @@
+// uhid-mouse: the emulated mouse as a kernel HID device, driven by commands on standard input.
+//
+//   uhid-mouse [--shape two|one] [--product 0xPPPP]
+//
+// Plugs the mouse in, prints "ready", then takes one command a line:
+//   press N | release N        a press or release of the button with hardware index N
+//   unplug | plug              take the mouse away and bring it back
+//   wait-reports N [MS]        wait until N feature reports have arrived (default 5000 ms)
+//   reports                    print every feature report taken so far, one a line in hex
+//   firmware                   print what the firmware keeps
+//   quit                       unplug and end (so does the end of the input)
+// Each command answers with one line "ok", "failed" or "error: ..." after what it prints.
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "device/mouse_identity.h"
+#include "uhid_mouse.h"
+
+namespace {
+
+bool ParseNumber(const std::string& text, unsigned& value) {
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const char* first = text.data() + (hex ? 2 : 0);
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value, hex ? 16 : 10);
+  return ec == std::errc() && end == last && first != last;
+}
+
+std::string Hex(const korvane::Report& report) {
+  std::string line;
+  char byte[4];
+  for (std::uint8_t b : report) {
+    std::snprintf(byte, sizeof byte, "%02X", b);
+    if (!line.empty()) line += ' ';
+    line += byte;
+  }
+  return line;
+}
+
+int Usage(const std::string& why) {
+  std::cerr << "uhid-mouse: " << why << " (usage: uhid-mouse [--shape two|one] [--product 0xPPPP])\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  korvane::UhidMouseOptions options{korvane::UhidShape::TwoInterfaces, korvane::MouseVendorID, korvane::MouseProductID};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    unsigned value = 0;
+    if (arg == "--shape" && i + 1 < argc) {
+      const std::string shape = argv[++i];
+      if (shape != "two" && shape != "one") return Usage("unknown shape " + shape);
+      options.shape = shape == "one" ? korvane::UhidShape::OneInterface : korvane::UhidShape::TwoInterfaces;
+    } else if (arg == "--product" && i + 1 < argc && ParseNumber(argv[i + 1], value) && value <= 0xFFFF) {
+      options.product = static_cast<std::uint16_t>(value);
+      ++i;
+    } else {
+      return Usage("bad argument " + arg);
+    }
+  }
+
+  korvane::UhidMouse mouse(options);
+  if (!mouse.Plug()) {
+    std::cerr << "uhid-mouse: cannot create the mouse through /dev/uhid\n";
+    return 1;
+  }
+  std::cout << "ready" << std::endl;
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string command, a, b;
+    words >> command >> a >> b;
+    unsigned n = 0, ms = 5000;
+    bool ok = true;
+    if (command.empty()) continue;
+    if ((command == "press" || command == "release") && ParseNumber(a, n) && n <= 255) {
+      ok = command == "press" ? mouse.Press(static_cast<std::uint8_t>(n)) : mouse.Release(static_cast<std::uint8_t>(n));
+    } else if (command == "unplug") {
+      mouse.Unplug();
+    } else if (command == "plug") {
+      ok = mouse.Plug();
+    } else if (command == "wait-reports" && ParseNumber(a, n) && (b.empty() || ParseNumber(b, ms))) {
+      ok = mouse.WaitForFeatureReports(n, std::chrono::milliseconds(ms));
+    } else if (command == "reports") {
+      for (const korvane::Report& report : mouse.FeatureReports()) std::cout << Hex(report) << "\n";
+    } else if (command == "firmware") {
+      const korvane::EmulatedFirmware f = mouse.Firmware();
+      std::cout << "map";
+      for (int i = 1; i <= 8; ++i) std::cout << ' ' << int(f.buttonMap[i]);
+      std::cout << "\nwheel " << int(f.wheel) << "\ndpi level " << int(f.dpiLevel) << " step " << int(f.dpiStep)
+                << "\nled " << int(f.ledMode) << "\nclosed " << f.closed << "\nawaiting " << f.awaitingConfirmation << "\n";
+    } else if (command == "quit") {
+      break;
+    } else {
+      std::cout << "error: unknown command: " << line << std::endl;
+      continue;
+    }
+    std::cout << (ok ? "ok" : "failed") << std::endl;
+  }
+  return 0;
+}
