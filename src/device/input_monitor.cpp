@@ -29,8 +29,10 @@ void HandleInputReport(std::span<const std::uint8_t> report) {
       } else if (CurrentProfile.MacroMode == 0) {
         MacroStopRequest = 1;
       }
+      SignalHandOver();
     } else if (code == 0 && CurrentProfile.MacroMode != 0) {
       MacroStopRequest = 1;
+      SignalHandOver();
     }
   } else if (id == ConfirmationReportId && code == 0) {
     DriverRunning = 1;

@@ -1,5 +1,7 @@
 #include "device/worker_threads.h"
 
+#include "device/hand_over.h"
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +55,18 @@ bool WorkerSleep(std::chrono::milliseconds d) {
   if (auto hook = PauseHook.load()) return !Stopping && (*hook)(d);
   std::unique_lock lock(SleepMutex);
   return !SleepWake.wait_for(lock, d, [] { return Stopping.load(); });
+}
+
+bool WaitForHandOver() {
+  std::unique_lock lock(SleepMutex);
+  SleepWake.wait(lock, [] { return Stopping || HostFunctionPending != 0 || MacroStopRequest != 0; });
+  return !Stopping;
+}
+
+void SignalHandOver() {
+  // Taking the lock orders the flag's store before a waiter's check: no wake-up is lost.
+  { std::lock_guard lock(SleepMutex); }
+  SleepWake.notify_all();
 }
 
 void StopWorkers() {

@@ -21,7 +21,6 @@ std::atomic<ShellActions*> Shell{nullptr};
 
 namespace {
 
-constexpr std::chrono::milliseconds PollPause{2};
 constexpr int ChordPauseMs = 20;
 
 constexpr std::uint8_t VkSnapshot = 44;
@@ -84,8 +83,10 @@ std::uint8_t MacroScanCode(std::uint8_t vk) {
   }
 }
 
+// Each pass waits for the monitor's signal instead of waking every 2 ms: a press is picked up at
+// once, and an idle executor costs nothing. A pass still clears a stop request that no macro took.
 void FunctionExecutor() {
-  while (!WorkersStopping()) {
+  while (WaitForHandOver()) {
     if (HostFunctionPending != 0) {
       const std::uint8_t code = PendingHostCode;
       for (int b = 1; b <= ButtonCount; ++b)
@@ -95,7 +96,6 @@ void FunctionExecutor() {
       HostFunctionPending = 0;
     }
     MacroStopRequest = 0;
-    if (!WorkerSleep(PollPause)) break;
   }
 }
 

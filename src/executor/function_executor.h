@@ -1,7 +1,7 @@
 // The function executor: the worker thread that performs, on the host, the functions of the
 // buttons downloaded with the host function code, and plays macros as synthesised input.
 //
-// Poll loop, every 2 ms while idle:
+// Loop, one pass each time the monitor raises HostFunctionPending or MacroStopRequest:
 //   HostFunctionPending set -> the button b = 1..7 whose press code 0xF0 + ButtonHardwareIndex[b]
 //   equals PendingHostCode performs its function (a code of no button does nothing); then
 //   HostFunctionPending = 0. MacroStopRequest = 0 after every pass.
