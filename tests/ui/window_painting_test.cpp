@@ -61,6 +61,8 @@ struct HotRow {
   const char* look;
 };
 
+void PrintTo(const HotRow& row, std::ostream* out) { *out << row.name; }
+
 class HotItemTest : public PaintingTest, public testing::WithParamInterface<HotRow> {};
 
 TEST_P(HotItemTest, ShowsTheExpectedLook) {
@@ -116,6 +118,8 @@ struct StateRow {
   char layout;
   std::vector<std::pair<int, const char*>> looks;  // item, expected look
 };
+
+void PrintTo(const StateRow& row, std::ostream* out) { *out << row.name; }
 
 class SelectedStateTest : public PaintingTest, public testing::WithParamInterface<StateRow> {};
 
@@ -202,6 +206,8 @@ struct StatusRow {
   const char* text;
   const char* marker;  // look of the prompted button's marker, item 68 + 4
 };
+
+void PrintTo(const StatusRow& row, std::ostream* out) { *out << row.name; }
 
 class StatusLineTest : public PaintingTest, public testing::WithParamInterface<StatusRow> {};
 
@@ -303,6 +309,8 @@ struct NameRow {
   std::optional<std::string> shown;  // nothing: the text is skipped
 };
 
+void PrintTo(const NameRow& row, std::ostream* out) { *out << row.name; }
+
 class FunctionNameTest : public PaintingTest, public testing::WithParamInterface<NameRow> {
  protected:
   void SetUp() override {
@@ -356,6 +364,8 @@ struct ReadoutRow {
   std::optional<const char*> shown;
 };
 
+void PrintTo(const ReadoutRow& row, std::ostream* out) { *out << row.name; }
+
 class DpiReadoutTest : public PaintingTest, public testing::WithParamInterface<ReadoutRow> {};
 
 TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
@@ -407,6 +417,8 @@ struct SwatchRow {
   const char* look;
 };
 
+void PrintTo(const SwatchRow& row, std::ostream* out) { *out << row.name; }
+
 class LedPreviewTest : public PaintingTest, public testing::WithParamInterface<SwatchRow> {};
 
 TEST_P(LedPreviewTest, ShowsTheColourOfTheIndexOrGrey) {
@@ -437,6 +449,8 @@ struct OutsideRow {
   int page;
   std::function<void()> set;
 };
+
+void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
 
 class OutsideValueTest : public PaintingTest, public testing::WithParamInterface<OutsideRow> {};
 
