@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Korvane. For now it prints the current profile of the shipped config.ini.
+# Sets up, builds and starts korvane-demo: Korvane on an emulated mouse, with a virtual-mouse panel
+# beside its window to press the mouse's buttons, unplug it and read what it was sent.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --target korvanectl korvane_data >/dev/null
-bin=build/release/bin
-n=$("$bin/korvanectl" ini get "$bin/config.ini" Init CurConfig)
-echo "Profile $n of $bin/config.ini:"
-"$bin/korvanectl" profile show "$bin/config.ini" "$n"
+cmake --build build/release --target korvane-demo
+demo=build/release/bin/korvane-demo
+if [ -z "${DISPLAY:-}" ]; then
+  cat >&2 <<MESSAGE
+
+korvane-demo is built ($demo),
+but there is no display to show it on: DISPLAY is not set.
+  - Run ./run.sh in a terminal of your desktop session (X11, or Wayland with Xwayland), or over
+    ssh with X forwarding (ssh -X).
+  - To see that it starts on a machine without a screen: xvfb-run -a ./run.sh (Ctrl+C ends it).
+  - To look at the window without a screen:
+      cmake --build build/release --target screenshots    # build/release/screenshots/*.png
+MESSAGE
+  exit 1
+fi
+exec "$demo"

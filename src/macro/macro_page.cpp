@@ -11,6 +11,8 @@ namespace korvane {
 
 MacroPageBinding MacroPage;
 bool Recording = false;
+std::int32_t DownLineCount = 0;
+std::int32_t UpLineCount = 0;
 
 namespace {
 

@@ -11,6 +11,7 @@
 // the record holds before they are compared, stored or listed, so the list shows what is saved.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -72,6 +73,11 @@ extern MacroPageBinding MacroPage;
 
 // A recording is in progress (set by the recorder); deleting is refused meanwhile.
 extern bool Recording;
+
+// The event list's counts of key-down and key-up lines, kept by the list as it fills and shown
+// under it.
+extern std::int32_t DownLineCount;
+extern std::int32_t UpLineCount;
 
 // Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
 void ImportMacros();

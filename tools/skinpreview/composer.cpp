@@ -4,8 +4,17 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "device/current_page.h"
+#include "device/status_flags.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/skin_files.h"
+#include "ui/picture_cache.h"
+#include "ui/ui_state.h"
+#include "ui/window_painting.h"
 
 namespace skinpreview {
 namespace {
@@ -20,12 +29,6 @@ QRect Rect(const LayoutItem& item) { return QRect(item.x, item.y, item.width, it
 
 void CopyItem(QPainter& p, const QImage& from, const LayoutItem& item) {
   p.drawImage(Rect(item), from, Rect(item));
-}
-
-QFont WindowFont() {
-  QFont font("宋体");
-  font.setPointSize(10);
-  return font;
 }
 
 void Centred(QPainter& p, const LayoutItem& item, const QString& text, const QColor& colour) {
@@ -49,88 +52,44 @@ void ApplyMask(QImage& picture, const QImage& mask) {
 
 QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
-  const PagePictures& files = PagePictureFiles[s.page];
-  QImage picture = Load(skin, files.normal);
-  const QImage over = Load(skin, files.over), down = Load(skin, files.down);
-  QPainter p(&picture);
-  const bool onMain = s.page == 0;
-  const int mainHot = s.mainHot;
-
-  // Page state.
-  if (onMain) {
-    if (mainHot != 255) CopyItem(p, s.held ? down : over, MainLayout[mainHot]);
-    CopyItem(p, down, MainLayout[65 + s.dpiLevel]);
-    const QImage knob = Load(skin, DpiKnobPicture);
-    for (int k = 0; k < 4; ++k) {
-      const LayoutItem& stop = MainLayout[45 + 5 * k + s.dpiStep[k]];
-      p.drawImage(QPoint(stop.x, stop.y), knob, QRect(0, 0, stop.width, stop.height));
-      if (s.dpiEnabled[k] == 1) CopyItem(p, down, MainLayout[27 + k]);
-    }
-    CopyItem(p, down, MainLayout[s.wheelMode == 0 ? 32 : 33]);
-    if (!s.driverRunning) CopyItem(p, s.blinkVisible ? over : down, MainLayout[68 + s.promptButton]);
-  } else if (s.page == 1) {
-    if (s.pageHot != 255) CopyItem(p, s.held ? down : over, AdvanceLayout[s.pageHot]);
-    if (s.recording) CopyItem(p, down, AdvanceLayout[4]);
-    CopyItem(p, down, AdvanceLayout[s.pointerSpeed]);
-    if (s.macroMode) CopyItem(p, down, AdvanceLayout[7]);
-    if (s.repeatMode) CopyItem(p, down, AdvanceLayout[6]);
-  } else {
-    if (s.pageHot != 255) CopyItem(p, s.held ? down : over, ColorLayout[s.pageHot]);
-    CopyItem(p, down, ColorLayout[s.ledMode]);
-    const LayoutItem& swatch = ColorLayout[11];
-    if (s.previewDark) CopyItem(p, Load(skin, LedDarkPicture), swatch);
-    else if (s.previewIndex == 0) CopyItem(p, Load(skin, LedBluePicture), swatch);
-    else if (s.previewIndex == 2) CopyItem(p, over, swatch);
-    else if (s.previewIndex == 3) CopyItem(p, down, swatch);
+  SkinDirectory = skin;
+  CurrentPage = s.page;
+  MainHotItem = s.mainHot;
+  AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
+  ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
+  ButtonHeld = s.held;
+  CurrentProfileNumber = s.profileNumber;
+  Profile& profile = CurrentProfile;
+  profile.DpiLevel = s.dpiLevel;
+  for (int k = 0; k < DpiLevelCount; ++k) {
+    profile.DpiStep[k] = static_cast<std::uint8_t>(s.dpiStep[k]);
+    profile.DpiStepItem[k] = DpiStepItemFor(k, s.dpiStep[k]);
+    profile.DpiEnabled[k] = static_cast<std::uint8_t>(s.dpiEnabled[k]);
+    DownloadedDpiStep[k] = static_cast<std::uint8_t>(s.dpiStep[k]);
   }
+  profile.WheelMode = s.wheelMode;
+  for (int b = 1; b <= ButtonCount; ++b) profile.ButtonFunction[b] = s.buttonFunction[b];
+  DriverRunning = s.driverRunning ? 1 : 0;
+  PromptButtonNumber = s.promptButton;
+  BlinkVisible = s.blinkVisible ? 1 : 0;
+  profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
+  PreviewColorIndex = s.previewIndex;
+  PreviewDark = s.previewDark ? 1 : 0;
+  Recording = s.recording;
+  profile.PointerSpeed = static_cast<std::uint8_t>(s.pointerSpeed);
+  profile.MacroMode = s.macroMode;
+  CurrentMacro = 0;
+  MacroTable[0].SetRepeatMode(s.repeatMode ? 1 : 0);
+  DownLineCount = s.downLines;
+  UpLineCount = s.upLines;
 
-  // Header.
-  for (int i = 0; i <= 16; ++i) {
-    if (i == s.profileNumber + 3) CopyItem(p, down, MainLayout[i]);
-    else if (i == mainHot) CopyItem(p, s.held ? down : over, MainLayout[i]);
-    else if (i == 9 + s.page) CopyItem(p, down, MainLayout[i]);
-  }
-
-  // Texts.
-  p.setFont(WindowFont());
-  const QFontMetrics m(p.font());
-  const QString status = s.driverRunning
-                             ? QString("驱动运行中...")
-                             : QString("配置完成，请点击鼠标第[%1]键运行驱动")
-                                   .arg(s.blinkVisible ? QString::number(s.promptButton) : QString(" "));
-  MainLayout[1].text = status.toStdString();
-  const int count = s.page == 2 ? 28 : 37;
-  for (int b = 0; b < count; ++b) {
-    const QColor white(255, 255, 255), yellow(255, 255, 0), red(255, 0, 0);
-    if (onMain && b >= 17 && b <= 23) {
-      const LayoutItem& item = MainLayout[b];
-      const int f = s.buttonFunction[b - 16];
-      const QString text = f < 41 ? QString::fromStdString(FunctionTexts[f]) : QString("宏 %1").arg(f - 40);
-      p.setPen(b == mainHot ? red : white);
-      p.drawText(item.x + 5, item.y + (item.height - m.height()) / 2 + m.ascent(), text);
-    } else if (b <= 16 || onMain) {
-      Centred(p, MainLayout[b], QString::fromStdString(MainLayout[b].text), b == 1 ? yellow : white);
-    } else if (s.page == 2) {
-      const int i = b - 17;
-      QString text = QString::fromStdString(ColorLayout[i].text);
-      const int dpiShown[5] = {3200, 1200, 1600, 2000, 2400};
-      if (i == 9) text = QString::number(dpiShown[s.dpiStep[s.dpiLevel] % 5]);
-      Centred(p, ColorLayout[i], text, white);
-    } else {
-      const int i = b - 17;
-      if (i == 4) AdvanceLayout[4].text = s.recording ? "停止" : "录制";
-      if (i == 14) AdvanceLayout[14].text = "↓" + std::to_string(s.downLines);
-      if (i == 15) AdvanceLayout[15].text = "↑" + std::to_string(s.upLines);
-      Centred(p, AdvanceLayout[i], QString::fromStdString(AdvanceLayout[i].text),
-              s.pageHot == i ? red : white);
-    }
-  }
-  if (s.page == 1) {  // the program's own controls: black boxes with white text
+  PictureCache pictures;
+  QImage picture = ComposePicture(pictures);
+  if (s.page == AdvancedPage) {  // the program's own controls: black boxes
+    QPainter p(&picture);
     for (const ControlRect& r : ControlRects)
       p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
   }
-  p.end();
-
   ApplyMask(picture, Load(skin, MainMaskPicture));
   return picture;
 }
@@ -146,7 +105,7 @@ QImage ComposeList(const std::filesystem::path& skin, const korvane::PagePicture
     const QRect r(0, (hotRow - 1) * row.height(), row.width(), row.height());
     p.drawImage(r, strip, r);
   }
-  p.setFont(WindowFont());
+  p.setFont(korvane::WindowFont());
   const QFontMetrics m(p.font());
   for (int i = 1; i <= rows; ++i) {
     p.setPen(i == hotRow ? QColor(255, 0, 0) : QColor(255, 255, 255));
@@ -178,7 +137,7 @@ QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
   QPainter p(&picture);
   if (hotButton == 1 || hotButton == 2)
     CopyItem(p, Load(skin, korvane::WarningOverPicture), WarningLayout[hotButton - 1]);
-  p.setFont(WindowFont());
+  p.setFont(korvane::WindowFont());
   for (const LayoutItem& item : WarningLayout) Centred(p, item, QString::fromStdString(item.text), QColor(255, 0, 0));
   p.end();
   ApplyMask(picture, Load(skin, korvane::WarningMaskPicture));

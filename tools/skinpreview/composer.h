@@ -1,7 +1,7 @@
-// A small stand-in for the window's painting, to look at the skin: it composes a page the way the
-// window does (normal picture, item states copied from the over and down pictures, the knobs, the
-// texts in white 10-point type, the status line in yellow) from a loaded skin (LoadSkinLayout and
-// CompleteSkinLayout already run).
+// Pages of the skin in chosen states, composed by the window's own painting (ui/window_painting.h)
+// from a loaded skin (LoadSkinLayout and CompleteSkinLayout already run), with what the window's
+// shape cuts away shown as a light backdrop; and a stand-in for the pop-ups' painting until the
+// pop-ups exist.
 #pragma once
 
 #include <array>

@@ -1,0 +1,100 @@
+// Start-up time: from the start of a new process to the end of the main window's first paint,
+// the demo's way (the emulated mouse, the skin, config.ini and Macro.dat in a scratch folder, the
+// full start-up sequence with its download). Runs itself as the child, RUNS times.
+//   startup_bench [RUNS]      (20 by default; the display is $QT_QPA_PLATFORM, offscreen if unset)
+#include <time.h>
+
+#include <QApplication>
+#include <QProcess>
+
+#include "app/cqov_gmouse_app.h"
+#include "app/start_up.h"
+#include "bench_setup.h"
+#include "device/emulated_mouse.h"
+#include "device/worker_threads.h"
+
+using namespace korvane;
+
+namespace {
+
+// CLOCK_MONOTONIC is the same clock in the parent and the child.
+long long MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Prints the time when the window's first paint is done, then closes the program.
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::Paint || done_) return false;
+    done_ = true;
+    target->event(event);
+    std::printf("%lld\n", MonotonicNanoseconds());
+    std::fflush(stdout);
+    QMetaObject::invokeMethod(this, [] { Shutdown(); }, Qt::QueuedConnection);
+    return true;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+int Child(int argc, char** argv, const std::filesystem::path& folder) {
+  CQOV_GMouseApp theApp(QStringLiteral("korvane-startup-bench-%1").arg(getpid()));
+  QApplication application(argc, argv);
+  SetAppDirectory(folder);
+  EmulatedMouse mouse;
+  PointerSpeedDouble pointerSpeed;
+  RecordingInjector injector;
+  RecordingShellActions shell;
+  PlatformServices services;
+  services.hid = &mouse;
+  services.pointerSpeed = &pointerSpeed;
+  services.injector = &injector;
+  services.shell = &shell;
+  FirstPaint firstPaint;
+  theApp.InitInstance(services, [&](CQOV_GMouseDlg& window) { window.installEventFilter(&firstPaint); });
+  StopWorkers();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc == 3 && std::string(argv[1]) == "--child") return Child(argc, argv, argv[2]);
+
+  QCoreApplication application(argc, argv);
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+  const std::filesystem::path folder = ScratchFolder();
+  std::error_code error;
+  std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, folder / "skins", error);
+  std::filesystem::copy_file(SHIPPED_CONFIG, folder / "config.ini", error);
+  std::filesystem::copy_file(DEFAULT_MACROS, folder / "Macro.dat", error);
+
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const long long start = MonotonicNanoseconds();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::fromStdString(folder.string())});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+      std::fprintf(stderr, "startup_bench: the child did not finish\n");
+      return 1;
+    }
+    const long long painted = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLongLong();
+    if (painted == 0) {
+      std::fprintf(stderr, "startup_bench: the window was never painted\n");
+      return 1;
+    }
+    times.push_back((painted - start) / 1e6);
+  }
+  std::filesystem::remove_all(folder, error);
+  std::printf("process start to the end of the first paint, %d runs (%s): p50 %.1f ms, p90 %.1f ms, min %.1f ms\n",
+              runs, qgetenv("QT_QPA_PLATFORM").constData(), Percentile(times, 50), Percentile(times, 90),
+              Percentile(times, 0));
+  return 0;
+}

@@ -1,0 +1,22 @@
+#include "app/device_watch.h"
+
+#include <QSocketNotifier>
+
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+
+namespace korvane {
+
+void WatchDeviceChanges(QWidget& window) {
+  HidBus* bus = HidSystem.load();
+  if (!bus) return;
+  const int descriptor = bus->ChangeDescriptor();
+  if (descriptor < 0) return;
+  auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, &window);
+  // The bus outlives the window: the program's main owns it.
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [bus] {
+    for (const HidChange& change : bus->TakeChanges()) OnDeviceChange(change);
+  });
+}
+
+}  // namespace korvane

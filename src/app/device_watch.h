@@ -1,0 +1,14 @@
+// The mouse's arrival and removal, as the window learns of them: the HID bus's change descriptor
+// is watched by the window's event loop, and every change is handed to OnDeviceChange on the
+// window thread.
+#pragma once
+
+#include <QWidget>
+
+namespace korvane {
+
+// Watches HidSystem's changes for as long as the window lives. Nothing to watch before the
+// search registered for changes (no mouse found).
+void WatchDeviceChanges(QWidget& window);
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+// The services the program runs on, chosen by each program's main: the hidraw bus, the X11
+// pointer speed, XTest and posix_spawnp in korvane; the emulated mouse and the pointer-speed
+// double in korvane-demo; recording doubles in tests. Start-up binds them before the worker
+// threads start, and they must outlive the workers (StopWorkers).
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/hid.h"
+#include "platform/input_injector.h"
+#include "platform/pointer_speed.h"
+#include "platform/shell_actions.h"
+
+namespace korvane {
+
+// The caption of the program's message boxes and the main window's title.
+inline constexpr char ProgramName[] = "Korvane";
+
+// A message box with ProgramName as caption and an OK button, over owner when given; returns
+// when it is closed.
+void ShowProgramMessage(QWidget* owner, const QString& text);
+
+struct PlatformServices {
+  HidBus* hid = nullptr;
+  PointerSpeedControl* pointerSpeed = nullptr;
+  InputInjector* injector = nullptr;
+  ShellActions* shell = nullptr;
+  // How a message is shown: ShowProgramMessage unless a test records it instead.
+  std::function<void(QWidget* owner, const QString& text)> messageBox = ShowProgramMessage;
+  // Removes the notification-area icon (the tray binds it; without a tray there is none to
+  // remove).
+  std::function<void()> removeTrayIcon;
+};
+
+}  // namespace korvane

@@ -1,0 +1,155 @@
+#include "app/start_up.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include "app/device_watch.h"
+#include "app/resume_watch.h"
+#include "device/blink_thread.h"
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/hand_over.h"
+#include "device/input_monitor.h"
+#include "device/profile_download.h"
+#include "device/window_hooks.h"
+#include "executor/function_executor.h"
+#include "macro/macro_file.h"
+#include "macro/macro_page.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+#include "skin/layout.h"
+#include "skin/skin_messages.h"
+#include "skin/window_shape.h"
+#include "ui/app_icon.h"
+#include "ui/ui_state.h"
+
+namespace korvane {
+namespace {
+
+constexpr std::chrono::milliseconds PauseBeforeDownload{5};
+
+void BindServices(const PlatformServices& services) {
+  HidSystem = services.hid;
+  SystemPointerSpeed = services.pointerSpeed;
+  Injector = services.injector;
+  Shell = services.shell;
+}
+
+// Everything that reaches the window goes through a QPointer: once the window is gone a late
+// request does nothing.
+void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
+  const QPointer<CQOV_GMouseDlg> target(&window);
+  auto message = [target, show = services.messageBox](std::string_view text) {
+    if (!show) return;
+    // A window not yet on screen makes a poor owner: the box would be placed over nothing.
+    QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
+    show(owner, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  };
+
+  WindowHooks hooks;
+  // Worker threads ask for repaints: the request is posted to the window thread, which paints.
+  hooks.requestRepaint = [target] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [target] {
+          if (target) target->update();
+        },
+        Qt::QueuedConnection);
+  };
+  hooks.showMessageBox = message;
+  hooks.removeTrayIcon = services.removeTrayIcon;
+  hooks.destroyWindow = [target] {
+    if (target) target->DestroyWindow();
+  };
+  BindWindowHooks(std::move(hooks));
+
+  SkinMessageHook = [message](const std::string& text) { message(text); };
+  SkinShutdownHook = Shutdown;
+  MacroPage.ShowMessage = message;
+  MacroPage.Repaint = [target] {
+    if (target) target->update();
+  };
+}
+
+void UnbindHooks() {
+  BindWindowHooks({});
+  SkinMessageHook = nullptr;
+  SkinShutdownHook = nullptr;
+  MacroPage.ShowMessage = nullptr;
+  MacroPage.Repaint = nullptr;
+}
+
+}  // namespace
+
+void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
+  BindServices(services);
+  BindHooks(window, services);
+
+  ClearHandOver();
+
+  StartInputMonitor();
+  StartFunctionExecutor();
+  StartBlinkThread();
+
+  window.setWindowIcon(AppIcon());
+  window.setWindowTitle(QString::fromUtf8(ProgramName));
+
+  if (!LoadSkinLayout()) return;
+  window.CreateControlObjects();
+
+  CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
+  LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+
+  if (!CompleteSkinLayout()) return;
+
+  ShapeMainWindow(DialogSize);
+  window.setFixedSize(MaskWidth, MaskHeight);
+  window.setMask(WindowRegion);
+
+  LoadMacroFile(MacroFilePath);
+
+  FunctionMenuOpen = false;
+
+  DeviceLink.DevicePresent = FindMouse();
+  WatchDeviceChanges(window);
+
+  if (DeviceLink.DevicePresent == 0) {
+    ShowMessageBox(InsertMouseMessage);
+    Shutdown();
+    return;
+  }
+
+  std::this_thread::sleep_for(PauseBeforeDownload);
+  DownloadProfile();
+  WatchResume(window);
+}
+
+void Shutdown() {
+  if (InputInjector* injector = Injector.load())
+    for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+  RemoveTrayIcon();
+  CloseDeviceSession();
+  DestroyMainWindow();
+}
+
+void RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
+  CQOV_GMouseDlg window;
+  QEventLoop run;
+  QObject::connect(&window, &CQOV_GMouseDlg::WindowDestroyed, &run, &QEventLoop::quit);
+  InitMainWindow(window, services);
+  if (!window.IsDestroyed()) {
+    window.show();
+    if (shown) shown(window);
+    if (!window.IsDestroyed()) run.exec();
+  }
+  UnbindHooks();
+}
+
+}  // namespace korvane

@@ -1,0 +1,59 @@
+// The program's start and end around its main window.
+//
+// InitMainWindow, in this order (each step's work is its subsystem's):
+//    1  the services bound, and the window's hooks: repaint requests from any thread, message
+//       boxes, the tray icon's removal, the window's destruction; the skin's and the macro
+//       file's messages
+//    2  HostFunctionPending and MacroStopRequest cleared
+//    3  InputMonitor, FunctionExecutor, then BlinkThread (BlinkThreadRunning set first; with
+//       DriverRunning still 1 it ends at once): they poll what the later steps fill in
+//    4  (the system menu's About item comes with the tray)
+//    5  the program's icon and the title "Korvane", by which a second copy finds the window
+//    6  LoadSkinLayout, then the macro page's four control objects
+//    7  CurrentProfileNumber from config.ini, then that profile loaded
+//    8  CompleteSkinLayout (ControlRects, LBWarning.ini)
+//    9  WindowRegion and MacroPageRepaintRegion from main_mask.jpg; the window sized and shaped
+//   10  Macro.dat loaded
+//   11  FunctionMenuOpen cleared
+//   12  (the owner-drawn event and tray menus come with the macro editor and the tray)
+//   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
+//   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here
+//   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal
+// A skin file missing in step 6 or 8 has shown "找不到配置文件" and run Shutdown: start-up ends
+// there too, before anything is written or sent.
+//
+// Shutdown, in this order: seven Alt key releases through the injector (no Alt left down by a
+// host-side function), the tray icon removed, CloseDeviceSession (the close report when the mouse
+// is open, the pointer speed back to 10), the window destroyed.
+//
+// A removal of the mouse ends the program by a shorter path (OnDeviceChange): the tray icon
+// removed and the window destroyed; nothing is sent and the pointer speed stays.
+#pragma once
+
+#include <functional>
+
+#include <QSize>
+
+#include "app/main_window.h"
+#include "app/platform_services.h"
+
+namespace korvane {
+
+// The window's size where the skin gives none (main_mask.jpg missing or unreadable).
+constexpr QSize DialogSize(800, 520);
+
+// Alt releases at the end, one more than any host-side function can leave pressed.
+constexpr int AltReleaseCount = 7;
+
+void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services);
+
+// The program's end, from the window's close, a failed start-up or the tray's exit command.
+// Window thread.
+void Shutdown();
+
+// The main window's modal run: the window is made and initialised, then shown (and `shown` called
+// with it) unless start-up already ended it, and this returns once it is destroyed. The window's
+// hooks are unbound before the object goes.
+void RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown = {});
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+// The main window's UI state: which item is under the pointer, whether the left button holds it,
+// and the open function pop-up. The window's pointer handlers write it and painting reads it to
+// choose each item's look. The page shown, CurrentPage, lives in device/current_page.h because
+// the animation threads read it too; everything here belongs to the window thread alone.
+#pragma once
+
+#include <cstdint>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace korvane {
+
+// A hot-item value meaning "no item under the pointer".
+constexpr std::int32_t NoItem = 255;
+
+extern std::int32_t MainHotItem;     // MainLayout item under the pointer, or NoItem
+extern std::int32_t ColorHotItem;    // ColorLayout item 0..4 under the pointer, or NoItem
+extern std::int32_t AdvanceHotItem;  // AdvanceLayout item 0..11 under the pointer, or NoItem
+
+// The left button went down while some hot item was not NoItem and has not been released inside
+// the window: the hot item is drawn with its down look.
+extern bool ButtonHeld;
+
+// The function pop-up. It may destroy itself, so the reference goes null when its window is gone.
+extern QPointer<QWidget> FunctionMenu;
+// A FunctionMenu was created and the main window has not destroyed it yet.
+extern bool FunctionMenuOpen;
+// Set by the second-level pop-up after a choice: the next paint destroys FunctionMenu.
+extern bool CloseFunctionMenu;
+
+// Destroys FunctionMenu's window; nothing when it is already gone.
+void DestroyFunctionMenu();
+
+// Back to the values the window starts with (no hot items, nothing held, no pop-up).
+void ResetUiState();
+
+}  // namespace korvane

@@ -1,0 +1,266 @@
+#include "ui/window_painting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
+
+#include "device/current_page.h"
+#include "device/status_flags.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "skin/layout_items.h"
+#include "skin/skin_files.h"
+#include "skin/window_shape.h"
+#include "ui/app_icon.h"
+#include "ui/ui_state.h"
+
+namespace korvane {
+namespace {
+
+constexpr int WindowFontPoints = 10;
+constexpr int FunctionNameMargin = 5;
+// Texts a page draws: the header's 0..16 and then the page's own, MainLayout 17..36 on the main
+// page, AdvanceLayout 0..19 on the macro page, ColorLayout 0..10 on the colour page.
+constexpr int MainTextCount = 37;
+constexpr int AdvancedTextCount = 37;
+constexpr int ColorTextCount = 28;
+
+// The item at index, or nothing when index lies outside the table.
+const LayoutItem* ItemAt(std::span<const LayoutItem> layout, std::int64_t index) {
+  if (index < 0 || index >= static_cast<std::int64_t>(layout.size())) return nullptr;
+  return &layout[static_cast<std::size_t>(index)];
+}
+
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+// The part of an item inside a picture, worked out in 64 bits so that no skin value overflows.
+QRect PartInside(const LayoutItem& item, const QImage& picture) {
+  const std::int64_t left = std::max<std::int64_t>(item.x, 0);
+  const std::int64_t top = std::max<std::int64_t>(item.y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{item.x} + item.width, picture.width());
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{item.y} + item.height, picture.height());
+  if (right <= left || bottom <= top) return QRect();
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
+
+// Copies the item's rectangle from a state picture to the same place of the picture being made.
+void CopyItem(QPainter& picture, const QImage& from, const LayoutItem* item) {
+  if (!item || from.isNull()) return;
+  const QRect r = PartInside(*item, from);
+  if (!r.isEmpty()) picture.drawImage(r.topLeft(), from, r);
+}
+
+// The knob is drawn from its own top-left corner, as much of it as the stop's rectangle holds.
+void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
+  if (!stop || knob.isNull() || stop->width <= 0 || stop->height <= 0) return;
+  const QRect source = QRect(0, 0, ClampToInt(stop->width), ClampToInt(stop->height)).intersected(knob.rect());
+  picture.drawImage(QPoint(stop->x, stop->y), knob, source);
+}
+
+void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+  const Profile& profile = CurrentProfile;
+  CopyItem(p, down, ItemAt(MainLayout, FirstDpiMarkerItem + std::int64_t{profile.DpiLevel}));
+  const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
+  for (int k = 0; k < DpiLevelCount; ++k) {
+    DrawKnob(p, knob, ItemAt(MainLayout, profile.DpiStepItem[k]));
+    if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(MainLayout, FirstDpiEnableItem + k));
+  }
+  CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
+  if (DriverRunning == 0)
+    CopyItem(p, BlinkVisible != 0 ? over : down,
+             ItemAt(MainLayout, FirstMouseButtonItem - 1 + std::int64_t{PromptButtonNumber}));
+}
+
+void DrawAdvancedPageState(QPainter& p, const QImage& down) {
+  const Profile& profile = CurrentProfile;
+  if (Recording) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
+  CopyItem(p, down, ItemAt(AdvanceLayout, profile.PointerSpeed));
+  if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(AdvanceLayout, MacroModeItem));
+  if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
+      MacroTable[static_cast<std::size_t>(CurrentMacro)].RepeatMode() == 1)
+    CopyItem(p, down, ItemAt(AdvanceLayout, RepeatModeItem));
+}
+
+void DrawColorPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+  CopyItem(p, down, ItemAt(ColorLayout, CurrentProfile.LedMode));
+  const LayoutItem* swatch = ItemAt(ColorLayout, LedSwatchItem);
+  if (PreviewDark != 0) {
+    CopyItem(p, pictures.Get(SkinDirectory / LedDarkPicture), swatch);
+    return;
+  }
+  switch (PreviewColorIndex) {
+    case 0: CopyItem(p, pictures.Get(SkinDirectory / LedBluePicture), swatch); break;
+    case 2: CopyItem(p, over, swatch); break;
+    case 3: CopyItem(p, down, swatch); break;
+    default: break;  // colour 1, pink, is the normal picture itself
+  }
+}
+
+ItemText Centred(const LayoutItem& item, const QString& text, const QFontMetrics& m, QColor colour) {
+  const std::int64_t x = item.x + (std::int64_t{item.width} - m.horizontalAdvance(text)) / 2;
+  const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
+  return {text, QPoint(ClampToInt(x), ClampToInt(y)), colour};
+}
+
+QString TextOf(const LayoutItem& item) { return QString::fromStdString(item.text); }
+
+// The page's layout and hot item.
+std::span<const LayoutItem> PageLayout(int page) {
+  if (page == AdvancedPage) return AdvanceLayout;
+  if (page == ColorPage) return ColorLayout;
+  return MainLayout;
+}
+
+std::int32_t PageHotItem(int page) {
+  if (page == AdvancedPage) return AdvanceHotItem;
+  if (page == ColorPage) return ColorHotItem;
+  return MainHotItem;
+}
+
+}  // namespace
+
+int DpiValueFor(std::int64_t step) {
+  if (step < 0 || step >= static_cast<std::int64_t>(DpiValueTable.size())) return 1200;
+  return DpiValueTable[static_cast<std::size_t>(step)];
+}
+
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Noto Sans CJK SC")});
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(WindowFontPoints * dpi / 72.0))));
+  return font;
+}
+
+std::string StatusText() {
+  if (DriverRunning != 0) return "驱动运行中...";
+  const std::string number = BlinkVisible != 0 ? std::to_string(PromptButtonNumber) : " ";
+  return "配置完成，请点击鼠标第[" + number + "]键运行驱动";
+}
+
+std::optional<QString> ButtonFunctionName(FunctionCode f) {
+  if (f < 0) return std::nullopt;
+  if (f < FirstMacroFunction) return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(f)]);
+  const std::int64_t m = std::int64_t{f} - FirstMacroFunction;
+  if (m >= static_cast<std::int64_t>(MacroTable.size())) return std::nullopt;
+  return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name());
+}
+
+std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m) {
+  const int page = CurrentPage;
+  if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
+    const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
+    const std::optional<QString> name = ButtonFunctionName(CurrentProfile.ButtonFunction[b - 16]);
+    if (!name) return std::nullopt;
+    const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
+    return ItemText{*name, QPoint(ClampToInt(std::int64_t{item.x} + FunctionNameMargin), ClampToInt(y)),
+                    b == MainHotItem ? HotTextColour : TextColour};
+  }
+  if (b <= LastHeaderItem || page == MainPage) {
+    const LayoutItem* item = ItemAt(MainLayout, b);
+    if (!item) return std::nullopt;
+    return Centred(*item, TextOf(*item), m, b == StatusLineItem ? StatusLineColour : TextColour);
+  }
+
+  const int i = b - (LastHeaderItem + 1);
+  if (page == ColorPage) {
+    const LayoutItem* item = ItemAt(ColorLayout, i);
+    if (!item) return std::nullopt;
+    if (i != DpiReadoutItem) return Centred(*item, TextOf(*item), m, TextColour);
+    const std::int32_t level = CurrentProfile.DpiLevel;
+    if (level < 0 || level >= DpiLevelCount) return std::nullopt;
+    return Centred(*item, QString::number(DpiValueFor(DownloadedDpiStep[static_cast<std::size_t>(level)])), m,
+                   TextColour);
+  }
+
+  if (!ItemAt(AdvanceLayout, i)) return std::nullopt;
+  LayoutItem& item = AdvanceLayout[static_cast<std::size_t>(i)];
+  if (i == RecordItem) item.text = Recording ? "停止" : "录制";
+  if (i == KeyDownCountItem) item.text = "↓" + std::to_string(DownLineCount);
+  if (i == KeyUpCountItem) item.text = "↑" + std::to_string(UpLineCount);
+  return Centred(item, TextOf(item), m, i == AdvanceHotItem ? HotTextColour : TextColour);
+}
+
+void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
+                   std::int32_t hotItem, PictureCache& pictures) {
+  if (hotItem != NoItem) CopyItem(p, ButtonHeld ? down : over, ItemAt(layout, hotItem));
+  switch (CurrentPage) {
+    case MainPage: DrawMainPageState(p, over, down, pictures); break;
+    case AdvancedPage: DrawAdvancedPageState(p, down); break;
+    case ColorPage: DrawColorPageState(p, over, down, pictures); break;
+    default: break;
+  }
+}
+
+void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
+  const std::int64_t currentProfileItem = std::int64_t{CurrentProfileNumber} + 3;
+  for (int i = 0; i <= LastHeaderItem; ++i) {
+    const LayoutItem* item = &MainLayout[static_cast<std::size_t>(i)];
+    if (i == currentProfileItem) CopyItem(p, down, item);
+    else if (i == MainHotItem) CopyItem(p, ButtonHeld ? down : over, item);
+    else if (i == tab) CopyItem(p, down, item);
+  }
+}
+
+void DrawItemTexts(QPainter& p, int count) {
+  MainLayout[StatusLineItem].text = StatusText();
+  p.setFont(WindowFont());
+  p.setBackgroundMode(Qt::TransparentMode);
+  const QFontMetrics metrics(p.font());
+  for (int b = 0; b < count; ++b) {
+    const std::optional<ItemText> text = PlaceItemText(b, metrics);
+    if (!text || text->text.isEmpty()) continue;
+    p.setPen(text->colour);
+    p.drawText(text->topLeft + QPoint(0, metrics.ascent()), text->text);
+  }
+}
+
+QImage ComposePicture(PictureCache& pictures) {
+  const int page = CurrentPage;
+  const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
+  const QImage& normal = pictures.Get(SkinDirectory / files.normal);
+  const QImage& over = pictures.Get(SkinDirectory / files.over);
+  const QImage& down = pictures.Get(SkinDirectory / files.down);
+
+  // copy() fills whatever lies beyond the normal picture with black.
+  QImage picture = normal.isNull() ? QImage(MaskWidth, MaskHeight, QImage::Format_RGB32)
+                                   : normal.copy(0, 0, MaskWidth, MaskHeight);
+  if (normal.isNull()) picture.fill(Qt::black);
+  if (picture.isNull()) return picture;
+  QPainter p(&picture);
+  DrawPageState(p, over, down, PageLayout(page), PageHotItem(page), pictures);
+  DrawHeaderItems(p, over, down, MainTabItem + page);
+  DrawItemTexts(p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount);
+  return picture;
+}
+
+void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
+  if (CloseFunctionMenu) {
+    CloseFunctionMenu = false;
+    DestroyFunctionMenu();
+  }
+  if (minimised) {
+    window.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
+    const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+    window.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2,
+                      AppIcon().pixmap(size, size));
+    return;
+  }
+  window.drawImage(0, 0, ComposePicture(pictures));
+  pictures.EndPaint();
+}
+
+}  // namespace korvane

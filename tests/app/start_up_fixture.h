@@ -1,0 +1,222 @@
+// The program's start and end against doubles that write one shared timeline: the mouse's bus
+// ("search", each feature report as its first four bytes), the pointer speed ("speed N"), the
+// injector ("key 12 up"), message boxes ("message TEXT"), the tray ("tray removed") and the
+// window ("window destroyed"). The program's folder is private: copies of the shipped config.ini
+// and default macros, and the built skin linked in.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "device/current_page.h"
+#include "device/device_backends.h"
+#include "device/device_link.h"
+#include "device/emulated_mouse.h"
+#include "device/hand_over.h"
+#include "device/status_flags.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+#include "executor/function_executor.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "skin/layout.h"
+#include "skin/window_shape.h"
+#include "ui/ui_state.h"
+
+namespace korvane {
+
+class Timeline {
+ public:
+  void Add(std::string event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+  }
+  std::vector<std::string> Events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+inline std::string Hex(std::span<const std::uint8_t> bytes, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count && i < bytes.size(); ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02X", bytes[i]);
+    text += (i ? " " : "") + std::string(byte);
+  }
+  return text;
+}
+
+class LoggingHandle : public HidHandle {
+ public:
+  LoggingHandle(std::shared_ptr<HidHandle> inner, Timeline& timeline) : inner_(std::move(inner)), timeline_(timeline) {}
+  bool SetFeature(std::span<const std::uint8_t> report) override {
+    timeline_.Add("report " + Hex(report, 4));
+    return inner_->SetFeature(report);
+  }
+  bool Read(std::span<std::uint8_t> buffer) override { return inner_->Read(buffer); }
+  void Wake() override { inner_->Wake(); }
+
+ private:
+  std::shared_ptr<HidHandle> inner_;
+  Timeline& timeline_;
+};
+
+class LoggingBus : public HidBus {
+ public:
+  LoggingBus(EmulatedMouse& mouse, Timeline& timeline) : mouse_(mouse), timeline_(timeline) {}
+  std::vector<std::optional<HidInterface>> Interfaces() override {
+    timeline_.Add("search");
+    if (onSearch) onSearch();
+    return mouse_.Interfaces();
+  }
+  std::shared_ptr<HidHandle> Open(const std::string& path, HidAccess access) override {
+    std::shared_ptr<HidHandle> handle = mouse_.Open(path, access);
+    return handle ? std::make_shared<LoggingHandle>(std::move(handle), timeline_) : nullptr;
+  }
+  void RegisterForChanges() override { mouse_.RegisterForChanges(); }
+  int ChangeDescriptor() override { return mouse_.ChangeDescriptor(); }
+  std::vector<HidChange> TakeChanges() override { return mouse_.TakeChanges(); }
+
+  std::function<void()> onSearch;
+
+ private:
+  EmulatedMouse& mouse_;
+  Timeline& timeline_;
+};
+
+class LoggingPointerSpeed : public PointerSpeedControl {
+ public:
+  explicit LoggingPointerSpeed(Timeline& timeline) : timeline_(timeline) {}
+  std::optional<int> GetMouseSpeed() override { return inner_.GetMouseSpeed(); }
+  bool SetMouseSpeed(int speed) override {
+    timeline_.Add("speed " + std::to_string(speed));
+    return inner_.SetMouseSpeed(speed);
+  }
+
+ private:
+  PointerSpeedDouble inner_{10};
+  Timeline& timeline_;
+};
+
+class LoggingInjector : public InputInjector {
+ public:
+  explicit LoggingInjector(Timeline& timeline) : timeline_(timeline) {}
+  void KeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags) override {
+    timeline_.Add("key " + Hex(std::span(&vk, 1), 1) + ((flags & KeyEventKeyUp) ? " up" : " down"));
+  }
+  void MouseEvent(std::uint32_t flags) override { timeline_.Add("mouse " + std::to_string(flags)); }
+
+ private:
+  Timeline& timeline_;
+};
+
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StartUpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(testing::TempDir()) / ("korvane_app_" + std::string(test->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SetAppDirectory(dir_);
+    std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, SkinDirectory);
+    std::filesystem::copy_file(SHIPPED_CONFIG, ConfigFilePath);
+    std::filesystem::copy_file(DEFAULT_MACROS, MacroFilePath);
+
+    services_.hid = &bus_;
+    services_.pointerSpeed = &pointerSpeed_;
+    services_.injector = &injector_;
+    services_.shell = &shell_;
+    services_.messageBox = [this](QWidget*, const QString& text) { timeline_.Add("message " + text.toStdString()); };
+    services_.removeTrayIcon = [this] { timeline_.Add("tray removed"); };
+    window_ = std::make_unique<CQOV_GMouseDlg>();
+    QObject::connect(window_.get(), &CQOV_GMouseDlg::WindowDestroyed, [this] { timeline_.Add("window destroyed"); });
+  }
+
+  void TearDown() override {
+    StopWorkers();
+    ResumeWorkers();
+    window_.reset();
+    QApplication::processEvents();
+    ResetAll();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void ResetAll() {
+    BindWindowHooks({});
+    HidSystem = nullptr;
+    SystemPointerSpeed = nullptr;
+    Injector = nullptr;
+    Shell = nullptr;
+    MacroPage = {};
+    ResetDeviceLink();
+    ResetStatusFlags();
+    ResetProfileState();
+    ResetMacroState();
+    ResetSkinState();
+    ResetWindowShape();
+    ResetUiState();
+    ClearHandOver();
+    CurrentPage = MainPage;
+  }
+
+  // Runs the window thread's events until condition holds (a hang guard, not a timing test).
+  static bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  std::vector<std::string> Events() const { return timeline_.Events(); }
+
+  std::filesystem::path dir_;
+  Timeline timeline_;
+  EmulatedMouse mouse_;
+  LoggingBus bus_{mouse_, timeline_};
+  LoggingPointerSpeed pointerSpeed_{timeline_};
+  LoggingInjector injector_{timeline_};
+  RecordingShellActions shell_;
+  PlatformServices services_;
+  std::unique_ptr<CQOV_GMouseDlg> window_;
+};
+
+// Shutdown's own part of a timeline.
+inline std::vector<std::string> AltReleases() { return std::vector<std::string>(AltReleaseCount, "key 12 up"); }
+
+}  // namespace korvane

@@ -1,0 +1,39 @@
+// korvane-demo: the program on the emulated mouse, with the virtual-mouse panel beside its window.
+// Input is injected into the X display as the real program does (when the display has XTest);
+// the system pointer speed is only shown in the panel, so the demo leaves the desktop's own alone.
+#include <memory>
+
+#include <QApplication>
+
+#include "app/cqov_gmouse_app.h"
+#include "device/emulated_mouse.h"
+#include "device/worker_threads.h"
+#include "virtual_mouse_panel.h"
+
+int main(int argc, char** argv) {
+  // Its own instance name: the demo may run beside the real program.
+  korvane::CQOV_GMouseApp theApp(QStringLiteral("CQOV_GMouseApp-demo"));
+  QApplication application(argc, argv);
+  korvane::EmulatedMouse mouse;
+  korvane::PointerSpeedDouble pointerSpeed;
+  std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
+  korvane::SpawnShellActions shell;
+  korvane::PlatformServices services;
+  services.hid = &mouse;
+  services.pointerSpeed = &pointerSpeed;
+  services.injector = injector.get();
+  services.shell = &shell;
+
+  std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
+  const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
+    panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
+    korvanedemo::PlaceBeside(window, *panel);
+    panel->show();
+  });
+  if (ran && panel && panel->isVisible()) {
+    panel->ShowProgramEnded();
+    QApplication::exec();
+  }
+  korvane::StopWorkers();
+  return 0;
+}

@@ -1,0 +1,250 @@
+#include "virtual_mouse_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "profile/function_catalogue.h"
+#include "skin/layout.h"
+#include "skin/layout_items.h"
+#include "ui/app_icon.h"
+#include "ui/window_painting.h"
+
+namespace korvanedemo {
+namespace {
+
+using korvane::ButtonCount;
+using korvane::ButtonHardwareIndex;
+
+constexpr int PanelWidth = 300;
+constexpr int RefreshMs = 200;
+constexpr std::size_t ReportsShown = 5;
+
+// The skin's colours, so that the panel sits beside the window as part of it.
+constexpr char StyleSheet[] = R"(
+  QWidget#panel { background: #0e1015; }
+  QLabel { color: #e2e8f0; background: transparent; }
+  QLabel[role="title"] { font-size: 15px; font-weight: bold; }
+  QLabel[role="heading"] { color: #00beff; font-weight: bold; }
+  QLabel[role="muted"] { color: #808a9c; }
+  QLabel[role="mono"] { font-family: monospace; color: #b8c4d6; }
+  QFrame[role="card"] { background: #151920; border: 1px solid #262c37; border-radius: 8px; }
+  QPushButton { background: #1d222b; color: #e2e8f0; border: 1px solid #323a48; border-radius: 6px;
+                padding: 5px 6px; }
+  QPushButton:hover { background: #272f3d; border-color: #00beff; }
+  QPushButton:pressed { background: #0a3a54; border-color: #00beff; }
+  QPushButton:disabled { color: #4a5262; border-color: #232833; }
+)";
+
+QLabel* Label(const QString& text, const char* role = nullptr) {
+  auto* label = new QLabel(text);
+  if (role) label->setProperty("role", role);
+  return label;
+}
+
+QFrame* Card(QLayout* content) {
+  auto* card = new QFrame;
+  card->setProperty("role", "card");
+  content->setContentsMargins(12, 10, 12, 10);
+  card->setLayout(content);
+  return card;
+}
+
+// What a device code makes the mouse do, named as the program names the function that sends it.
+QString DeviceCodeName(std::uint8_t code) {
+  if (code == 0) return QStringLiteral("—");
+  if (code == korvane::HostFunctionCode) return QStringLiteral("交给驱动");
+  for (korvane::FunctionCode f = 1; f < korvane::FirstMacroFunction; ++f) {
+    const korvane::DeviceMapping mapping = korvane::DeviceCodeFor(f);
+    if (mapping.hasCode && mapping.code == code)
+      return QString::fromStdString(korvane::FunctionTexts[static_cast<std::size_t>(f)]);
+  }
+  return QStringLiteral("代码 %1").arg(code);
+}
+
+// A skin text for an option, or the number where the skin has none.
+QString OptionName(const std::array<korvane::LayoutItem, korvane::MainItemCount>& layout, int item, int value) {
+  if (item >= 0 && item < static_cast<int>(layout.size()) && !layout[static_cast<std::size_t>(item)].text.empty())
+    return QString::fromStdString(layout[static_cast<std::size_t>(item)].text);
+  return QString::number(value);
+}
+
+QString ReportText(const std::vector<std::uint8_t>& report) {
+  QString text;
+  for (std::size_t i = 0; i < std::min<std::size_t>(report.size(), 4); ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02X", report[i]);
+    if (!text.isEmpty()) text += ' ';
+    text += QString::fromLatin1(byte);
+  }
+  return text;
+}
+
+}  // namespace
+
+VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed)
+    : mouse_(mouse), pointerSpeed_(pointerSpeed) {
+  setObjectName("panel");
+  setWindowTitle(QStringLiteral("虚拟鼠标 · Korvane 演示"));
+  setWindowIcon(korvane::AppIcon());
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(StyleSheet);
+  QFont font = korvane::WindowFont();
+  font.setPixelSize(13);
+  setFont(font);
+  setFixedWidth(PanelWidth);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(14, 10, 14, 12);
+  page->setSpacing(8);
+
+  auto* title = new QHBoxLayout;
+  title->addWidget(Label(QStringLiteral("虚拟鼠标"), "title"));
+  title->addStretch();
+  connection_ = Label(QString());
+  title->addWidget(connection_);
+  page->addLayout(title);
+  program_ = Label(QString(), "muted");
+  page->addWidget(program_);
+
+  // The seven buttons, held down as long as the pointer holds them.
+  auto* keys = new QVBoxLayout;
+  keys->addWidget(Label(QStringLiteral("按住按键"), "heading"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(5);
+  for (int b = 1; b <= ButtonCount; ++b) {
+    auto* button = new QPushButton(QString::number(b));
+    button->setToolTip(QStringLiteral("鼠标第 %1 键（硬件序号 %2）").arg(b).arg(ButtonHardwareIndex[b]));
+    button->setFixedSize(32, 32);
+    connect(button, &QPushButton::pressed, this, [this, b] { mouse_.Press(ButtonHardwareIndex[b]); });
+    connect(button, &QPushButton::released, this, [this, b] { mouse_.Release(ButtonHardwareIndex[b]); });
+    buttons_[b] = button;
+    row->addWidget(button);
+  }
+  keys->addLayout(row);
+  auto* cable = new QHBoxLayout;
+  unplug_ = new QPushButton(QStringLiteral("拔出鼠标"));
+  plug_ = new QPushButton(QStringLiteral("插入鼠标"));
+  unplug_->setToolTip(QStringLiteral("Korvane 看到鼠标被拔出时会退出，和真鼠标一样"));
+  connect(unplug_, &QPushButton::clicked, this, [this] { SetPlugged(false); });
+  connect(plug_, &QPushButton::clicked, this, [this] { SetPlugged(true); });
+  cable->addWidget(unplug_);
+  cable->addWidget(plug_);
+  keys->addLayout(cable);
+  page->addWidget(Card(keys));
+
+  // What the mouse keeps: the button map two buttons a line, then one setting a line.
+  auto* held = new QGridLayout;
+  held->setHorizontalSpacing(8);
+  held->setVerticalSpacing(2);
+  held->addWidget(Label(QStringLiteral("鼠标里的设置"), "heading"), 0, 0, 1, 4);
+  for (int b = 1; b <= ButtonCount; ++b) {
+    const int line = 1 + (b - 1) / 2, column = 2 * ((b - 1) % 2);
+    held->addWidget(Label(QStringLiteral("%1 键").arg(b), "muted"), line, column);
+    map_[b] = Label(QString());
+    held->addWidget(map_[b], line, column + 1);
+  }
+  int line = 1 + (ButtonCount + 1) / 2;
+  auto addLine = [&](const QString& name) {
+    held->addWidget(Label(name, "muted"), line, 0);
+    QLabel* value = Label(QString());
+    held->addWidget(value, line++, 1, 1, 3);
+    return value;
+  };
+  wheel_ = addLine(QStringLiteral("滚轮"));
+  dpi_ = addLine(QStringLiteral("DPI"));
+  led_ = addLine(QStringLiteral("灯光"));
+  session_ = addLine(QStringLiteral("状态"));
+  speed_ = addLine(QStringLiteral("指针速度"));
+  held->setColumnStretch(1, 1);
+  held->setColumnStretch(3, 1);
+  page->addWidget(Card(held));
+
+  auto* received = new QVBoxLayout;
+  received->addWidget(Label(QStringLiteral("最近收到的特征报告"), "heading"));
+  reports_ = Label(QString(), "mono");
+  reports_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  received->addWidget(reports_);
+  page->addWidget(Card(received));
+  page->addStretch();
+
+  connect(&refresh_, &QTimer::timeout, this, &VirtualMousePanel::Refresh);
+  refresh_.start(RefreshMs);
+  Refresh();
+}
+
+void VirtualMousePanel::ShowProgramEnded() {
+  programEnded_ = true;
+  Refresh();
+}
+
+void VirtualMousePanel::SetPlugged(bool plugged) {
+  plugged_ = plugged;
+  if (plugged) mouse_.Plug();
+  else mouse_.Unplug();
+  Refresh();
+}
+
+void VirtualMousePanel::Refresh() {
+  connection_->setText(plugged_ ? QStringLiteral("<span style='color:#00beff'>●</span> 已连接")
+                                : QStringLiteral("<span style='color:#808a9c'>●</span> 已拔出"));
+  program_->setText(programEnded_ ? QStringLiteral("Korvane 已退出，关闭本窗口结束演示")
+                                  : QStringLiteral("Korvane 正在使用这只鼠标"));
+  unplug_->setEnabled(plugged_);
+  plug_->setEnabled(!plugged_);
+  for (int b = 1; b <= ButtonCount; ++b) buttons_[b]->setEnabled(plugged_);
+
+  const korvane::EmulatedFirmware firmware = mouse_.Firmware();
+  for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(firmware.buttonMap[ButtonHardwareIndex[b]]));
+  wheel_->setText(OptionName(korvane::MainLayout, korvane::FirstWheelItem + firmware.wheel, firmware.wheel));
+  dpi_->setText(QStringLiteral("档位 %1 · 步进 %2 (%3)")
+                    .arg(firmware.dpiLevel + 1)
+                    .arg(firmware.dpiStep)
+                    .arg(korvane::DpiValueFor(firmware.dpiStep)));
+  led_->setText(firmware.ledMode < korvane::ColorItemCount &&
+                        !korvane::ColorLayout[firmware.ledMode].text.empty()
+                    ? QString::fromStdString(korvane::ColorLayout[firmware.ledMode].text)
+                    : QString::number(firmware.ledMode));
+  QString session = firmware.closed ? QStringLiteral("会话已关闭") : QStringLiteral("会话打开");
+  if (firmware.awaitingConfirmation) session += QStringLiteral(" · 等待确认按键");
+  session_->setText(session);
+  const std::optional<int> speed = pointerSpeed_.Speed();
+  speed_->setText(speed ? QString::number(*speed) : QStringLiteral("—"));
+
+  const std::vector<std::vector<std::uint8_t>> reports = mouse_.FeatureReports();
+  QStringList lines;
+  const std::size_t first = reports.size() > ReportsShown ? reports.size() - ReportsShown : 0;
+  for (std::size_t i = first; i < reports.size(); ++i) lines << ReportText(reports[i]);
+  reports_->setText(lines.isEmpty() ? QStringLiteral("（还没有）")
+                                    : QStringLiteral("共 %1 条，最近的：\n").arg(reports.size()) + lines.join('\n'));
+}
+
+void VirtualMousePanel::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (!programEnded_ && korvane::FindMainWindow()) korvane::Shutdown();
+  else QCoreApplication::quit();
+}
+
+void PlaceBeside(QWidget& window, QWidget& panel) {
+  constexpr int Gap = 16;
+  panel.adjustSize();
+  panel.resize(panel.width(), std::max(panel.height(), window.height()));
+  const QScreen* screen = window.screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const int width = window.width() + Gap + panel.width();
+  const int left = area.left() + std::max(0, (area.width() - width) / 2);
+  const int top = area.top() + std::max(0, (area.height() - window.height()) / 2);
+  window.move(left, top);
+  panel.move(left + window.width() + Gap, top);
+}
+
+}  // namespace korvanedemo

@@ -1,0 +1,229 @@
+// screenshot SKIN_DIRECTORY CONFIG_FILE MACRO_FILE OUTPUT_DIRECTORY: starts the program on the
+// emulated mouse in a private folder (copies of the two files, the skin linked), renders each page
+// of the main window in a few typical states and the demo's virtual-mouse panel, and writes them
+// as PNG files. The window's own painting makes the pictures; what its shape cuts away is left
+// transparent. Runs on any Qt platform (offscreen in the build's `screenshots` target).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "device/current_page.h"
+#include "device/emulated_mouse.h"
+#include "device/status_flags.h"
+#include "device/worker_threads.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+#include "skin/layout.h"
+#include "skin/layout_items.h"
+#include "skin/window_shape.h"
+#include "ui/ui_state.h"
+#include "virtual_mouse_panel.h"
+
+namespace {
+
+using namespace korvane;
+
+// Runs the event loop until condition holds (or 10 s pass).
+template <typename Condition>
+bool Settle(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  QApplication::processEvents();
+  return true;
+}
+
+// The window as it looks on screen: its picture inside WindowRegion, transparent outside.
+QImage Shaped(QWidget& window) {
+  QImage shot(window.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  QPainter p(&shot);
+  p.setClipRegion(WindowRegion);
+  p.drawPixmap(0, 0, window.grab());
+  return shot;
+}
+
+// Both windows on a plain desktop, as the demo shows them.
+QImage Desktop(QWidget& window, QWidget& panel) {
+  constexpr int Margin = 24, Gap = 16;
+  QImage shot(Margin * 2 + window.width() + Gap + panel.width(), Margin * 2 + std::max(window.height(), panel.height()),
+              QImage::Format_RGB32);
+  shot.fill(QColor(58, 64, 76));
+  QPainter p(&shot);
+  p.drawImage(Margin, Margin, Shaped(window));
+  p.drawPixmap(Margin + window.width() + Gap, Margin, panel.grab());
+  return shot;
+}
+
+bool Save(const QDir& dir, const char* name, const QImage& image) {
+  if (image.save(dir.filePath(QString::fromUtf8(name)))) return true;
+  std::fprintf(stderr, "screenshot: cannot write %s\n", name);
+  return false;
+}
+
+void Show(QWidget& window) {
+  window.update();
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: screenshot SKIN_DIRECTORY CONFIG_FILE MACRO_FILE OUTPUT_DIRECTORY\n");
+    return 2;
+  }
+  QTemporaryDir folder;
+  const std::filesystem::path app = folder.path().toStdString();
+  std::error_code error;
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(argv[1]), app / "skins", error);
+  std::filesystem::copy_file(argv[2], app / "config.ini", error);
+  std::filesystem::copy_file(argv[3], app / "Macro.dat", error);
+  SetAppDirectory(app);
+  QDir out(QString::fromLocal8Bit(argv[4]));
+  out.mkpath(".");
+
+  EmulatedMouse mouse;
+  PointerSpeedDouble pointerSpeed;
+  RecordingInjector injector;
+  RecordingShellActions shell;
+  PlatformServices services;
+  services.hid = &mouse;
+  services.pointerSpeed = &pointerSpeed;
+  services.injector = &injector;
+  services.shell = &shell;
+  services.messageBox = [](QWidget*, const QString& text) {
+    std::fprintf(stderr, "screenshot: message \"%s\"\n", qPrintable(text));
+  };
+
+  CQOV_GMouseDlg window;
+  InitMainWindow(window, services);
+  if (window.IsDestroyed()) {
+    std::fprintf(stderr, "screenshot: the program did not start\n");
+    StopWorkers();
+    return 1;
+  }
+  window.show();
+  korvanedemo::VirtualMousePanel panel(mouse, pointerSpeed);
+  korvanedemo::PlaceBeside(window, panel);
+  panel.show();
+  bool ok = true;
+
+  // The start-up download asks for the press of the first host-side button; answer it so that
+  // the blink ends and every state below is set by hand.
+  const int prompt = PromptButtonNumber;
+  mouse.Press(ButtonHardwareIndex[prompt]);
+  mouse.Release(ButtonHardwareIndex[prompt]);
+  Settle([] { return DriverRunning == 1 && BlinkThreadRunning == 0; });
+
+  // Main page: the prompt in its visible phase, a function field under the pointer.
+  DriverRunning = 0;
+  PromptButtonNumber = prompt;
+  BlinkVisible = 1;
+  MainHotItem = FirstButtonItem + 2;
+  Show(window);
+  ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
+
+  // The prompt's hidden phase, apply held down.
+  BlinkVisible = 0;
+  MainHotItem = 3;
+  ButtonHeld = true;
+  Show(window);
+  ok = Save(out, "main_prompt_hidden.png", Shaped(window)) && ok;
+
+  // Driver running on profile 2, with macro 1 on button 4, DPI level 2 of three enabled, the
+  // second wheel option and a slider stop under the pointer.
+  DriverRunning = 1;
+  ButtonHeld = false;
+  CurrentProfileNumber = 2;
+  LoadProfile(ConfigFilePath, 2, false);
+  CurrentProfile.ButtonFunction[4] = FirstMacroFunction;
+  CurrentProfile.DpiLevel = 1;
+  CurrentProfile.DpiEnabled[3] = 0;
+  CurrentProfile.WheelMode = 1;
+  MainHotItem = DpiStepItemFor(2, 1);
+  Show(window);
+  ok = Save(out, "main_running.png", Shaped(window)) && ok;
+
+  // Macro page with its controls, the first macro repeating, play mode on, speed 9, the record
+  // button under the pointer.
+  CurrentPage = AdvancedPage;
+  MainHotItem = NoItem;
+  AdvanceHotItem = 4;
+  CurrentProfile.PointerSpeed = 9;
+  CurrentProfile.MacroMode = 1;
+  CurrentMacro = 0;
+  MacroTable[0].SetRepeatMode(1);
+  DownLineCount = 3;
+  UpLineCount = 3;
+  QWidget* controls[] = {window.RepeatCountEdit, window.MacroNameEdit, window.MacroList, window.EventList};
+  for (int c = 0; c < ControlCount; ++c) {
+    const ControlRect& r = ControlRects[c];
+    controls[c]->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    controls[c]->show();
+  }
+  for (int m = 0; m < MacroCount; ++m)
+    window.MacroList->addItem(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
+  window.MacroList->setCurrentRow(0);
+  window.RepeatCountEdit->setText(QString::number(MacroTable[0].RepeatCount()));
+  Show(window);
+  ok = Save(out, "advanced.png", Shaped(window)) && ok;
+  Recording = true;
+  AdvanceHotItem = NoItem;
+  MainHotItem = MainTabItem;
+  Show(window);
+  ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
+  Recording = false;
+  for (QWidget* control : controls) control->hide();
+
+  // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
+  // lights off and the swatch dark.
+  CurrentPage = ColorPage;
+  MainHotItem = NoItem;
+  ColorHotItem = 1;
+  CurrentProfile.LedMode = 0;
+  PreviewColorIndex = 0;
+  PreviewDark = 0;
+  Show(window);
+  ok = Save(out, "color.png", Shaped(window)) && ok;
+  ColorHotItem = NoItem;
+  CurrentProfile.LedMode = 3;
+  PreviewDark = 1;
+  Show(window);
+  ok = Save(out, "color_dark.png", Shaped(window)) && ok;
+
+  // The demo: the main page beside the panel after a few presses of the host-side button.
+  CurrentPage = MainPage;
+  ColorHotItem = NoItem;
+  CurrentProfileNumber = 1;
+  LoadProfile(ConfigFilePath, 1, false);
+  for (int i = 0; i < 2; ++i) {
+    mouse.Press(ButtonHardwareIndex[prompt]);
+    mouse.Release(ButtonHardwareIndex[prompt]);
+    Settle([&] { return mouse.FeatureReports().size() >= 10 + static_cast<std::size_t>(i); });
+  }
+  panel.Refresh();
+  Show(window);
+  ok = Save(out, "panel.png", panel.grab().toImage()) && ok;
+  ok = Save(out, "demo.png", Desktop(window, panel)) && ok;
+
+  Shutdown();
+  StopWorkers();
+  return ok ? 0 : 1;
+}
