@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts korvane-demo: Korvane on an emulated mouse, with a virtual-mouse panel
-# beside its window to press the mouse's buttons, unplug it and read what it was sent.
+# Sets up, builds and starts Korvane: the program itself when the mouse is plugged in, otherwise
+# korvane-demo, Korvane on an emulated mouse with a virtual-mouse panel beside its window to press
+# the mouse's buttons, unplug it and read what it was sent.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --target korvane-demo
-demo=build/release/bin/korvane-demo
+cmake --build build/release --target korvane-demo korvane korvanectl
+bin=build/release/bin
+program=$bin/korvane-demo
+# The mouse's two vendor interfaces are marked "read" and "write" when they are present.
+if "$bin/korvanectl" list 2>/dev/null | grep -q ' write$'; then
+  echo "The mouse is plugged in: starting korvane."
+  program=$bin/korvane
+else
+  echo "No mouse plugged in: starting korvane-demo on the emulated mouse."
+fi
 if [ -z "${DISPLAY:-}" ]; then
   cat >&2 <<MESSAGE
 
-korvane-demo is built ($demo),
+$(basename "$program") is built ($program),
 but there is no display to show it on: DISPLAY is not set.
   - Run ./run.sh in a terminal of your desktop session (X11, or Wayland with Xwayland), or over
     ssh with X forwarding (ssh -X).
@@ -20,4 +29,4 @@ but there is no display to show it on: DISPLAY is not set.
 MESSAGE
   exit 1
 fi
-exec "$demo"
+exec "$program"
