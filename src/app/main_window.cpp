@@ -7,6 +7,7 @@
 #include "app/platform_services.h"
 #include "app/start_up.h"
 #include "device/profile_download.h"
+#include "macro/macro_page.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
 #include "ui/window_painting.h"
@@ -18,7 +19,13 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
   // Every paint covers the whole window with the composed picture: nothing is erased first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  // Hover looks follow the pointer while no button is held.
+  setMouseTracking(true);
   ApplyControlColours(*this);
+}
+
+CQOV_GMouseDlg::~CQOV_GMouseDlg() {
+  if (MacroPage.Controls == &controls_) MacroPage.Controls = nullptr;
 }
 
 void CQOV_GMouseDlg::DestroyWindow() {
@@ -33,22 +40,6 @@ void CQOV_GMouseDlg::Restore() {
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   raise();
   activateWindow();
-}
-
-void CQOV_GMouseDlg::CreateControlObjects() {
-  RepeatCountEdit = new QLineEdit(this);
-  RepeatCountEdit->setObjectName(QString::number(RepeatCountEditId));
-  RepeatCountEdit->setAlignment(Qt::AlignCenter);
-  MacroNameEdit = new QLineEdit(this);
-  MacroNameEdit->setObjectName(QString::number(MacroNameEditId));
-  MacroNameEdit->setAlignment(Qt::AlignCenter);
-  MacroList = new QListWidget(this);
-  MacroList->setObjectName(QString::number(MacroListId));
-  EventList = new QListWidget(this);
-  EventList->setObjectName(QString::number(EventListId));
-  for (QWidget* control : {static_cast<QWidget*>(RepeatCountEdit), static_cast<QWidget*>(MacroNameEdit),
-                           static_cast<QWidget*>(MacroList), static_cast<QWidget*>(EventList)})
-    control->hide();
 }
 
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {

@@ -1,13 +1,34 @@
 // The main window: a frameless window titled "Korvane", as large as the skin's picture, shaped by
 // WindowRegion and painted entirely from the skin (ui/window_painting.h). InitMainWindow fills it
 // at start-up; closing it runs Shutdown. Lives on the window thread.
+//
+// Pointer input (window_interaction.cpp): every move hit-tests the three layouts and repaints
+// when a hot item changed; a left press acts on the page shown (or drags the window from a point
+// that lies on no item of the page), a left release acts on the header item under the pointer.
+// The window takes no pointer capture: moves and releases outside its shape are not its own.
+//
+//   page           press acts on                               release acts on (every page)
+//   main (0)       MainLayout 0, 10, 11, 14, 15, 17..23,        MainLayout 2, 3, 4..8, 12, 13, 16
+//                  27..30, 32, 33, 41..64; elsewhere a drag
+//   macros (1)     tabs 9, 11; AdvanceLayout 0..10; a drag
+//                  where no item of either layout lies
+//   colour (2)     tabs 9, 10; ColorLayout 0..3; a drag where
+//                  no item of either layout lies
 #pragma once
 
-#include <QListWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPoint>
 #include <QWidget>
 
+#include "macro/macro_page.h"
+#include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
+#include "ui/qt_controls.h"
 
 namespace korvane {
 
@@ -16,6 +37,7 @@ class CQOV_GMouseDlg : public QWidget {
 
  public:
   CQOV_GMouseDlg();
+  ~CQOV_GMouseDlg() override;
 
   // The window goes: hidden at once, and its modal run told to return (WindowDestroyed); the
   // object itself is deleted by the run's owner afterwards, so this is safe from the window's own
@@ -26,13 +48,38 @@ class CQOV_GMouseDlg : public QWidget {
   // Shown, no longer minimised, and in front: a second copy's request.
   void Restore();
 
-  // The macro page's four controls as objects, hidden; the page gives them their place and shows
-  // them while it is shown. Their colours and font come from the window (ui/control_colours.h).
-  void CreateControlObjects();
-  QLineEdit* RepeatCountEdit = nullptr;
-  QLineEdit* MacroNameEdit = nullptr;
-  QListWidget* MacroList = nullptr;
-  QListWidget* EventList = nullptr;
+  // What the window asks of the desktop, bound by InitMainWindow from the platform services: a
+  // file chooser (unset: every chooser counts as cancelled) and the notification-area icon (true
+  // when one was added).
+  std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> ChooseFile;
+  std::function<bool()> AddTrayIcon;
+
+  // The pointer handlers, with client coordinates (and the screen position for a drag).
+  void OnPointerMove(QPoint point);
+  void OnLeftPress(QPoint point, QPoint screenPoint);
+  void OnLeftRelease(QPoint point);
+
+  // The function pop-up under button field item (17..23), after the left-click warning when the
+  // button holds the only left click.
+  void OpenFunctionMenu(int item);
+
+  // The window moves with the pointer until the button is released: the window manager's move
+  // where it offers one, else the window follows the pointer itself.
+  void DragWindow(QPoint screenPoint);
+
+  // Into the notification area: the icon added, the window minimised and hidden. Without an icon
+  // the window is only minimised, so that it can always be found again.
+  void HideToTray();
+
+  // The macro page's four controls, given their widgets in the order RepeatCountEdit,
+  // MacroNameEdit, MacroList, EventList at their ControlRects, and bound as MacroPage.Controls;
+  // destroyed in the same order. They exist exactly while the macro page is shown.
+  void CreateMacroControls();
+  void DestroyMacroControls();
+  QLineEdit* RepeatCountEdit() const { return repeatCountEdit_.Widget(); }
+  QLineEdit* MacroNameEdit() const { return macroNameEdit_.Widget(); }
+  QListWidget* MacroList() const { return macroList_.Widget(); }
+  QListWidget* EventList() const { return eventList_.Widget(); }
 
   // The decoded skin pictures, kept between paints.
   PictureCache& Pictures() { return pictures_; }
@@ -48,10 +95,35 @@ class CQOV_GMouseDlg : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void PressOnMainPage(QPoint screenPoint);
+  void PressOnAdvancedPage(QPoint screenPoint);
+  void PressOnColorPage(QPoint screenPoint);
+  void GoToPage(int page);
+  void ImportProfileControl();
+  void ExportProfileControl();
+  // Repaints at once: the whole client area, or on the macro page only what lies outside its
+  // controls.
+  void PaintHover();
+
   PictureCache pictures_;
   bool destroyed_ = false;
+
+  // The macro page's controls; their widgets come and go with the page.
+  LineEditControl repeatCountEdit_;
+  LineEditControl macroNameEdit_;
+  ListWidgetControl macroList_;
+  ListWidgetControl eventList_;
+  MacroPageControls controls_{macroNameEdit_, repeatCountEdit_, macroList_, eventList_};
+
+  // The window following the pointer itself, where the window manager offers no move.
+  bool dragging_ = false;
+  QPoint dragStart_;
+  QPoint windowStart_;
 };
 
 // The live window titled "Korvane", or null (none yet, or it was destroyed).

@@ -4,7 +4,9 @@
 // threads start, and they must outlive the workers (StopWorkers).
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include "platform/input_injector.h"
 #include "platform/pointer_speed.h"
 #include "platform/shell_actions.h"
+#include "ui/file_chooser.h"
 
 namespace korvane {
 
@@ -33,6 +36,12 @@ struct PlatformServices {
   // Removes the notification-area icon (the tray binds it; without a tray there is none to
   // remove).
   std::function<void()> removeTrayIcon;
+  // Adds the notification-area icon before the window hides; true when there is one. Without it
+  // (no tray) hiding only minimises the window.
+  std::function<bool()> addTrayIcon;
+  // How the import and export controls ask for a file: the dialog, unless a test answers.
+  std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =
+      RunFileChooser;
 };
 
 }  // namespace korvane

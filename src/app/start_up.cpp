@@ -20,8 +20,10 @@
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
 #include "executor/function_executor.h"
+#include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
+#include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -76,6 +78,17 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   MacroPage.Repaint = [target] {
     if (target) target->update();
   };
+
+  window.ChooseFile = services.chooseFile;
+  window.AddTrayIcon = services.addTrayIcon;
+  auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
+    return [target, choose, &kind]() -> std::optional<std::filesystem::path> {
+      if (!choose || !target) return std::nullopt;
+      return choose(target.data(), kind);
+    };
+  };
+  MacroPage.ChooseImportFile = chooser(MacroImportChooser);
+  MacroPage.ChooseExportFile = chooser(MacroExportChooser);
 }
 
 void UnbindHooks() {
@@ -84,6 +97,8 @@ void UnbindHooks() {
   SkinShutdownHook = nullptr;
   MacroPage.ShowMessage = nullptr;
   MacroPage.Repaint = nullptr;
+  MacroPage.ChooseImportFile = nullptr;
+  MacroPage.ChooseExportFile = nullptr;
 }
 
 }  // namespace
@@ -102,7 +117,6 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
   if (!LoadSkinLayout()) return;
-  window.CreateControlObjects();
 
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
@@ -116,6 +130,9 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   LoadMacroFile(MacroFilePath);
 
   FunctionMenuOpen = false;
+
+  const int events = MacroTable[CurrentMacro].EventCount();
+  EventListLine = events > 0 ? 2 * events - 2 : 0;
 
   DeviceLink.DevicePresent = FindMouse();
   WatchDeviceChanges(window);

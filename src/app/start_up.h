@@ -3,19 +3,21 @@
 // InitMainWindow, in this order (each step's work is its subsystem's):
 //    1  the services bound, and the window's hooks: repaint requests from any thread, message
 //       boxes, the tray icon's removal, the window's destruction; the skin's and the macro
-//       file's messages
+//       file's messages; the file choosers and the tray icon's addition
 //    2  HostFunctionPending and MacroStopRequest cleared
 //    3  InputMonitor, FunctionExecutor, then BlinkThread (BlinkThreadRunning set first; with
 //       DriverRunning still 1 it ends at once): they poll what the later steps fill in
 //    4  (the system menu's About item comes with the tray)
 //    5  the program's icon and the title "Korvane", by which a second copy finds the window
-//    6  LoadSkinLayout, then the macro page's four control objects
+//    6  LoadSkinLayout (the macro page's four control objects come with the window; their
+//       widgets with the page)
 //    7  CurrentProfileNumber from config.ini, then that profile loaded
 //    8  CompleteSkinLayout (ControlRects, LBWarning.ini)
 //    9  WindowRegion and MacroPageRepaintRegion from main_mask.jpg; the window sized and shaped
 //   10  Macro.dat loaded
 //   11  FunctionMenuOpen cleared
-//   12  (the owner-drawn event and tray menus come with the macro editor and the tray)
+//   12  EventListLine on the last event of CurrentMacro (0 without events); (the owner-drawn
+//       event and tray menus come with the macro editor and the tray)
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
 //   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here
 //   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "macro/event_list.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
@@ -90,7 +91,7 @@ bool SaveMacroFile(const std::filesystem::path& path) {
 void RestoreDefaultMacros() {
   LoadMacroFile(SkinDirectory / "defMacro.dat");
   if (MacroPage.Controls) {
-    if (MacroPage.RefreshMacroList) MacroPage.RefreshMacroList();
+    RefreshMacroList();
     if (MacroPage.Repaint) MacroPage.Repaint();
   }
   SaveMacroFile(MacroFilePath);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr int MaxRepeatCount = 65535;
 
-void ShowMacroEvents(int index) {
-  if (MacroPage.ShowMacroEvents) MacroPage.ShowMacroEvents(index);
-}
-
 void Repaint() {
   if (MacroPage.Repaint) MacroPage.Repaint();
 }
@@ -33,7 +30,7 @@ void ImportMacros() {
   std::optional<std::filesystem::path> path = MacroPage.ChooseImportFile();
   if (!path) return;
   LoadMacroFile(*path);
-  if (MacroPage.RefreshMacroList) MacroPage.RefreshMacroList();
+  RefreshMacroList();
   Repaint();
 }
 

@@ -62,9 +62,6 @@ struct MacroPageBinding {
   // Empty when cancelled.
   std::function<std::optional<std::filesystem::path>()> ChooseImportFile;
   std::function<std::optional<std::filesystem::path>()> ChooseExportFile;
-  // Fill MacroList and EventList from the table; fill EventList from one macro.
-  std::function<void()> RefreshMacroList;
-  std::function<void(int index)> ShowMacroEvents;
   // Repaint the whole main window.
   std::function<void()> Repaint;
 };

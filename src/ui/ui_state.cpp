@@ -5,21 +5,38 @@ namespace korvane {
 std::int32_t MainHotItem = NoItem;
 std::int32_t ColorHotItem = NoItem;
 std::int32_t AdvanceHotItem = NoItem;
+std::int32_t PreviousMainHotItem = NoItem;
+std::int32_t PreviousColorHotItem = NoItem;
+std::int32_t PreviousAdvanceHotItem = NoItem;
 bool ButtonHeld = false;
 QPointer<QWidget> FunctionMenu;
 bool FunctionMenuOpen = false;
 bool CloseFunctionMenu = false;
+std::int32_t PopupLeft = 0;
+std::int32_t PopupTop = 0;
+std::int32_t EditedButtonItem = 0;
 
-void DestroyFunctionMenu() { delete FunctionMenu.data(); }
+void DestroyFunctionMenu() {
+  if (!FunctionMenu) return;
+  FunctionMenu->hide();
+  FunctionMenu->deleteLater();
+  FunctionMenu = nullptr;
+}
 
 void ResetUiState() {
   MainHotItem = NoItem;
   ColorHotItem = NoItem;
   AdvanceHotItem = NoItem;
+  PreviousMainHotItem = NoItem;
+  PreviousColorHotItem = NoItem;
+  PreviousAdvanceHotItem = NoItem;
   ButtonHeld = false;
   DestroyFunctionMenu();
   FunctionMenuOpen = false;
   CloseFunctionMenu = false;
+  PopupLeft = 0;
+  PopupTop = 0;
+  EditedButtonItem = 0;
 }
 
 }  // namespace korvane

@@ -18,6 +18,12 @@ extern std::int32_t MainHotItem;     // MainLayout item under the pointer, or No
 extern std::int32_t ColorHotItem;    // ColorLayout item 0..4 under the pointer, or NoItem
 extern std::int32_t AdvanceHotItem;  // AdvanceLayout item 0..11 under the pointer, or NoItem
 
+// The three hot items as the last hover repaint showed them: a pointer move repaints only when one
+// differs.
+extern std::int32_t PreviousMainHotItem;
+extern std::int32_t PreviousColorHotItem;
+extern std::int32_t PreviousAdvanceHotItem;
+
 // The left button went down while some hot item was not NoItem and has not been released inside
 // the window: the hot item is drawn with its down look.
 extern bool ButtonHeld;
@@ -29,7 +35,15 @@ extern bool FunctionMenuOpen;
 // Set by the second-level pop-up after a choice: the next paint destroys FunctionMenu.
 extern bool CloseFunctionMenu;
 
-// Destroys FunctionMenu's window; nothing when it is already gone.
+// Where the function pop-up and the left-click warning go, in screen pixels: the bottom-left
+// corner of the button field that opened them.
+extern std::int32_t PopupLeft;
+extern std::int32_t PopupTop;
+// The MainLayout item 17..23 of the button whose function the pop-up edits.
+extern std::int32_t EditedButtonItem;
+
+// Destroys FunctionMenu's window; nothing when it is already gone. The window goes at once, the
+// object once control is back in the event loop, so this is safe from the pop-ups' own handlers.
 void DestroyFunctionMenu();
 
 // Back to the values the window starts with (no hot items, nothing held, no pop-up).

@@ -31,12 +31,14 @@
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
+#include "macro/event_list.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/window_shape.h"
+#include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
@@ -188,6 +190,8 @@ class StartUpTest : public testing::Test {
     ResetSkinState();
     ResetWindowShape();
     ResetUiState();
+    ResetFunctionMenuState();
+    EventListLine = 0;
     ClearHandOver();
     CurrentPage = MainPage;
   }

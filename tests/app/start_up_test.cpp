@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "macro/event_list.h"
 #include "skin/layout_items.h"
 #include "start_up_fixture.h"
 
@@ -39,11 +40,11 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
   const std::string config = FileText(ConfigFilePath);
   struct AtSearch {
-    bool skin, controls, profile, shaped, macros, configUntouched;
+    bool skin, eventLine, profile, shaped, macros, configUntouched;
   } atSearch{};
   bus_.onSearch = [&] {
     atSearch.skin = MainLayout[ApplyItem].width > 0 && !WarningLayout[0].text.empty();
-    atSearch.controls = window_->EventList != nullptr;
+    atSearch.eventLine = EventListLine == 2 * MacroTable[CurrentMacro].EventCount() - 2;
     atSearch.profile = CurrentProfileNumber == 1 && CurrentProfile.ButtonFunction[7] == 19;
     atSearch.shaped = !window_->mask().isEmpty();
     atSearch.macros = MacroCount > 0;
@@ -54,7 +55,7 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
 
   EXPECT_EQ(Events(), Concat({{"search"}, StartUpDownload}));
   EXPECT_TRUE(atSearch.skin);
-  EXPECT_TRUE(atSearch.controls);
+  EXPECT_TRUE(atSearch.eventLine);
   EXPECT_TRUE(atSearch.profile);
   EXPECT_TRUE(atSearch.shaped);
   EXPECT_TRUE(atSearch.macros);

@@ -67,8 +67,6 @@ class MacroPageFixture : public testing::Test {
     SetAppDirectory(dir_);
     MacroPage = MacroPageBinding{};
     MacroPage.ShowMessage = [this](std::string_view text) { messages_.emplace_back(text); };
-    MacroPage.RefreshMacroList = [this] { ++refreshes_; };
-    MacroPage.ShowMacroEvents = [this](int index) { shownMacros_.push_back(index); };
     MacroPage.Repaint = [this] { ++repaints_; };
   }
   void TearDown() override { MacroPage = MacroPageBinding{}; }
@@ -81,8 +79,6 @@ class MacroPageFixture : public testing::Test {
   FakeList macroList_, eventList_;
   MacroPageControls controls_{nameEdit_, countEdit_, macroList_, eventList_};
   std::vector<std::string> messages_;
-  std::vector<int> shownMacros_;
-  int refreshes_ = 0;
   int repaints_ = 0;
 };
 

@@ -122,7 +122,8 @@ TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
   EXPECT_EQ(MacroTable[2].EventCount(), 0);
   EXPECT_EQ(MacroTable[2].Name(), u"C");
   EXPECT_EQ(MacroTable[2].EventCode(0), 'C');
-  EXPECT_EQ(shownMacros_, std::vector<int>{0});
+  // The new macro 0 (B, two events) is shown.
+  EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]B", "    40ms", "不可录制"}));
 }
 
 TEST_F(MacroPageTest, DeletingALaterMacroSelectsTheOneBefore) {
@@ -134,23 +135,25 @@ TEST_F(MacroPageTest, DeletingALaterMacroSelectsTheOneBefore) {
   EXPECT_EQ(CurrentMacro, 1);
   EXPECT_EQ(nameEdit_.text, "B");
   EXPECT_EQ(MacroTable[1].Name(), u"B");
-  EXPECT_EQ(shownMacros_, std::vector<int>{1});
+  EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]B", "    40ms", "不可录制"}));
 }
 
 TEST_F(MacroPageTest, DeletingTheOnlyMacroEmptiesTheBoxes) {
   Add("A");
   countEdit_.text = "7";
+  eventList_.lines = {"stale"};
   DeleteMacro();
   EXPECT_EQ(MacroCount, 0);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(nameEdit_.text, "");
   EXPECT_EQ(countEdit_.text, "1");
   EXPECT_FALSE(countEdit_.enabled);
-  EXPECT_EQ(shownMacros_, std::vector<int>{0});
+  EXPECT_TRUE(eventList_.lines.empty());  // refilled from the emptied slot 0
 }
 
 TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
   AddThree();
+  eventList_.lines = {"stale"};
   macroList_.selection = -1;
   DeleteMacro();
   EXPECT_EQ(MacroCount, 3);
@@ -166,7 +169,7 @@ TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
   DeleteMacro();
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 4u);
-  EXPECT_TRUE(shownMacros_.empty());
+  EXPECT_EQ(eventList_.lines, std::vector<std::string>{"stale"});  // no macro was shown
 }
 
 struct RepeatRow {
@@ -223,15 +226,18 @@ TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
   ImportMacros();
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"A");
-  EXPECT_EQ(refreshes_, 1);
-  EXPECT_EQ(repaints_, 1);
+  EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
+  EXPECT_EQ(macroList_.selection, 0);
+  EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A"}));
+  EXPECT_EQ(repaints_, 3);  // one for each event line, one after the import
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 
   MacroPage.ChooseImportFile = [] { return std::optional<std::filesystem::path>(); };
   MacroCount = 0;
   ImportMacros();
   EXPECT_EQ(MacroCount, 0);
-  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
+  EXPECT_EQ(repaints_, 3);
 }
 
 TEST_F(MacroPageTest, ExportSavesToTheChosenFile) {
@@ -251,8 +257,9 @@ TEST_F(MacroPageTest, RestoreDefaultsLoadsShowsAndSavesTheDefaultFile) {
   AddThree();
   RestoreDefaultMacros();
   EXPECT_EQ(MacroCount, 1);
-  EXPECT_EQ(refreshes_, 1);
-  EXPECT_EQ(repaints_, 1);
+  EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
+  EXPECT_EQ(eventList_.lines.size(), 3u);
+  EXPECT_EQ(repaints_, 3);
   EXPECT_EQ(ReadFile(MacroFilePath), ReadFile(SkinDirectory / "defMacro.dat"));
 }
 
@@ -262,7 +269,7 @@ TEST_F(MacroPageTest, RestoreDefaultsWithTheMacroPageClosedOnlyLoadsAndSaves) {
   MacroPage.Controls = nullptr;
   RestoreDefaultMacros();
   EXPECT_EQ(MacroCount, 1);
-  EXPECT_EQ(refreshes_, 0);
+  EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(repaints_, 0);
   EXPECT_TRUE(std::filesystem::exists(MacroFilePath));
 }

@@ -4,7 +4,9 @@
 #include <functional>
 #include <limits>
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include "painting_fixture.h"
 #include "skin/layout_items.h"
@@ -548,6 +550,8 @@ TEST_F(PaintingTest, MinimisedWindowShowsOnlyTheIconCentred) {
 
 TEST_F(PaintingTest, PaintDestroysThePopUpItWasAskedToClose) {
   auto* popUp = new QWidget;
+  popUp->show();
+  const QPointer<QWidget> watch(popUp);
   FunctionMenu = popUp;
   CloseFunctionMenu = true;
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
@@ -555,6 +559,11 @@ TEST_F(PaintingTest, PaintDestroysThePopUpItWasAskedToClose) {
   ComposeWindow(p, window.size(), false, pictures_);
   EXPECT_TRUE(FunctionMenu.isNull());
   EXPECT_FALSE(CloseFunctionMenu);
+  // Its window is gone at once; the object goes once the event loop runs.
+  ASSERT_FALSE(watch.isNull());
+  EXPECT_FALSE(watch->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watch.isNull());
   ComposeWindow(p, window.size(), false, pictures_);  // nothing left to destroy
 }
 

@@ -1,8 +1,8 @@
 // screenshot SKIN_DIRECTORY CONFIG_FILE MACRO_FILE OUTPUT_DIRECTORY: starts the program on the
 // emulated mouse in a private folder (copies of the two files, the skin linked), renders each page
 // of the main window in a few typical states and the demo's virtual-mouse panel, and writes them
-// as PNG files. The window's own painting makes the pictures; what its shape cuts away is left
-// transparent. Runs on any Qt platform (offscreen in the build's `screenshots` target).
+// as PNG files, with the function pop-up and the left-click warning opened over it. The window's
+// own painting makes the pictures; what its shape cuts away is left transparent. Runs on any Qt platform (offscreen in the build's `screenshots` target).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -28,7 +29,9 @@
 #include "skin/layout.h"
 #include "skin/layout_items.h"
 #include "skin/window_shape.h"
+#include "ui/function_menu.h"
 #include "ui/ui_state.h"
+#include "ui/warning_dialog.h"
 #include "virtual_mouse_panel.h"
 
 namespace {
@@ -79,6 +82,45 @@ bool Save(const QDir& dir, const char* name, const QImage& image) {
 void Show(QWidget& window) {
   window.update();
   QApplication::processEvents();
+}
+
+QPoint Centre(const LayoutItem& item) { return QPoint(item.x + item.width / 2, item.y + item.height / 2); }
+
+// A pointer event of the left button delivered to a window, as the desktop would send it.
+void Send(QWidget& window, QEvent::Type type, QPoint at) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(&window, &event);
+}
+
+void Hover(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseMove, Centre(item)); }
+void Press(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseButtonPress, Centre(item)); }
+void Release(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseButtonRelease, Centre(item)); }
+
+void Click(QWidget& window, const LayoutItem& item) {
+  Hover(window, item);
+  Press(window, item);
+  Release(window, item);
+}
+
+// The main window with pop-ups over it, each where it lies on the screen and only inside its
+// shape; the picture is as large as all of them together.
+QImage Composite(QWidget& window, std::initializer_list<QWidget*> popUps) {
+  auto screenShape = [](QWidget& w) { return w.mask().translated(w.mapToGlobal(QPoint(0, 0))); };
+  QRegion all = screenShape(window);
+  for (QWidget* popUp : popUps) all |= screenShape(*popUp);
+  const QRect bounds = all.boundingRect();
+  QImage shot(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  QPainter p(&shot);
+  auto draw = [&](QWidget& w) {
+    p.setClipRegion(screenShape(w).translated(-bounds.topLeft()));
+    p.drawPixmap(w.mapToGlobal(QPoint(0, 0)) - bounds.topLeft(), w.grab());
+  };
+  draw(window);
+  for (QWidget* popUp : popUps) draw(*popUp);
+  return shot;
 }
 
 }  // namespace
@@ -161,56 +203,41 @@ int main(int argc, char** argv) {
   Show(window);
   ok = Save(out, "main_running.png", Shaped(window)) && ok;
 
-  // Macro page with its controls, the first macro repeating, play mode on, speed 9, the record
-  // button under the pointer.
-  CurrentPage = AdvancedPage;
+  // Macro page with its controls, reached by a click on its tab: the first macro repeating, play
+  // mode on, speed 9, the record button under the pointer.
   MainHotItem = NoItem;
-  AdvanceHotItem = 4;
   CurrentProfile.PointerSpeed = 9;
   CurrentProfile.MacroMode = 1;
   CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(1);
-  DownLineCount = 3;
-  UpLineCount = 3;
-  QWidget* controls[] = {window.RepeatCountEdit, window.MacroNameEdit, window.MacroList, window.EventList};
-  for (int c = 0; c < ControlCount; ++c) {
-    const ControlRect& r = ControlRects[c];
-    controls[c]->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    controls[c]->show();
-  }
-  for (int m = 0; m < MacroCount; ++m)
-    window.MacroList->addItem(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
-  window.MacroList->setCurrentRow(0);
-  window.RepeatCountEdit->setText(QString::number(MacroTable[0].RepeatCount()));
+  Click(window, MainLayout[AdvancedTabItem]);
+  Hover(window, AdvanceLayout[RecordItem]);
   Show(window);
   ok = Save(out, "advanced.png", Shaped(window)) && ok;
   Recording = true;
-  AdvanceHotItem = NoItem;
-  MainHotItem = MainTabItem;
+  Hover(window, MainLayout[MainTabItem]);
   Show(window);
   ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
   Recording = false;
-  for (QWidget* control : controls) control->hide();
 
   // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
   // lights off and the swatch dark.
-  CurrentPage = ColorPage;
-  MainHotItem = NoItem;
-  ColorHotItem = 1;
+  Click(window, MainLayout[ColorTabItem]);
+  Hover(window, ColorLayout[1]);
   CurrentProfile.LedMode = 0;
   PreviewColorIndex = 0;
   PreviewDark = 0;
   Show(window);
   ok = Save(out, "color.png", Shaped(window)) && ok;
-  ColorHotItem = NoItem;
+  Hover(window, ColorLayout[LedSwatchItem]);
   CurrentProfile.LedMode = 3;
   PreviewDark = 1;
   Show(window);
   ok = Save(out, "color_dark.png", Shaped(window)) && ok;
 
   // The demo: the main page beside the panel after a few presses of the host-side button.
-  CurrentPage = MainPage;
-  ColorHotItem = NoItem;
+  Click(window, MainLayout[MainTabItem]);
+  Hover(window, MainLayout[StatusLineItem]);
   CurrentProfileNumber = 1;
   LoadProfile(ConfigFilePath, 1, false);
   for (int i = 0; i < 2; ++i) {
@@ -222,6 +249,43 @@ int main(int argc, char** argv) {
   Show(window);
   ok = Save(out, "panel.png", panel.grab().toImage()) && ok;
   ok = Save(out, "demo.png", Desktop(window, panel)) && ok;
+
+  // The function pop-up under button 3's field with row 8 hot and its second list open, one row
+  // of that list under the pointer.
+  Hover(window, MainLayout[FirstButtonItem + 2]);
+  Press(window, MainLayout[FirstButtonItem + 2]);
+  Release(window, MainLayout[FirstButtonItem + 2]);
+  if (auto* menu = dynamic_cast<CMenuDlg*>(FunctionMenu.data())) {
+    const QSize row = menu->RowSize();
+    Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
+    if (SubMenu) {
+      const QSize subRow = SubMenu->RowSize();
+      Send(*SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+    }
+    QApplication::processEvents();
+    const QImage shot = SubMenu ? Composite(window, {menu, SubMenu.data()}) : Composite(window, {menu});
+    ok = Save(out, "function_menu.png", shot) && ok;
+  } else {
+    std::fprintf(stderr, "screenshot: the function pop-up did not open\n");
+    ok = false;
+  }
+  Click(window, MainLayout[StatusLineItem]);  // a press on the main page closes it
+
+  // The left-click warning, where the pop-up of button 1 (the only left click) would open, its
+  // confirm button under the pointer.
+  {
+    const LayoutItem& field = MainLayout[FirstButtonItem];
+    const QPoint corner = window.mapToGlobal(QPoint(0, 0));
+    PopupLeft = corner.x() + field.x;
+    PopupTop = corner.y() + field.y + field.height;
+    WarningDlg warning(&window);
+    warning.show();
+    const LayoutItem& confirm = WarningLayout[WarningConfirmItem];
+    Send(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));
+    QApplication::processEvents();
+    ok = Save(out, "warning.png", Composite(window, {&warning})) && ok;
+    warning.done(WarningDlg::Cancelled);
+  }
 
   Shutdown();
   StopWorkers();

@@ -12,8 +12,11 @@
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/skin_files.h"
+#include "skin/mask_region.h"
+#include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/ui_state.h"
+#include "ui/warning_dialog.h"
 #include "ui/window_painting.h"
 
 namespace skinpreview {
@@ -23,20 +26,6 @@ using korvane::LayoutItem;
 
 QImage Load(const std::filesystem::path& skin, const char* name) {
   return QImage(QString::fromStdString((skin / name).string())).convertToFormat(QImage::Format_RGB32);
-}
-
-QRect Rect(const LayoutItem& item) { return QRect(item.x, item.y, item.width, item.height); }
-
-void CopyItem(QPainter& p, const QImage& from, const LayoutItem& item) {
-  p.drawImage(Rect(item), from, Rect(item));
-}
-
-void Centred(QPainter& p, const LayoutItem& item, const QString& text, const QColor& colour) {
-  QFontMetrics m(p.font());
-  const int x = item.x + (item.width - m.horizontalAdvance(text)) / 2;
-  const int y = item.y + (item.height - m.height()) / 2;
-  p.setPen(colour);
-  p.drawText(x, y + m.ascent(), text);
 }
 
 // Shows what the window's shape cuts away as a light backdrop.
@@ -94,52 +83,32 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   return picture;
 }
 
-namespace {
-
-QImage ComposeList(const std::filesystem::path& skin, const korvane::PagePictures& files, QSize row, int rows,
-                   int hotRow, bool held, const std::function<QString(int)>& text) {
-  QImage picture = Load(skin, files.normal);
-  const QImage strip = Load(skin, held ? files.down : files.over);
-  QPainter p(&picture);
-  if (hotRow != 255) {
-    const QRect r(0, (hotRow - 1) * row.height(), row.width(), row.height());
-    p.drawImage(r, strip, r);
-  }
-  p.setFont(korvane::WindowFont());
-  const QFontMetrics m(p.font());
-  for (int i = 1; i <= rows; ++i) {
-    p.setPen(i == hotRow ? QColor(255, 0, 0) : QColor(255, 255, 255));
-    const QString t = text(i);
-    p.drawText((row.width() - m.horizontalAdvance(t)) / 2,
-               (i - 1) * row.height() + (row.height() - m.height()) / 2 + m.ascent(), t);
-  }
-  p.end();
-  return picture.copy(0, 0, row.width(), rows * row.height() + 1);
-}
-
-}  // namespace
-
 QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held) {
-  const QImage mask = Load(skin, korvane::MenuMaskPicture);
-  return ComposeList(skin, korvane::MenuPictureFiles, QSize(mask.width(), mask.height() / 10), 10, hotRow, held,
-                     [](int i) { return QString::fromStdString(korvane::FunctionTexts[i]); });
+  korvane::SkinDirectory = skin;
+  korvane::PictureCache pictures;
+  const QSize row = korvane::ListRowSize(pictures, korvane::MenuMaskPicture, korvane::MenuPictureFiles.normal,
+                                         korvane::MenuRowCount);
+  return korvane::ComposeMenuPicture(pictures, row, hotRow, held);
 }
 
-QImage ComposeSubMenu(const std::filesystem::path& skin, int rows, int firstCode, int hotRow) {
-  const QImage mask = Load(skin, korvane::SubMenuMaskPicture);
-  return ComposeList(skin, korvane::SubMenuPictureFiles, QSize(mask.width(), mask.height() / 12), rows, hotRow,
-                     false, [firstCode](int i) { return QString::fromStdString(korvane::FunctionTexts[firstCode + i - 1]); });
+QImage ComposeSubMenu(const std::filesystem::path& skin, int category, int hotRow) {
+  korvane::SkinDirectory = skin;
+  korvane::PictureCache pictures;
+  const QSize row = korvane::ListRowSize(pictures, korvane::SubMenuMaskPicture, korvane::SubMenuPictureFiles.normal,
+                                         korvane::SubMenuMaskRowCount);
+  return korvane::ComposeSubMenuPicture(pictures, row, category, korvane::SubMenuRowCount(category), hotRow, false);
 }
 
 QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
-  using korvane::WarningLayout;
-  QImage picture = Load(skin, korvane::WarningNormalPicture);
-  QPainter p(&picture);
-  if (hotButton == 1 || hotButton == 2)
-    CopyItem(p, Load(skin, korvane::WarningOverPicture), WarningLayout[hotButton - 1]);
-  p.setFont(korvane::WindowFont());
-  for (const LayoutItem& item : WarningLayout) Centred(p, item, QString::fromStdString(item.text), QColor(255, 0, 0));
-  p.end();
+  korvane::SkinDirectory = skin;
+  korvane::PictureCache pictures;
+  const korvane::MaskShape shape = korvane::MaskToRegion(skin / korvane::WarningMaskPicture, QSize(1, 1));
+  QImage picture(shape.width, shape.height, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  {
+    QPainter p(&picture);
+    korvane::PaintWarning(p, pictures, picture.size(), hotButton);
+  }
   ApplyMask(picture, Load(skin, korvane::WarningMaskPicture));
   return picture;
 }

@@ -1,12 +1,10 @@
 // Pages of the skin in chosen states, composed by the window's own painting (ui/window_painting.h)
 // from a loaded skin (LoadSkinLayout and CompleteSkinLayout already run), with what the window's
-// shape cuts away shown as a light backdrop; and a stand-in for the pop-ups' painting until the
-// pop-ups exist.
+// shape cuts away shown as a light backdrop; and the pop-ups as their own painting draws them.
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <functional>
 
 #include <QImage>
 #include <QString>
@@ -39,10 +37,10 @@ struct PreviewState {
 
 QImage ComposePage(const std::filesystem::path& skin, const PreviewState& state);
 
-// The function pop-up with row `hotRow` (1..10, 255 none) hot, and a second list of `rows`
-// entries with texts from `firstCode` on.
+// The function pop-up with row `hotRow` (1..10, 255 none) hot, and the second list of a category
+// row (7..10).
 QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held);
-QImage ComposeSubMenu(const std::filesystem::path& skin, int rows, int firstCode, int hotRow);
+QImage ComposeSubMenu(const std::filesystem::path& skin, int category, int hotRow);
 QImage ComposeWarning(const std::filesystem::path& skin, int hotButton);
 
 }  // namespace skinpreview

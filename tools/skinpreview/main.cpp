@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   {
     const korvane::LayoutItem& field = korvane::MainLayout[19];
     const QImage menu = skinpreview::ComposeMenu(skin, 8, false);
-    const QImage sub = skinpreview::ComposeSubMenu(skin, 6, 21, 2);
+    const QImage sub = skinpreview::ComposeSubMenu(skin, 8, 2);
     const int rowHeight = (menu.height() - 1) / 10;
     QPainter p(&withMenu);
     const QPoint at(field.x, field.y + field.height);

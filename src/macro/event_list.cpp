@@ -1,0 +1,74 @@
+#include "macro/event_list.h"
+
+#include <algorithm>
+
+#include "macro/key_names.h"
+#include "macro/macro_page.h"
+#include "macro/macro_record.h"
+#include "macro/macro_table.h"
+
+namespace korvane {
+
+std::int32_t EventListLine = 0;
+
+std::string DelayLineText(std::uint16_t delay) { return "    " + std::to_string(delay) + "ms"; }
+
+void RefreshMacroList() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  c->MacroList.Clear();
+  const int count = MacroCount;
+  for (int i = 0; i < count; ++i) c->MacroList.Append(Utf8FromUtf16(MacroTable[i].Name()));
+  if (count == 0) return;
+  // A CurrentMacro below 0 would select nothing and show no macro: the first one is shown instead.
+  const int s = std::clamp(CurrentMacro, 0, std::max(c->MacroList.Count() - 1, 0));
+  CurrentMacro = s;
+  c->MacroList.Select(s);
+  SelectMacro();
+}
+
+void SelectMacro() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  const int s = c->MacroList.Selection();
+  if (s < 0) return;
+  CurrentMacro = s;
+  c->MacroNameEdit.SetText(c->MacroList.Line(s));
+  ShowMacroEvents(CurrentMacro);
+}
+
+void ShowMacroEvents(int index) {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  DownLineCount = 0;
+  UpLineCount = 0;
+  c->EventList.Clear();
+  // A list line beyond the 12 slots names no macro.
+  if (!IsMacroSlot(index)) return;
+  const MacroRecord& macro = MacroTable[index];
+  const int count = macro.EventCount();
+  if (count == 0) return;
+  for (int k = 0; k < count; ++k) AppendEventLines(index, k);
+  if (macro.RepeatMode() == 1) {
+    c->RepeatCountEdit.SetText(std::to_string(macro.RepeatCount()));
+    c->RepeatCountEdit.SetEnabled(true);
+  } else {
+    c->RepeatCountEdit.SetText("1");
+    c->RepeatCountEdit.SetEnabled(false);
+  }
+}
+
+void AppendEventLines(int index, int k) {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c || !IsMacroSlot(index) || k < 0 || k >= MacroEventSlots) return;
+  const MacroRecord& macro = MacroTable[index];
+  if (k > 0) c->EventList.Append(DelayLineText(macro.Delay(k - 1)));
+  const std::uint8_t action = macro.EventAction(k);
+  if (action == KeyDownAction) ++DownLineCount;
+  if (action == KeyUpAction) ++UpLineCount;
+  c->EventList.Append(EventLineText(macro.EventCode(k), action));
+  if (MacroPage.Repaint) MacroPage.Repaint();
+  c->EventList.Select(Recording ? c->EventList.Count() - 1 : EventListLine);
+}
+
+}  // namespace korvane

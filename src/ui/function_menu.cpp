@@ -1,0 +1,283 @@
+#include "ui/function_menu.h"
+
+#include <functional>
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "macro/macro_record.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "skin/layout.h"
+#include "skin/skin_files.h"
+#include "ui/hit_test.h"
+#include "ui/ui_state.h"
+#include "ui/window_painting.h"
+
+namespace korvane {
+
+std::int32_t MenuHotRow = NoRow;
+bool MenuHeld = false;
+QPointer<CSubMenuDlg> SubMenu;
+bool SubMenuOpen = false;
+std::int32_t SubMenuItemCount = 0;
+std::int32_t LastSubMenuChoice = 0;
+
+namespace {
+
+constexpr std::int32_t FirstCategoryRow = 7;
+constexpr std::int32_t MacroCategoryRow = 9;
+constexpr std::int32_t LastCategoryRow = 10;
+constexpr std::int32_t LastDirectRow = 6;
+
+// Each category's rows and the code before its first row.
+struct Category {
+  int rows;
+  std::int32_t codeBase;
+};
+
+Category CategoryOf(std::int32_t row) {
+  switch (row) {
+    case 7: return {9, 10};
+    case 8: return {6, 20};
+    case 9: return {MacroCount.load(), 40};
+    case 10: return {10, 30};
+    default: return {0, 0};
+  }
+}
+
+// A window of the pop-ups: frameless, owned by its opener and kept above it, never closed by a
+// lost focus, with the pointer followed while no button is held.
+void MakePopUpWindow(QWidget& window, QSize size) {
+  window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  window.setAttribute(Qt::WA_OpaquePaintEvent);
+  window.setAttribute(Qt::WA_NoSystemBackground);
+  window.setMouseTracking(true);
+  window.resize(size);
+}
+
+// Destroys a pop-up's window from any of the pop-ups' handlers: gone at once, deleted once the
+// event loop runs.
+void DestroyPopUp(QWidget* window) {
+  if (!window) return;
+  window->hide();
+  window->deleteLater();
+}
+
+QImage ComposeList(PictureCache& pictures, const PagePictures& files, QSize row, int rows, std::int32_t hotRow,
+                   bool held, const std::function<QString(int)>& text) {
+  const int height = rows > 0 ? rows * row.height() + 1 : 0;
+  QImage picture(row.width(), height, QImage::Format_RGB32);
+  if (picture.isNull()) return picture;
+  picture.fill(Qt::black);
+  QPainter p(&picture);
+  const QImage& normal = pictures.Get(SkinDirectory / files.normal);
+  if (!normal.isNull()) p.drawImage(0, 0, normal);
+  if (hotRow != NoRow && hotRow >= 1) {
+    const QImage& strip = pictures.Get(SkinDirectory / (held ? files.down : files.over));
+    const QRect r(0, (hotRow - 1) * row.height(), row.width(), row.height());
+    if (!strip.isNull()) p.drawImage(r.topLeft(), strip, r);
+  }
+  p.setFont(WindowFont());
+  p.setBackgroundMode(Qt::TransparentMode);
+  const QFontMetrics m(p.font());
+  for (int i = 1; i <= rows; ++i) {
+    const QString t = text(i);
+    p.setPen(i == hotRow ? HotTextColour : TextColour);
+    const int x = (row.width() - m.horizontalAdvance(t)) / 2;
+    const int y = (i - 1) * row.height() + (row.height() - m.height()) / 2;
+    p.drawText(x, y + m.ascent(), t);
+  }
+  return picture;
+}
+
+}  // namespace
+
+void ResetFunctionMenuState() {
+  DestroyPopUp(SubMenu.data());
+  SubMenu = nullptr;
+  MenuHotRow = NoRow;
+  MenuHeld = false;
+  SubMenuOpen = false;
+  SubMenuItemCount = 0;
+  LastSubMenuChoice = 0;
+}
+
+std::int32_t HitTestRows(QSize row, int last, QPoint point) {
+  if (point.x() < 0 || point.x() >= row.width() || point.y() < 0 || row.height() <= 0) return NoRow;
+  const int r = point.y() / row.height() + 1;
+  return r <= last ? r : NoRow;
+}
+
+QSize ListRowSize(PictureCache& pictures, const char* mask, const char* normal, int rows) {
+  const QImage& m = pictures.Get(SkinDirectory / mask);
+  if (!m.isNull()) return QSize(m.width(), m.height() / rows);
+  const QImage& n = pictures.Get(SkinDirectory / normal);
+  if (!n.isNull()) return QSize(n.width(), n.height() / rows);
+  return QSize(0, 0);
+}
+
+int SubMenuRowCount(std::int32_t category) { return CategoryOf(category).rows; }
+
+std::int32_t SubMenuCode(std::int32_t category, int a) { return CategoryOf(category).codeBase + a; }
+
+QString SubMenuText(std::int32_t category, int a) {
+  if (category == MacroCategoryRow) {
+    if (a < 1 || a > MacroSlotCount) return {};
+    return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(a - 1)].Name());
+  }
+  const std::int32_t code = SubMenuCode(category, a);
+  if (code < 0 || code >= FunctionTextCount) return {};
+  return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(code)]);
+}
+
+QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
+  return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held,
+                     [](int i) { return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(i)]); });
+}
+
+QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+                             std::int32_t hotRow, bool held) {
+  return ComposeList(pictures, SubMenuPictureFiles, row, rows, hotRow, held,
+                     [category](int a) { return SubMenuText(category, a); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// CMenuDlg
+
+CMenuDlg::CMenuDlg(QWidget* owner) : QWidget(owner), owner_(owner) {
+  MakePopUpWindow(*this, MenuWindowSize);
+  setWindowTitle(QString::fromUtf8(MenuTitle));
+  row_ = ListRowSize(pictures_, MenuMaskPicture, MenuPictureFiles.normal, MenuRowCount);
+  totalHeight_ = MenuRowCount * row_.height() + 1;
+  setMask(QRegion(0, 0, row_.width(), totalHeight_));
+  MenuHotRow = NoRow;
+}
+
+void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if (!InWindowShape(*this, point)) return;
+  const std::int32_t row = HitTestRows(row_, MenuHitRowCount, point);
+  if (row == MenuHotRow) return;
+  MenuHotRow = row;
+  Repaint();
+}
+
+void CMenuDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
+  MenuHeld = true;
+  Repaint();
+}
+
+void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
+  MenuHeld = false;
+  Repaint();
+  if (MenuHotRow < 1 || MenuHotRow > LastDirectRow) return;  // categories act by hover
+  AssignButtonFunction(EditedButtonItem, MenuHotRow);
+  // The main window shows the new function name at its next paint.
+  if (owner_) owner_->update();
+  DestroyPopUp(this);
+}
+
+void CMenuDlg::paintEvent(QPaintEvent*) {
+  QPainter window(this);
+  window.drawImage(0, 0, ComposeMenuPicture(pictures_, row_, MenuHotRow, MenuHeld));
+}
+
+void CMenuDlg::keyPressEvent(QKeyEvent* event) {
+  // A modeless dialog's keys: Escape and Enter end it, which only hides it.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) hide();
+}
+
+void CMenuDlg::Repaint() {
+  update();
+  if (SubMenuOpen) {
+    SubMenuOpen = false;
+    DestroyPopUp(SubMenu.data());
+    SubMenu = nullptr;
+  }
+  if (MenuHotRow >= FirstCategoryRow && MenuHotRow <= LastCategoryRow) OpenSubMenu();
+}
+
+void CMenuDlg::OpenSubMenu() {
+  auto* list = new CSubMenuDlg(this);
+  SubMenu = list;
+  SubMenuOpen = true;
+  const QPoint corner = mapToGlobal(QPoint(0, 0));
+  const int h = row_.height();
+  int top = corner.y();
+  switch (MenuHotRow) {
+    case 7: top -= h; break;
+    case 8: top += 2 * h; break;
+    case 9: top += (9 - MacroCount) * h; break;
+    default: break;
+  }
+  list->setGeometry(corner.x() + row_.width(), top, SubMenuWindowSize.width(), SubMenuWindowSize.height());
+  // A list without rows has an empty shape; a window shaped by an empty region would show whole.
+  if (!list->Empty()) list->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSubMenuDlg
+
+CSubMenuDlg::CSubMenuDlg(CMenuDlg* menu) : QWidget(menu), menu_(menu) {
+  MakePopUpWindow(*this, SubMenuWindowSize);
+  row_ = ListRowSize(pictures_, SubMenuMaskPicture, SubMenuPictureFiles.normal, SubMenuMaskRowCount);
+  SubMenuItemCount = SubMenuRowCount(MenuHotRow);
+  totalHeight_ = SubMenuItemCount > 0 ? SubMenuItemCount * row_.height() + 1 : 0;
+  setMask(QRegion(0, 0, row_.width(), totalHeight_));
+  hotRow_ = NoRow;
+  CloseFunctionMenu = false;
+  held_ = false;
+}
+
+void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if (!InWindowShape(*this, point)) return;
+  const std::int32_t row = HitTestRows(row_, SubMenuItemCount, point);
+  if (row == hotRow_) return;
+  hotRow_ = row;
+  update();
+}
+
+void CSubMenuDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
+  held_ = true;
+  update();
+}
+
+void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
+  held_ = false;
+  if (hotRow_ == NoRow) {
+    update();
+    return;
+  }
+  std::int32_t code = LastSubMenuChoice;
+  if (MenuHotRow >= FirstCategoryRow && MenuHotRow <= LastCategoryRow) {
+    code = SubMenuCode(MenuHotRow, hotRow_);
+    LastSubMenuChoice = code;
+  }
+  AssignButtonFunction(EditedButtonItem, code);
+  CloseFunctionMenu = true;
+  // Both lists close through the main window's paint, made at once; it destroys the first list
+  // and with it this one.
+  menu_->hide();
+  if (QWidget* mainWindow = menu_->parentWidget()) mainWindow->repaint();
+  DestroyPopUp(this);
+}
+
+void CSubMenuDlg::paintEvent(QPaintEvent*) {
+  QPainter window(this);
+  window.drawImage(0, 0, ComposeSubMenuPicture(pictures_, row_, MenuHotRow, SubMenuItemCount, hotRow_, held_));
+}
+
+void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) hide();
+}
+
+}  // namespace korvane

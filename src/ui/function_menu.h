@@ -1,0 +1,140 @@
+// The function pop-ups: a ten-row list under a button field of the main page (CMenuDlg) and,
+// beside it, the second list of a category row (CSubMenuDlg). Both are frameless windows owned
+// by the window that opens them, painted from the skin's menu pictures, with the row under the
+// pointer hot and the action on release of the left button. Neither closes when it loses the
+// focus or the pointer; Escape and Enter only hide a list.
+//
+//   first-level row   release                       second list: rows, code of row a, text
+//   1..6              assign function code = row     -
+//   7                 - (the list opens on hover)    9 rows, 10 + a, FunctionTexts[10 + a]
+//   8                 -                              6 rows, 20 + a, FunctionTexts[20 + a]
+//   9                 -                              MacroCount rows, 40 + a, name of macro a - 1
+//   10                -                              10 rows, 30 + a, FunctionTexts[30 + a]
+//
+// The second list's left edge is the first list's right edge (its screen left + MenuItemWidth);
+// its top is, with T the first list's screen top and h its row height:
+//
+//   row 7   T - h          row 9    T + (9 - MacroCount) * h: it ends level with row 9
+//   row 8   T + 2h         row 10   T
+//
+// Rows are numbered from 1; row r covers y from (r - 1) * h to r * h - 1. The first list tests
+// rows 1..12, of which only 1..10 and the first pixel line of row 11 lie in its shape: that line
+// can be hot (it shows the over picture and does nothing).
+//
+// Every repaint request of the first list closes the open second list and opens a new one while a
+// category row is hot: moving onto a category opens its list, moving onto rows 1..6 closes it, a
+// press on a category replaces it. A choice in the second list closes both lists through the main
+// window's next paint (CloseFunctionMenu), which is made at once.
+//
+// Everything here runs on the window thread.
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include "ui/picture_cache.h"
+
+namespace korvane {
+
+class CSubMenuDlg;
+
+inline constexpr char MenuTitle[] = "MainMenuDlg";
+constexpr QSize MenuWindowSize(300, 300);
+constexpr QSize SubMenuWindowSize(300, 400);
+constexpr int MenuRowCount = 10;        // rows of the first list
+constexpr int MenuHitRowCount = 12;     // rows its hit test tries
+constexpr int SubMenuMaskRowCount = 12; // rows the second list's mask picture holds
+constexpr int NoRow = 255;
+
+// The pop-ups' state, one set for every pop-up.
+extern std::int32_t MenuHotRow;             // first-list row under the pointer, or NoRow
+extern bool MenuHeld;                       // left button held in the first list
+extern QPointer<CSubMenuDlg> SubMenu;       // the open second list
+extern bool SubMenuOpen;
+extern std::int32_t SubMenuItemCount;       // rows of the second list
+extern std::int32_t LastSubMenuChoice;      // function code of the last second-list choice
+
+// Back to the start-up values; destroys an open second list.
+void ResetFunctionMenuState();
+
+// The row r (first .. last) whose band holds y, for x inside the row width; NoRow for none.
+std::int32_t HitTestRows(QSize row, int last, QPoint point);
+
+// Row size of a list from its mask picture: the picture's width and its height / rows (dropping
+// the remainder). Where the mask cannot be read the normal picture stands in, as it holds the same
+// rows; without either the rows are empty and nothing shows.
+QSize ListRowSize(PictureCache& pictures, const char* mask, const char* normal, int rows);
+
+// The second list of first-list row `category` (7..10): its rows, the code and text of row a.
+int SubMenuRowCount(std::int32_t category);
+std::int32_t SubMenuCode(std::int32_t category, int a);
+QString SubMenuText(std::int32_t category, int a);
+
+// The lists' pictures, row.width() x (rows x row.height() + 1): the normal picture with the hot
+// row's strip from the over picture (down while held) and the row texts, centred, red on the hot
+// row and white elsewhere.
+QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held);
+QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+                             std::int32_t hotRow, bool held);
+
+// The first-level list, window title "MainMenuDlg", shaped to its ten rows and a closing line.
+class CMenuDlg : public QWidget {
+ public:
+  // owner is the main window: it is repainted once a choice is made.
+  explicit CMenuDlg(QWidget* owner);
+
+  QSize RowSize() const { return row_; }  // MenuItemWidth x MenuItemHeight
+  int TotalHeight() const { return totalHeight_; }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The repaint request, with the second list closed and reopened as the hot row says.
+  void Repaint();
+  void OpenSubMenu();
+
+  QWidget* owner_;
+  QSize row_;
+  int totalHeight_ = 0;
+  PictureCache pictures_;
+};
+
+// The second-level list of the first list's hot category, owned by that list.
+class CSubMenuDlg : public QWidget {
+ public:
+  explicit CSubMenuDlg(CMenuDlg* menu);
+
+  QSize RowSize() const { return row_; }  // SubItemWidth x SubItemHeight
+  int TotalHeight() const { return totalHeight_; }
+  // Nothing of the list can show: it has no rows.
+  bool Empty() const { return totalHeight_ == 0; }
+  std::int32_t HotRow() const { return hotRow_; }  // SubMenuHotRow
+  bool Held() const { return held_; }              // SubMenuHeld
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  CMenuDlg* menu_;
+  QSize row_;
+  int totalHeight_ = 0;
+  std::int32_t hotRow_ = NoRow;
+  bool held_ = false;
+  PictureCache pictures_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,109 @@
+// The started program's main window, on screen, driven by synthetic pointer events as the desktop
+// delivers them (through the window's QWindow). File choosers are answered by the test; the tray
+// icon's addition is noted in the timeline ("tray added").
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "profile/settings_file.h"
+#include "skin/layout_items.h"
+#include "start_up_fixture.h"
+#include "ui/file_chooser.h"
+
+namespace korvane {
+
+inline QPoint Centre(const LayoutItem& item) { return QPoint(item.x + item.width / 2, item.y + item.height / 2); }
+
+inline bool OnNoItem(int x, int y) {
+  for (const auto& layout : {std::span<const LayoutItem>(MainLayout), std::span<const LayoutItem>(ColorLayout),
+                             std::span<const LayoutItem>(AdvanceLayout)})
+    for (const LayoutItem& item : layout)
+      if (item.Contains(x, y)) return false;
+  return true;
+}
+
+// A point of the window's shape that lies on no item of any layout.
+inline QPoint EmptyPoint() {
+  for (int y = 0; y < MaskHeight; y += 4)
+    for (int x = 0; x < MaskWidth; x += 4)
+      if (WindowRegion.contains(QPoint(x, y)) && OnNoItem(x, y)) return QPoint(x, y);
+  return {};
+}
+
+class InteractionTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    services_.chooseFile = [this](QWidget* owner, const FileChooser& chooser) {
+      choosers_.push_back(&chooser);
+      chooserOwners_.push_back(owner);
+      return chooserAnswer_;
+    };
+    services_.addTrayIcon = [this] {
+      timeline_.Add("tray added");
+      return true;
+    };
+    InitMainWindow(*window_, services_);
+    ASSERT_FALSE(window_->IsDestroyed());
+    window_->move(200, 100);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // The desktop drops a move to where the pointer already is: start each test from a corner
+    // outside the window's shape, so that the first move to an item always arrives.
+    QTest::mouseMove(window_.get(), QPoint(1, 1));
+    timeline_.Clear();
+  }
+
+  void TearDown() override {
+    // A button the test left held would reach the next test's first event.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton);
+    StartUpTest::TearDown();
+  }
+
+  QWindow* Window() const { return window_->windowHandle(); }
+
+  void MoveTo(QPoint p) { QTest::mouseMove(window_.get(), p); }
+  void Press(QPoint p) { QTest::mousePress(window_.get(), Qt::LeftButton, {}, p); }
+  void Release(QPoint p) { QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, p); }
+  void Click(QPoint p) {
+    MoveTo(p);
+    Press(p);
+    Release(p);
+  }
+  void MoveTo(const LayoutItem& item) { MoveTo(Centre(item)); }
+  void Press(const LayoutItem& item) { Press(Centre(item)); }
+  void Release(const LayoutItem& item) { Release(Centre(item)); }
+  void Click(const LayoutItem& item) { Click(Centre(item)); }
+
+  void GoToPage(int page) {
+    Click(MainLayout[static_cast<std::size_t>(MainTabItem + page)]);
+    ASSERT_EQ(CurrentPage, page);
+  }
+
+  // Confirms the start-up download's wait, as the user's press of the prompted button does.
+  void ConfirmDownload() {
+    const int button = PromptButtonNumber;
+    mouse_.Press(ButtonHardwareIndex[button]);
+    mouse_.Release(ButtonHardwareIndex[button]);
+    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  }
+
+  // The feature reports of the timeline, as their first four bytes.
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> reports;
+    for (const std::string& e : Events())
+      if (e.rfind("report ", 0) == 0) reports.push_back(e.substr(7));
+    return reports;
+  }
+
+  std::optional<std::filesystem::path> chooserAnswer_;
+  std::vector<const FileChooser*> choosers_;
+  std::vector<QWidget*> chooserOwners_;
+};
+
+}  // namespace korvane
