@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "app/emulated_platform.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "bench_setup.h"
@@ -60,15 +61,8 @@ int main(int argc, char** argv) {
   std::filesystem::copy_file(DEFAULT_MACROS, folder / "Macro.dat", error);
   SetAppDirectory(folder);
 
-  EmulatedMouse mouse;
-  PointerSpeedDouble pointerSpeed;
-  RecordingInjector injector;
-  RecordingShellActions shell;
-  PlatformServices services;
-  services.hid = &mouse;
-  services.pointerSpeed = &pointerSpeed;
-  services.injector = &injector;
-  services.shell = &shell;
+  EmulatedPlatform platform;
+  PlatformServices services = platform.Services();
   int status = 1;
   {
     CQOV_GMouseDlg window;

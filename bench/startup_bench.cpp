@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QProcess>
 
+#include "app/emulated_platform.h"
 #include "app/cqov_gmouse_app.h"
 #include "app/start_up.h"
 #include "bench_setup.h"
@@ -45,15 +46,8 @@ int Child(int argc, char** argv, const std::filesystem::path& folder) {
   CQOV_GMouseApp theApp(QStringLiteral("korvane-startup-bench-%1").arg(getpid()));
   QApplication application(argc, argv);
   SetAppDirectory(folder);
-  EmulatedMouse mouse;
-  PointerSpeedDouble pointerSpeed;
-  RecordingInjector injector;
-  RecordingShellActions shell;
-  PlatformServices services;
-  services.hid = &mouse;
-  services.pointerSpeed = &pointerSpeed;
-  services.injector = &injector;
-  services.shell = &shell;
+  EmulatedPlatform platform;
+  PlatformServices services = platform.Services();
   FirstPaint firstPaint;
   theApp.InitInstance(services, [&](CQOV_GMouseDlg& window) { window.installEventFilter(&firstPaint); });
   StopWorkers();

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "app/emulated_platform.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "device/current_page.h"
@@ -141,15 +142,9 @@ int main(int argc, char** argv) {
   QDir out(QString::fromLocal8Bit(argv[4]));
   out.mkpath(".");
 
-  EmulatedMouse mouse;
-  PointerSpeedDouble pointerSpeed;
-  RecordingInjector injector;
-  RecordingShellActions shell;
-  PlatformServices services;
-  services.hid = &mouse;
-  services.pointerSpeed = &pointerSpeed;
-  services.injector = &injector;
-  services.shell = &shell;
+  EmulatedPlatform platform;
+  EmulatedMouse& mouse = platform.mouse;
+  PlatformServices services = platform.Services();
   services.messageBox = [](QWidget*, const QString& text) {
     std::fprintf(stderr, "screenshot: message \"%s\"\n", qPrintable(text));
   };
@@ -162,7 +157,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   window.show();
-  korvanedemo::VirtualMousePanel panel(mouse, pointerSpeed);
+  korvanedemo::VirtualMousePanel panel(mouse, platform.pointerSpeed);
   korvanedemo::PlaceBeside(window, panel);
   panel.show();
   bool ok = true;
