@@ -30,6 +30,7 @@ void ImportMacros() {
   std::optional<std::filesystem::path> path = MacroPage.ChooseImportFile();
   if (!path) return;
   LoadMacroFile(*path);
+  MacroTableChanged();
   RefreshMacroList();
   Repaint();
 }
@@ -56,6 +57,7 @@ void AddMacro() {
     c->EventList.Clear();
     c->MacroList.Append(Utf8FromUtf16(name));
     MacroCount = static_cast<std::int16_t>(count + 1);
+    MacroTableChanged();
   }
   c->MacroList.Select(CurrentMacro);
 }
@@ -88,6 +90,7 @@ void DeleteMacro() {
   last.SetRepeatCount(1);
   last.SetEventCount(0);
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
+  MacroTableChanged();
   ShowMacroEvents(s);
 }
 
@@ -103,7 +106,7 @@ void SetRepeatCount() {
     c->RepeatCountEdit.SetText("65535");
   }
   if (IsMacroSlot(CurrentMacro)) MacroTable[CurrentMacro].SetRepeatCount(static_cast<std::uint16_t>(n));
-  SaveMacroFile(MacroFilePath);
+  MacroTableChanged();
 }
 
 void ToggleRepeatMode() {
@@ -119,6 +122,7 @@ void ToggleRepeatMode() {
     c->RepeatCountEdit.SetText("1");
     c->RepeatCountEdit.SetEnabled(false);
   }
+  MacroTableChanged();
   Repaint();
 }
 

@@ -76,7 +76,9 @@ extern bool Recording;
 extern std::int32_t DownLineCount;
 extern std::int32_t UpLineCount;
 
-// Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
+// Every action below that changes the macro table writes Macro.dat at once (MacroTableChanged).
+
+// Item 0: load a chosen macro file into the table, keep it as Macro.dat and show it.
 void ImportMacros();
 // Item 1: save the table to a chosen file.
 void ExportMacros();
@@ -84,7 +86,7 @@ void ExportMacros();
 void AddMacro();
 // Item 3: delete the selected macro; the macros after it move down one slot.
 void DeleteMacro();
-// Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro and save Macro.dat.
+// Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro.
 void SetRepeatCount();
 // Item 6: switch the selected macro between playing once and playing repeatCount times.
 void ToggleRepeatMode();
