@@ -7,6 +7,7 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "profile/app_paths.h"
+#include "profile/macro_bindings.h"
 
 namespace korvane {
 
@@ -91,6 +92,7 @@ void DeleteMacro() {
   last.SetEventCount(0);
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
   MacroTableChanged();
+  FollowMacroDelete(j, count, ConfigFilePath);
   ShowMacroEvents(s);
 }
 

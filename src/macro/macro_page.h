@@ -84,7 +84,8 @@ void ImportMacros();
 void ExportMacros();
 // Item 2: a new macro named by MacroNameEdit, or the selection of the macro already so named.
 void AddMacro();
-// Item 3: delete the selected macro; the macros after it move down one slot.
+// Item 3: delete the selected macro; the macros after it move down one slot, and the buttons
+// bound to macros follow them in memory and in config.ini (profile/macro_bindings.h).
 void DeleteMacro();
 // Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro.
 void SetRepeatCount();
