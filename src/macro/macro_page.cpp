@@ -31,7 +31,6 @@ void ImportMacros() {
   std::optional<std::filesystem::path> path = MacroPage.ChooseImportFile();
   if (!path) return;
   LoadMacroFile(*path);
-  MacroTableChanged();
   RefreshMacroList();
   Repaint();
 }

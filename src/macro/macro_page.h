@@ -76,9 +76,11 @@ extern bool Recording;
 extern std::int32_t DownLineCount;
 extern std::int32_t UpLineCount;
 
-// Every action below that changes the macro table writes Macro.dat at once (MacroTableChanged).
+// Every action below that edits the macro table writes Macro.dat at once (MacroTableChanged).
+// An import is the exception: the chosen file stays where it is, and a wrong choice must not
+// replace Macro.dat; the imported macros reach it with the next change.
 
-// Item 0: load a chosen macro file into the table, keep it as Macro.dat and show it.
+// Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
 void ImportMacros();
 // Item 1: save the table to a chosen file.
 void ExportMacros();

@@ -220,7 +220,7 @@ TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
   EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
 }
 
-TEST_F(MacroPageTest, ImportLoadsShowsAndKeepsTheChosenFile) {
+TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
   MacroPage.ChooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; };
   ImportMacros();
   EXPECT_EQ(MacroCount, 1);
@@ -229,7 +229,7 @@ TEST_F(MacroPageTest, ImportLoadsShowsAndKeepsTheChosenFile) {
   EXPECT_EQ(macroList_.selection, 0);
   EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A"}));
   EXPECT_EQ(repaints_, 3);  // one for each event line, one after the import
-  EXPECT_EQ(ReadFile(MacroFilePath), ReadFile(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"));
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 
   MacroPage.ChooseImportFile = [] { return std::optional<std::filesystem::path>(); };
   MacroCount = 0;

@@ -84,7 +84,6 @@ struct UserAction {
 };
 
 TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
-  const std::filesystem::path other = std::filesystem::path(FIXTURE_DIR) / "example_macro.dat";
   const UserAction actions[] = {
       {"create", [this] { Add("D"); }},
       {"delete the first", [this] { macroList_.Select(0); DeleteMacro(); }},
@@ -101,11 +100,6 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
        [this] {
          countEdit_.text = "9";
          SetRepeatCount();
-       }},
-      {"import",
-       [&other] {
-         MacroPage.ChooseImportFile = [&other] { return other; };
-         ImportMacros();
        }},
       {"an edit made elsewhere (recording, event editing)",
        [] {
