@@ -46,7 +46,8 @@ void LoadMacroFile(const std::filesystem::path& path);
 bool SaveMacroFile(const std::filesystem::path& path);
 
 // Writes Macro.dat after every change the user makes to the macro table (a macro created,
-// deleted, recorded, edited, its repeat setting), so that closing the program never loses one. Returns false when the file could not be written (logged by SaveMacroFile).
+// deleted, recorded, edited, its repeat setting), so that closing the program never loses one.
+// Returns false when the file could not be written (logged by SaveMacroFile).
 bool MacroTableChanged();
 
 // Appends the three-digit group of one byte.
