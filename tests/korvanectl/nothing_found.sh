@@ -49,7 +49,7 @@ expect 1 "$dir/empty" macros resave "$dir/one.dat" "$dir/missing/out.dat"
 # is there, with neither mark, and says that it found no mouse.
 mouse=0
 for uevent in /sys/class/hidraw/*/device/uevent; do
-  grep -qi '^HID_ID=0003:00001209:00000001$' "$uevent" 2>/dev/null && mouse=1
+  grep -qi '^HID_ID=[0-9a-f]*:00001209:00000001$' "$uevent" 2>/dev/null && mouse=1
 done
 "$tool" list >"$dir/out" 2>"$dir/err"
 status=$?
