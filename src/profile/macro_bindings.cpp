@@ -44,8 +44,8 @@ std::vector<std::int32_t> ProfileSections() {
 
 FunctionCode FunctionAfterMacroDelete(FunctionCode f, int deleted, int count) {
   if (deleted < 0 || deleted >= count) return f;
+  if (f < FirstMacroFunction || f >= FirstMacroFunction + count) return f;
   const int i = f - FirstMacroFunction;
-  if (i < 0 || i >= count) return f;
   if (i == deleted) return NoFunction;
   return i > deleted ? f - 1 : f;
 }

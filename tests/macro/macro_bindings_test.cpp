@@ -2,6 +2,7 @@
 // them, in memory and in every profile of config.ini, so none plays another macro.
 #include "profile/macro_bindings.h"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST(MacroBindings, EachBindingFollowsItsMacro) {
       {40, 0, 3, 40},
       {53, 0, 12, 53},
       {-1, 0, 3, -1},
+      {std::numeric_limits<FunctionCode>::min(), 0, 12, std::numeric_limits<FunctionCode>::min()},
       {42, 3, 3, 42},  // no such macro deleted
       {42, -1, 3, 42},
   };
