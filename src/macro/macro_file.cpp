@@ -1,6 +1,7 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 
 namespace korvane {
@@ -76,17 +78,30 @@ void LoadMacroFile(const std::filesystem::path& path) {
 }
 
 bool SaveMacroFile(const std::filesystem::path& path) {
+  // The error of the first failed write: the later ones usually fail alike.
+  int error = 0;
+  bool ok = true;
+  auto write = [&](std::string_view key, std::string_view value) {
+    errno = 0;
+    if (WritePrivateProfileString(Section, key, value, path)) return;
+    if (ok) error = errno;
+    ok = false;
+  };
+
   int count = MacroCount;
-  bool ok = WritePrivateProfileString(Section, CountKey, std::to_string(count), path);
+  write(CountKey, std::to_string(count));
   std::string line;
   line.reserve(MacroLineLength);
   for (int i = 0; i < count && i < MacroSlotCount; ++i) {
     line.clear();
     for (int g = 0; g < GroupCount; ++g) AppendThreeDigits(line, MacroTable[i].Byte(GroupOffset(g)));
-    ok = WritePrivateProfileString(Section, MacroKey(i), line, path) && ok;
+    write(MacroKey(i), line);
   }
+  if (!ok) LogFailure(Fault::System, "cannot write", path.string(), error);
   return ok;
 }
+
+bool MacroTableChanged() { return SaveMacroFile(MacroFilePath); }
 
 void RestoreDefaultMacros() {
   LoadMacroFile(SkinDirectory / "defMacro.dat");

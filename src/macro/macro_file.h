@@ -41,9 +41,14 @@ constexpr int MacroLineLength = 3192;
 // keep their bytes).
 void LoadMacroFile(const std::filesystem::path& path);
 
-// Writes "macroNum" and the MacroCount macro lines. Returns false when some write failed; the
-// window ignores that, as the program reports no file errors.
+// Writes "macroNum" and the MacroCount macro lines. Returns false when some write failed, after
+// one log line naming the file and the error of the first failed write.
 bool SaveMacroFile(const std::filesystem::path& path);
+
+// Writes Macro.dat after every change the user makes to the macro table (a macro created,
+// deleted, recorded, edited, its repeat setting), so that closing the program never loses one.
+// Returns false when the file could not be written (logged by SaveMacroFile).
+bool MacroTableChanged();
 
 // Appends the three-digit group of one byte.
 void AppendThreeDigits(std::string& text, std::uint8_t value);

@@ -7,6 +7,7 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "profile/app_paths.h"
+#include "profile/macro_bindings.h"
 
 namespace korvane {
 
@@ -56,6 +57,7 @@ void AddMacro() {
     c->EventList.Clear();
     c->MacroList.Append(Utf8FromUtf16(name));
     MacroCount = static_cast<std::int16_t>(count + 1);
+    MacroTableChanged();
   }
   c->MacroList.Select(CurrentMacro);
 }
@@ -88,6 +90,8 @@ void DeleteMacro() {
   last.SetRepeatCount(1);
   last.SetEventCount(0);
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
+  MacroTableChanged();
+  FollowMacroDelete(j, count, ConfigFilePath);
   ShowMacroEvents(s);
 }
 
@@ -103,7 +107,7 @@ void SetRepeatCount() {
     c->RepeatCountEdit.SetText("65535");
   }
   if (IsMacroSlot(CurrentMacro)) MacroTable[CurrentMacro].SetRepeatCount(static_cast<std::uint16_t>(n));
-  SaveMacroFile(MacroFilePath);
+  MacroTableChanged();
 }
 
 void ToggleRepeatMode() {
@@ -119,6 +123,7 @@ void ToggleRepeatMode() {
     c->RepeatCountEdit.SetText("1");
     c->RepeatCountEdit.SetEnabled(false);
   }
+  MacroTableChanged();
   Repaint();
 }
 

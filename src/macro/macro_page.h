@@ -76,15 +76,20 @@ extern bool Recording;
 extern std::int32_t DownLineCount;
 extern std::int32_t UpLineCount;
 
+// Every action below that edits the macro table writes Macro.dat at once (MacroTableChanged).
+// An import is the exception: the chosen file stays where it is, and a wrong choice must not
+// replace Macro.dat; the imported macros reach it with the next change.
+
 // Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
 void ImportMacros();
 // Item 1: save the table to a chosen file.
 void ExportMacros();
 // Item 2: a new macro named by MacroNameEdit, or the selection of the macro already so named.
 void AddMacro();
-// Item 3: delete the selected macro; the macros after it move down one slot.
+// Item 3: delete the selected macro; the macros after it move down one slot, and the buttons
+// bound to macros follow them in memory and in config.ini (profile/macro_bindings.h).
 void DeleteMacro();
-// Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro and save Macro.dat.
+// Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro.
 void SetRepeatCount();
 // Item 6: switch the selected macro between playing once and playing repeatCount times.
 void ToggleRepeatMode();

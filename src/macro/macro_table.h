@@ -1,6 +1,6 @@
 // The process-wide macro table: 12 macro slots and the blank record, the number of macros in use
-// and the selected one. Macro i is the button function 41 + i, so a button names a slot, not a
-// macro: after a delete it names whichever macro moved into its slot.
+// and the selected one. Macro i is the button function 41 + i, so a button names a slot; a delete
+// moves the buttons' bindings along with the macros (profile/macro_bindings.h).
 //
 // The window thread edits the table while the executor plays from it; MacroCount and every byte
 // of the records are atomics (see macro_record.h). CurrentMacro is the window thread's alone.

@@ -16,8 +16,11 @@ namespace {
 // Virtual-key code -> keysym. The generic modifiers (16..18) press the left-hand key. Letters
 // send the lower-case keysym, which names the key itself. Input-method keys have no exact X
 // counterpart; they take the nearest keysym, and VK_ACCEPT (30), which has none, sends nothing.
+// VK_CANCEL is Ctrl+Break, which X has on the Pause key as its Break level, so it presses that key.
+// The browser and launch keys take the XF86 keysyms that name what they do.
 constexpr std::array<unsigned long, 256> Keysyms = [] {
   std::array<unsigned long, 256> t{};
+  t[0x03] = XK_Break;  // CANCEL
   t[0x08] = XK_BackSpace;
   t[0x09] = XK_Tab;
   t[0x0C] = XK_Clear;
@@ -73,6 +76,13 @@ constexpr std::array<unsigned long, 256> Keysyms = [] {
   t[0xA3] = XK_Control_R;
   t[0xA4] = XK_Alt_L;
   t[0xA5] = XK_Alt_R;
+  t[0xA6] = XF86XK_Back;        // BROWSER_BACK
+  t[0xA7] = XF86XK_Forward;     // BROWSER_FORWARD
+  t[0xA8] = XF86XK_Refresh;     // BROWSER_REFRESH
+  t[0xA9] = XF86XK_Stop;        // BROWSER_STOP
+  t[0xAA] = XF86XK_Search;      // BROWSER_SEARCH
+  t[0xAB] = XF86XK_Favorites;   // BROWSER_FAVORITES
+  t[0xAC] = XF86XK_HomePage;    // BROWSER_HOME
   t[0xAD] = XF86XK_AudioMute;
   t[0xAE] = XF86XK_AudioLowerVolume;
   t[0xAF] = XF86XK_AudioRaiseVolume;
@@ -80,6 +90,10 @@ constexpr std::array<unsigned long, 256> Keysyms = [] {
   t[0xB1] = XF86XK_AudioPrev;
   t[0xB2] = XF86XK_AudioStop;
   t[0xB3] = XF86XK_AudioPlay;
+  t[0xB4] = XF86XK_Mail;        // LAUNCH_MAIL
+  t[0xB5] = XF86XK_AudioMedia;  // LAUNCH_MEDIA_SELECT
+  t[0xB6] = XF86XK_MyComputer;  // LAUNCH_APP1, the "My Computer" key
+  t[0xB7] = XF86XK_Calculator;  // LAUNCH_APP2, the calculator key
   t[0xBA] = XK_semicolon;
   t[0xBB] = XK_equal;
   t[0xBC] = XK_comma;
@@ -94,6 +108,14 @@ constexpr std::array<unsigned long, 256> Keysyms = [] {
   t[0xE2] = XK_less;
   return t;
 }();
+
+// The standard Linux keyboard map (xkeyboard-config's evdev rules) puts XF86Reload on the
+// refresh key and Cancel on the stop key, and has no XF86Refresh or XF86Stop: where the server's
+// map lacks the keysym of the table, the key that carries the second keysym is pressed instead.
+constexpr std::pair<unsigned long, unsigned long> KeyboardMapKeysyms[] = {
+    {XF86XK_Refresh, XF86XK_Reload},
+    {XF86XK_Stop, XK_Cancel},
+};
 
 // mouse_event's flag bits in the order Windows acts on them, with the X button and direction.
 struct ButtonFlag {
@@ -120,6 +142,8 @@ class XTestInjector final : public InputInjector {
     if (keysym == NoSymbol) return;
     std::lock_guard lock(mutex_);
     KeyCode keycode = XKeysymToKeycode(display_, keysym);
+    for (auto [own, mapped] : KeyboardMapKeysyms)
+      if (keycode == 0 && keysym == own) keycode = XKeysymToKeycode(display_, mapped);
     // A key that the server's keyboard map does not have cannot be typed.
     if (keycode == 0) return;
     XTestFakeKeyEvent(display_, keycode, (flags & KeyEventKeyUp) ? False : True, CurrentTime);

@@ -44,6 +44,48 @@ TEST_F(XTestInjectorTest, KeysArriveAsPressAndReleaseOfTheirKeycodes) {
   EXPECT_EQ(window_->Events(expected.size(), Timeout), expected);
 }
 
+// Cancel (Ctrl+Break), the browser keys and the launch keys.
+struct CommandKey {
+  std::uint8_t vk;
+  unsigned long keysym;
+  // The keysym of the key that the standard Linux keyboard map gives this function, where it
+  // differs.
+  unsigned long mapped;
+};
+constexpr CommandKey CommandKeys[] = {
+    {0x03, XK_Break, 0},
+    {0xA6, XF86XK_Back, 0},
+    {0xA7, XF86XK_Forward, 0},
+    {0xA8, XF86XK_Refresh, XF86XK_Reload},
+    {0xA9, XF86XK_Stop, XK_Cancel},
+    {0xAA, XF86XK_Search, 0},
+    {0xAB, XF86XK_Favorites, 0},
+    {0xAC, XF86XK_HomePage, 0},
+    {0xB4, XF86XK_Mail, 0},
+    {0xB5, XF86XK_AudioMedia, 0},
+    {0xB6, XF86XK_MyComputer, 0},
+    {0xB7, XF86XK_Calculator, 0},
+};
+
+TEST(XTestInjector, CommandKeysHaveTheirKeysyms) {
+  for (const CommandKey& key : CommandKeys)
+    EXPECT_EQ(VirtualKeyToKeysym(key.vk), key.keysym) << "vk " << int(key.vk);
+}
+
+TEST_F(XTestInjectorTest, CommandKeysArriveOnTheirKeys) {
+  std::vector<XInputEvent> expected;
+  for (const CommandKey& key : CommandKeys) {
+    unsigned int keycode = window_->Keycode(key.keysym);
+    if (keycode == 0 && key.mapped != 0) keycode = window_->Keycode(key.mapped);
+    ASSERT_NE(keycode, 0u) << "no key for vk " << int(key.vk) << " in the server's keyboard map";
+    injector_->KeyEvent(key.vk, VirtualKeyToScanCode(key.vk), 0);
+    injector_->KeyEvent(key.vk, VirtualKeyToScanCode(key.vk), KeyEventKeyUp);
+    expected.push_back({KeyPress, keycode});
+    expected.push_back({KeyRelease, keycode});
+  }
+  EXPECT_EQ(window_->Events(expected.size(), Timeout), expected);
+}
+
 TEST_F(XTestInjectorTest, ButtonsArriveAsLeftRightAndMiddle) {
   injector_->MouseEvent(MouseLeftDown);
   injector_->MouseEvent(MouseLeftUp);

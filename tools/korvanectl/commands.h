@@ -1,5 +1,6 @@
 // korvanectl's subcommands. Each takes the words after its own name and returns the exit status:
-// 0 done, 1 the action failed, 2 bad arguments (after a one-line error on stderr).
+// 0 done, 1 the action failed or found nothing to work on, 2 bad arguments (each after a one-line
+// message on stderr).
 #pragma once
 
 #include <span>

@@ -11,6 +11,7 @@
 #include "device/device_discovery.h"
 #include "device/device_link.h"
 #include "device/emulated_mouse.h"
+#include "device/mouse_identity.h"
 #include "device/profile_download.h"
 #include "device/status_flags.h"
 #include "device/worker_threads.h"
@@ -76,6 +77,17 @@ int List(korvane::HidBus& bus) {
     if (listing.readPath == hid.path && hid.caps == readCaps) std::cout << " read";
     if (listing.writePath == hid.path && hid.caps == writeCaps) std::cout << " write";
     std::cout << "\n";
+  }
+  // The listing is there for finding the mouse: without it (or half of it) nothing would work.
+  if (!listing.readPath && !listing.writePath) {
+    std::cerr << "korvanectl: list: no mouse " << Hex4(korvane::MouseVendorID) << ":" << Hex4(korvane::MouseProductID)
+              << " among " << interfaces.size() << " HID interfaces\n";
+    return 1;
+  }
+  if (!listing.readPath || !listing.writePath) {
+    std::cerr << "korvanectl: list: the mouse has no " << (listing.readPath ? "feature (write)" : "input (read)")
+              << " interface\n";
+    return 1;
   }
   return 0;
 }

@@ -28,6 +28,12 @@ void ListMacros() {
   }
 }
 
+// A file without macros (no "macroNum", or 0) is most likely not a macro file at all.
+int NoMacros(std::string_view command, const std::filesystem::path& file) {
+  std::cerr << "korvanectl: " << command << ": " << file.string() << " holds no macros\n";
+  return 1;
+}
+
 }  // namespace
 
 int MacroCommand(Args args) {
@@ -35,6 +41,7 @@ int MacroCommand(Args args) {
     std::filesystem::path file(args[0]);
     if (!Readable(file)) return UsageError("macros: cannot read " + file.string());
     korvane::LoadMacroFile(file);
+    if (korvane::MacroCount == 0) return NoMacros("macros", file);
     ListMacros();
     return 0;
   }
@@ -42,11 +49,10 @@ int MacroCommand(Args args) {
     std::filesystem::path in(args[1]), out(args[2]);
     if (!Readable(in)) return UsageError("macros resave: cannot read " + in.string());
     korvane::LoadMacroFile(in);
-    if (!korvane::SaveMacroFile(out)) {
-      std::cerr << "korvanectl: macros resave: cannot write " << out.string() << "\n";
-      return 1;
-    }
-    return 0;
+    // Nothing is written: an empty OUT could replace someone's macros.
+    if (korvane::MacroCount == 0) return NoMacros("macros resave", in);
+    // A failed write has said so on stderr, with the file and the error.
+    return korvane::SaveMacroFile(out) ? 0 : 1;
   }
   return UsageError("usage: korvanectl macros FILE | macros resave IN OUT");
 }

@@ -1,0 +1,147 @@
+// Macro.dat follows every change the user makes to the macro table, so that closing the program
+// (or a crash) loses no macro, and a file that cannot be written says so.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_controls.h"
+#include "macro/macro_file.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "platform/log.h"
+
+namespace korvane {
+namespace {
+
+struct TableCopy {
+  int count = 0;
+  std::vector<std::vector<std::uint8_t>> macros;
+};
+
+TableCopy CopyOfTable() {
+  TableCopy copy;
+  copy.count = MacroCount;
+  for (int i = 0; i < copy.count; ++i) {
+    std::vector<std::uint8_t> bytes(MacroRecordSize);
+    for (std::size_t b = 0; b < MacroRecordSize; ++b) bytes[b] = MacroTable[i].Byte(b);
+    copy.macros.push_back(bytes);
+  }
+  return copy;
+}
+
+// What a restarted program would load.
+TableCopy TableInMacroFile() {
+  const TableCopy kept = CopyOfTable();
+  const int current = CurrentMacro;
+  ResetMacroState();
+  LoadMacroFile(MacroFilePath);
+  TableCopy loaded = CopyOfTable();
+  // Back to the table as it was, for the rest of the test.
+  ResetMacroState();
+  for (int i = 0; i < kept.count; ++i)
+    for (std::size_t b = 0; b < MacroRecordSize; ++b) MacroTable[i].SetByte(b, kept.macros[i][b]);
+  MacroCount = static_cast<std::int16_t>(kept.count);
+  CurrentMacro = current;
+  return loaded;
+}
+
+class MacroSavingTest : public MacroPageFixture {
+ protected:
+  void SetUp() override {
+    MacroPageFixture::SetUp();
+    OpenPage();
+    SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override {
+    SetLogSink({});
+    MacroPageFixture::TearDown();
+  }
+
+  void Add(const std::string& name) {
+    nameEdit_.text = name;
+    AddMacro();
+  }
+
+  // Three macros with events of their own, as a recording leaves them, and saved.
+  void RecordThree() {
+    for (const char* name : {"A", "B", "C"}) Add(name);
+    for (int i = 0; i < 3; ++i) {
+      MacroTable[i].SetEventCount(2);
+      MacroTable[i].SetEvent(0, static_cast<std::uint8_t>('A' + i), KeyDownAction, 40);
+      MacroTable[i].SetEvent(1, static_cast<std::uint8_t>('A' + i), KeyUpAction, 25);
+    }
+    ASSERT_TRUE(MacroTableChanged());
+  }
+
+  std::vector<std::string> log_;
+};
+
+struct UserAction {
+  const char* what;
+  std::function<void()> run;
+};
+
+TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
+  const UserAction actions[] = {
+      {"create", [this] { Add("D"); }},
+      {"delete the first", [this] { macroList_.Select(0); DeleteMacro(); }},
+      {"delete the last", [this] { macroList_.Select(2); DeleteMacro(); }},
+      {"delete the only one left",
+       [this] {
+         for (int n = 0; n < 3; ++n) {
+           macroList_.Select(0);
+           DeleteMacro();
+         }
+       }},
+      {"repeat mode", [] { ToggleRepeatMode(); }},
+      {"repeat count",
+       [this] {
+         countEdit_.text = "9";
+         SetRepeatCount();
+       }},
+      {"an edit made elsewhere (recording, event editing)",
+       [] {
+         MacroTable[1].SetDelay(0, 333);
+         MacroTableChanged();
+       }},
+  };
+  for (const UserAction& action : actions) {
+    SCOPED_TRACE(action.what);
+    ResetMacroState();
+    macroList_.Clear();
+    std::filesystem::remove(MacroFilePath);
+    RecordThree();
+    CurrentMacro = 1;
+    action.run();
+    const TableCopy memory = CopyOfTable();
+    const TableCopy file = TableInMacroFile();
+    EXPECT_EQ(file.count, memory.count);
+    EXPECT_EQ(file.macros, memory.macros);
+  }
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(MacroSavingTest, SelectingAnExistingNameWritesNothing) {
+  RecordThree();
+  std::filesystem::remove(MacroFilePath);
+  Add("B");
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+}
+
+TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
+  SetAppDirectory(dir_ / "gone");
+  Add("A");  // the table changes all the same
+  EXPECT_EQ(MacroCount, 1);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0], "system: cannot write " + MacroFilePath.string() + ": No such file or directory (errno 2)");
+
+  EXPECT_FALSE(MacroTableChanged());
+  EXPECT_EQ(log_.size(), 2u);
+  EXPECT_FALSE(SaveMacroFile(dir_ / "gone" / "export.dat"));
+  EXPECT_EQ(log_.size(), 3u);
+}
+
+}  // namespace
+}  // namespace korvane
