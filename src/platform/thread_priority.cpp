@@ -45,14 +45,28 @@ void Grant(PriorityResult& result, PriorityLevel level, int value, const char* h
   result.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
 }
 
-bool SetRealtimeDirectly(PriorityResult& result) {
+bool SetFifo(int priority) {
   sched_param param{};
-  param.sched_priority = RealtimePriority;
-  if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) {
-    Grant(result, PriorityLevel::Realtime, RealtimePriority, "set directly");
+  param.sched_priority = priority;
+  return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+// RealtimePriority, or when refused the highest priority that RLIMIT_RTPRIO allows below it.
+bool SetRealtimeDirectly(PriorityResult& result) {
+  int priority = RealtimePriority;
+  bool set = SetFifo(priority);
+  const int error = errno;
+  rlimit limit{};
+  if (!set && getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0 &&
+      limit.rlim_cur < static_cast<rlim_t>(RealtimePriority)) {
+    priority = static_cast<int>(limit.rlim_cur);
+    set = SetFifo(priority);
+  }
+  if (set) {
+    Grant(result, PriorityLevel::Realtime, priority, "set directly");
     return true;
   }
-  Refuse(result, "SCHED_FIFO " + std::to_string(RealtimePriority), ErrorText(errno));
+  Refuse(result, "SCHED_FIFO " + std::to_string(RealtimePriority), ErrorText(error));
   return false;
 }
 

@@ -1,7 +1,7 @@
 // The scheduling of the threads that must keep time: the input monitor and the executor.
 //
 // A thread raises itself, by the first of these that the system grants:
-//   1. SCHED_FIFO set directly      (CAP_SYS_NICE, or an RLIMIT_RTPRIO of at least the priority)
+//   1. SCHED_FIFO set directly      (CAP_SYS_NICE, or up to the priority RLIMIT_RTPRIO allows)
 //   2. RealtimeKit on the system bus, as audio servers ask it: MakeThreadRealtime(thread id,
 //      priority) after RLIMIT_RTTIME was lowered to the daemon's RTTimeUSecMax (it refuses
 //      processes without that limit), else MakeThreadHighPriority(thread id, nice)
