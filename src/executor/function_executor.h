@@ -49,7 +49,8 @@ constexpr std::array<std::uint8_t, 18> ExtendedKeyCodes = {
 // virtual-key mapping.
 std::uint8_t MacroScanCode(std::uint8_t vk);
 
-// The thread procedure, until the workers stop.
+// The thread procedure, until the workers stop. It first raises its own priority (real-time where
+// the system grants it, thread_priority.h) and lowers its timer slack to ExecutorTimerSlack.
 void FunctionExecutor();
 // Starts FunctionExecutor on its worker thread.
 void StartFunctionExecutor();
