@@ -12,7 +12,8 @@
 //
 //   RealtimePriority   10   below the audio servers' threads; clamped to MaxRealtimePriority
 //   RaisedNice        -11   as audio servers ask; clamped to MinNiceLevel
-//   BusCallTimeout    0.5 s a daemon that does not answer holds the thread no longer than that
+//   BusCallTimeout    0.5 s a daemon that does not answer holds the thread at most this long a
+//                           call (five calls at most: three limits, two requests)
 #pragma once
 
 #include <chrono>
