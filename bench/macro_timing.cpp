@@ -1,9 +1,13 @@
-// Macro timing: a macro of 200 events with delays of 1..20 ms played into the recording
-// injector; the error is each measured gap between two injector calls minus the stored delay of
-// the first.
+// Macro timing: a macro of 200 events with delays of 1..20 ms played by the executor thread (with
+// the priority it obtains) into the recording injector, started as a press of button 1 would; the
+// error is each measured gap between two injector calls minus the stored delay of the first, the
+// drift how much longer the whole macro took than its delays add up to.
 #include "bench_setup.h"
+#include "device/hand_over.h"
+#include "device/worker_threads.h"
 #include "executor/function_executor.h"
 #include "macro/macro_table.h"
+#include "profile/profile.h"
 
 using namespace korvane;
 
@@ -20,7 +24,16 @@ int main() {
   MacroCount = 1;
   RecordingInjector injector;
   Injector = &injector;
-  PlayMacro(0);
+  CurrentProfile.ButtonFunction[1] = FirstMacroFunction;
+  StartFunctionExecutor();
+  PendingHostCode = static_cast<std::uint8_t>(PressCodeBase + ButtonHardwareIndex[1]);
+  HostFunctionPending = 1;
+  SignalHandOver();
+  if (!injector.WaitForCalls(Events, std::chrono::seconds(20))) {
+    std::fprintf(stderr, "the macro was not played\n");
+    return 1;
+  }
+  StopWorkers();
 
   auto calls = injector.Calls();
   std::vector<double> errors;

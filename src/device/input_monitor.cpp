@@ -8,6 +8,7 @@
 #include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
+#include "platform/thread_priority.h"
 #include "profile/profile.h"
 
 namespace korvane {
@@ -43,6 +44,7 @@ void HandleInputReport(std::span<const std::uint8_t> report) {
 }
 
 void InputMonitor() {
+  RaiseWorkerPriority("input monitor");
   std::array<std::uint8_t, InputReportSize> report{};
   while (!WorkersStopping()) {
     bool ok = false;

@@ -87,4 +87,30 @@ void StopWorkers() {
 
 void ResumeWorkers() { Stopping = false; }
 
+namespace {
+
+std::atomic<std::chrono::steady_clock::duration::rep> TestClock{0};
+
+}  // namespace
+
+std::chrono::steady_clock::time_point WorkerNow() {
+  if (PauseHook.load()) return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(TestClock));
+  return std::chrono::steady_clock::now();
+}
+
+bool WorkerSleepUntil(std::chrono::steady_clock::time_point deadline) {
+  if (auto hook = PauseHook.load()) {
+    const auto left = deadline - WorkerNow();
+    if (left <= left.zero()) return !Stopping;
+    TestClock = deadline.time_since_epoch().count();
+    return !Stopping && (*hook)(std::chrono::ceil<std::chrono::milliseconds>(left));
+  }
+  std::unique_lock lock(SleepMutex);
+  return !SleepWake.wait_until(lock, deadline, [] { return Stopping.load(); });
+}
+
+void AdvanceWorkerClock(std::chrono::milliseconds late) {
+  TestClock += std::chrono::duration_cast<std::chrono::steady_clock::duration>(late).count();
+}
+
 }  // namespace korvane

@@ -40,4 +40,14 @@ void StopWorkers();
 // Clears the stop signal after StopWorkers, so that workers can be started again (tests).
 void ResumeWorkers();
 
+// Pauses against absolute deadlines, so that the lateness of one wake-up does not add to the next.
+// While a pause hook is set, worker time is data: WorkerNow reads a test clock, which each hooked
+// WorkerSleepUntil sets to its deadline before it calls the hook with the time that was left, and
+// which AdvanceWorkerClock moves on further (a hook's late wake-up).
+std::chrono::steady_clock::time_point WorkerNow();
+// Sleeps until deadline (not at all when it has passed), or less when StopWorkers begins; false
+// when the workers are stopping.
+bool WorkerSleepUntil(std::chrono::steady_clock::time_point deadline);
+void AdvanceWorkerClock(std::chrono::milliseconds late);
+
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "macro/macro_table.h"
+#include "platform/thread_priority.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -41,12 +42,45 @@ void Mouse(std::uint32_t flags) {
 }
 
 // Sleeps; false when the workers are stopping and the caller should end. A pause of 0 only
-// yields, as Sleep(0) does: hold-mode macros of zero delays run 100000 passes.
+// yields, as Sleep(0) does.
 bool Pause(int ms) {
   if (ms > 0) return WorkerSleep(std::chrono::milliseconds(ms));
   std::this_thread::yield();
   return !WorkersStopping();
 }
+
+// The pauses of a playing macro, each until the time its event is due: the sum of the stored
+// delays before it, so that neither the injections nor late wake-ups add up.
+class PauseSchedule {
+ public:
+  // Waits out the next delay; false when the workers are stopping.
+  bool Wait(std::uint16_t delayMs) {
+    auto now = WorkerNow();
+    // Counted from the end of the first injection, so that no event comes sooner after it than
+    // the delays between them.
+    if (!started_) due_ = awakeSince_ = now;
+    started_ = true;
+    due_ += std::chrono::milliseconds(delayMs);
+    auto until = due_;
+    if (until <= now && now - awakeSince_ >= MacroMaxAwake) until = now + MacroBreather;
+    if (until > now) {
+      if (!WorkerSleepUntil(until)) return false;
+      now = WorkerNow();
+      awakeSince_ = now;
+    } else {
+      // Due already (a delay of 0, or catching up): only yields, as Sleep(0) does.
+      std::this_thread::yield();
+      if (WorkersStopping()) return false;
+    }
+    if (now - due_ > MacroMaxCatchUp) due_ = now;
+    return true;
+  }
+
+ private:
+  bool started_ = false;
+  std::chrono::steady_clock::time_point due_;
+  std::chrono::steady_clock::time_point awakeSince_;
+};
 
 void PlayEvent(std::uint8_t code, std::uint8_t action) {
   bool press = action == KeyDownAction;
@@ -86,6 +120,8 @@ std::uint8_t MacroScanCode(std::uint8_t vk) {
 // Each pass waits for the monitor's signal instead of waking every 2 ms: a press is picked up at
 // once, and an idle executor costs nothing. A pass still clears a stop request that no macro took.
 void FunctionExecutor() {
+  RaiseWorkerPriority("executor");
+  LowerTimerSlack(ExecutorTimerSlack);
   while (WaitForHandOver()) {
     if (HostFunctionPending != 0) {
       const std::uint8_t code = PendingHostCode;
@@ -159,10 +195,11 @@ void PlayMacro(int i) {
   int repetitions = MacroHoldRepetitions;
   if (CurrentProfile.MacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
 
+  PauseSchedule pauses;
   for (int r = 0; r < repetitions; ++r) {
     for (int k = 0; k < events; ++k) {
       PlayEvent(macro.EventCode(k), macro.EventAction(k));
-      if (!Pause(macro.Delay(k))) return;
+      if (!pauses.Wait(macro.Delay(k))) return;
       if (MacroStopRequest == 1) return;
     }
     if (MacroStopRequest == 1 || WorkersStopping()) return;

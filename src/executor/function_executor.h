@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/input_injector.h"
@@ -48,7 +49,8 @@ constexpr std::array<std::uint8_t, 18> ExtendedKeyCodes = {
 // virtual-key mapping.
 std::uint8_t MacroScanCode(std::uint8_t vk);
 
-// The thread procedure, until the workers stop.
+// The thread procedure, until the workers stop. It first raises its own priority (real-time where
+// the system grants it, thread_priority.h) and lowers its timer slack to ExecutorTimerSlack.
 void FunctionExecutor();
 // Starts FunctionExecutor on its worker thread.
 void StartFunctionExecutor();
@@ -68,12 +70,23 @@ void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
 //          A down   A up   | A down A up   | A down A up   | end
 //          stop?    stop?  stop?    ...                    stop?
 //
-// Each event is injected, then its delay slept (also 0, also after the last event), then
+// Each event is injected, then its delay waited (also 0, also after the last event), then
 // MacroStopRequest is looked at; it is looked at again after each repetition, which is all a
 // macro without events does. Repetitions: 100000 while MacroMode is set (the macro's own setting
 // is ignored), else 1 for repeatMode 0, else repeatCount (0: not played). eventCount is read once
 // at the start, the events as they are reached. A stop leaves pressed whatever was pressed and
 // not yet released.
+//
+// Each wait lasts until its event is due, the times above counted from the first event: a wake-up
+// 3 ms late shortens the next wait by 3 ms, and one later than the next delay skips that wait. A
+// wake-up more than MacroMaxCatchUp late (a suspend, a starved thread) counts the times anew from
+// then on instead of firing the missed events at once. A macro that runs MacroMaxAwake without
+// sleeping (delays of 0, catching up) sleeps MacroBreather before its next event: a real-time
+// thread that never blocks starves the threads below it, and RealtimeKit's RLIMIT_RTTIME has
+// the kernel end it.
+constexpr std::chrono::milliseconds MacroMaxCatchUp{50};
+constexpr std::chrono::milliseconds MacroMaxAwake{20};
+constexpr std::chrono::milliseconds MacroBreather{1};
 void PlayMacro(int i);
 
 }  // namespace korvane

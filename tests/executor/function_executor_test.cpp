@@ -33,9 +33,12 @@ TEST_F(PlayMacroTest, RepeatModeOnePlaysTheEventsRepeatCountTimesWithTheirDelays
     expected.push_back(KeyCall(A, 0x1E, KeyEventKeyUp));
   }
   ASSERT_EQ(calls, expected);
-  // Each event is followed by at least its delay.
-  for (std::size_t k = 1; k < calls.size(); ++k)
-    EXPECT_GE(calls[k].time - calls[k - 1].time, k % 2 ? 50ms : 30ms) << "after call " << k - 1;
+  // Each event comes no sooner after the first than the delays before it add up to.
+  std::chrono::milliseconds due{0};
+  for (std::size_t k = 1; k < calls.size(); ++k) {
+    due += k % 2 ? 50ms : 30ms;
+    EXPECT_GE(calls[k].time - calls[0].time, due) << "call " << k;
+  }
 }
 
 struct RepeatRow {

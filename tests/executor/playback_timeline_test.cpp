@@ -1,5 +1,9 @@
 // The player's exact timelines: every injection and every pause it asks for, in order, with the
 // pauses recorded instead of slept (no worker runs here, so the pause hook sees only these).
+// Time is the workers' test clock: a pause takes exactly what it asks for unless the hook makes
+// its wake-up late, and an injection takes no time unless the injector is given a cost.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +26,14 @@ class TimelineInjector final : public InputInjector {
   void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
     timeline_.push_back("key " + std::to_string(vk) + " " + std::to_string(scan) +
                         ((flags & KeyEventKeyUp) ? " up" : " down") + ((flags & KeyEventExtendedKey) ? " ext" : ""));
+    AdvanceWorkerClock(cost);
   }
-  void MouseEvent(std::uint32_t flags) override { timeline_.push_back("mouse " + std::to_string(flags)); }
+  void MouseEvent(std::uint32_t flags) override {
+    timeline_.push_back("mouse " + std::to_string(flags));
+    AdvanceWorkerClock(cost);
+  }
+
+  std::chrono::milliseconds cost{0};  // the time each injection takes
 
  private:
   Timeline& timeline_;
@@ -39,6 +49,8 @@ class PlaybackTimelineTest : public testing::Test {
     SetWorkerPauseHook([this](std::chrono::milliseconds d) {
       timeline_.push_back("sleep " + std::to_string(d.count()));
       if (++pauses_ == stopAtPause_) MacroStopRequest = 1;
+      if (auto late = lateAtPause_.find(pauses_); late != lateAtPause_.end())
+        AdvanceWorkerClock(std::chrono::milliseconds(late->second));
       return pauses_ != endAtPause_;
     });
   }
@@ -53,6 +65,7 @@ class PlaybackTimelineTest : public testing::Test {
   int pauses_ = 0;
   int stopAtPause_ = -1;  // raise MacroStopRequest during this pause (1-based)
   int endAtPause_ = -1;   // the workers stop during this pause
+  std::map<int, int> lateAtPause_;  // pause (1-based) -> ms its wake-up comes late
 };
 
 TEST_F(PlaybackTimelineTest, EachEventIsFollowedByItsDelayInEveryRepetition) {
@@ -106,6 +119,62 @@ TEST_F(PlaybackTimelineTest, HoldModeEndsWhenTheWorkersStop) {
   endAtPause_ = 4;
   PlayMacro(0);
   EXPECT_EQ(timeline_.size(), 8u);
+}
+
+struct LatenessRow {
+  const char* what;
+  std::map<int, int> lateAtPause;
+  Timeline sleeps;
+};
+
+void PrintTo(const LatenessRow& row, std::ostream* os) { *os << row.what; }
+
+class LateWakeUpTest : public PlaybackTimelineTest, public testing::WithParamInterface<LatenessRow> {};
+
+// Events are due at 0, 10, 40, 70 and 100 ms: each pause runs to its event's time, so a late
+// wake-up shortens the pauses after it, up to MacroMaxCatchUp.
+TEST_P(LateWakeUpTest, EachPauseEndsWhenItsEventIsDue) {
+  MacroRecord& m = MacroTable[0];
+  m.SetEventCount(4);
+  m.SetEvent(0, 'A', 7, 10);
+  m.SetEvent(1, 'A', 7, 30);
+  m.SetEvent(2, 'A', 7, 30);
+  m.SetEvent(3, 'A', 7, 30);
+  MacroCount = 1;
+  lateAtPause_ = GetParam().lateAtPause;
+  PlayMacro(0);
+  EXPECT_EQ(timeline_, GetParam().sleeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lateness, LateWakeUpTest,
+    testing::Values(
+        LatenessRow{"on time", {}, {"sleep 10", "sleep 30", "sleep 30", "sleep 30"}},
+        LatenessRow{"late by 3", {{1, 3}}, {"sleep 10", "sleep 27", "sleep 30", "sleep 30"}},
+        LatenessRow{"late twice", {{1, 3}, {2, 5}}, {"sleep 10", "sleep 27", "sleep 25", "sleep 30"}},
+        LatenessRow{"late past the next event", {{1, 35}}, {"sleep 10", "sleep 25", "sleep 30"}},
+        LatenessRow{"late at the end of a pause", {{3, 4}}, {"sleep 10", "sleep 30", "sleep 30", "sleep 26"}},
+        LatenessRow{"late beyond the catch-up", {{1, 60}}, {"sleep 10", "sleep 30", "sleep 30", "sleep 30"}}),
+    [](const testing::TestParamInfo<LatenessRow>& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      std::erase(name, '-');
+      return name;
+    });
+
+// Delays of 0 with injections that take 5 ms: the player never sleeps for its events, so every
+// MacroMaxAwake it sleeps MacroBreather, and from then on counts its time anew.
+TEST_F(PlaybackTimelineTest, AMacroThatNeverSleepsStillSleepsAfterMacroMaxAwake) {
+  CurrentProfile.MacroMode = 1;
+  MacroRecord& m = MacroTable[0];
+  m.SetEventCount(1);
+  m.SetEvent(0, 'A', KeyDownAction, 0);
+  MacroCount = 1;
+  injector_.cost = std::chrono::milliseconds(5);
+  endAtPause_ = 2;
+  PlayMacro(0);
+  const std::string key = "key 65 30 down";
+  EXPECT_EQ(timeline_, (Timeline{key, key, key, key, key, "sleep 1", key, key, key, key, "sleep 1"}));
 }
 
 TEST_F(PlaybackTimelineTest, CtrlChordsPauseBetweenTheKeysPressAndRelease) {

@@ -1,0 +1,60 @@
+// The scheduling of the threads that must keep time: the input monitor and the executor.
+//
+// A thread raises itself, by the first of these that the system grants:
+//   1. SCHED_FIFO set directly      (CAP_SYS_NICE, or up to the priority RLIMIT_RTPRIO allows)
+//   2. RealtimeKit on the system bus, as audio servers ask it: MakeThreadRealtime(thread id,
+//      priority) after RLIMIT_RTTIME was lowered to the daemon's RTTimeUSecMax (it refuses
+//      processes without that limit), else MakeThreadHighPriority(thread id, nice)
+//   3. a nice value set directly     (setpriority on the thread id; CAP_SYS_NICE or RLIMIT_NICE)
+// or stays as it is. Either way the thread goes on: a priority is a help, never a condition.
+// Every policy is set with SCHED_RESET_ON_FORK, so that a program the executor starts (the
+// calculator, a terminal) runs at the ordinary policy and nice value.
+//
+//   RealtimePriority   10   below the audio servers' threads; clamped to MaxRealtimePriority
+//   RaisedNice        -11   as audio servers ask; clamped to MinNiceLevel
+//   BusCallTimeout    0.5 s a daemon that does not answer holds the thread at most this long a
+//                           call (five calls at most: three limits, two requests)
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+constexpr int RealtimePriority = 10;
+constexpr int RaisedNice = -11;
+constexpr std::chrono::milliseconds BusCallTimeout{500};
+
+enum class PriorityLevel { NotObtained, Nice, Realtime };
+
+struct PriorityResult {
+  PriorityLevel level = PriorityLevel::NotObtained;
+  int policy = 0;         // SCHED_FIFO or SCHED_RR when real-time
+  int value = 0;          // the real-time priority or the nice value obtained
+  std::string how;        // who granted it: "set directly", "RealtimeKit"
+  std::string refusals;   // why the steps before it (or all of them) failed, "; " between them
+};
+
+// Raises the calling thread by the steps above.
+PriorityResult RaiseThreadPriority();
+
+// Step 2 alone, for the calling thread: RealtimeKit's real-time policy, or when refused its
+// raised nice value.
+PriorityResult AskRealtimeKit();
+
+// "real-time SCHED_FIFO 10 (set directly)", "nice -11 (RealtimeKit)", "not obtained".
+std::string DescribePriority(const PriorityResult& result);
+
+// RaiseThreadPriority for a worker thread, logged the first time each thread name asks:
+//   priority: input monitor: real-time SCHED_FIFO 10 (set directly)
+//   priority: executor: nice -11 (set directly); no real-time: ...
+// or a failure of the system naming every refusal.
+void RaiseWorkerPriority(std::string_view thread);
+
+// Wake-ups of the calling thread come at most this late after their deadline (the kernel's
+// default slack is 50 us); a failure is logged.
+constexpr std::chrono::nanoseconds ExecutorTimerSlack{10'000};
+void LowerTimerSlack(std::chrono::nanoseconds slack);
+
+}  // namespace korvane
