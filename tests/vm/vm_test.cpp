@@ -261,11 +261,14 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   ASSERT_TRUE(mouse->Press(button));  // the confirming press
   const bool confirmed = arrives([] { return DriverRunning == 1; });
   mouse->Release(button);
-  int pressesLost = 0, releasesLost = 0;
-  for (int i = 0; i < PressCount; ++i) {
+  // A lost report costs a second's wait: the burst gives up after a few, as the result is clear.
+  constexpr int EnoughLost = 5;
+  int pressesLost = 0, releasesLost = 0, pressesSent = 0;
+  for (int i = 0; i < PressCount && pressesLost + releasesLost < EnoughLost; ++i) {
     const int pressesBefore = presses, stopsBefore = stops;
     held = true;
     ASSERT_TRUE(mouse->Press(button));
+    ++pressesSent;
     if (!arrives([&] { return presses > pressesBefore; })) ++pressesLost;
     std::this_thread::sleep_for(3ms);  // the macro plays while the pointer moves
     held = false;
@@ -278,7 +281,7 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   std::printf("pointer stream: %zu pointer reports in %lld ms (%.0f Hz); confirmation %s; presses sent %d, "
               "received %d, lost %d; releases lost %d; stops %d, while held %d\n",
               pointerReports, static_cast<long long>(elapsed.count()), pointerReports * 1000.0 / elapsed.count(),
-              confirmed ? "received" : "lost", PressCount, presses.load(), pressesLost, releasesLost, stops.load(),
+              confirmed ? "received" : "lost", pressesSent, presses.load(), pressesLost, releasesLost, stops.load(),
               stopsWhileHeld.load());
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(presses, PressCount);
