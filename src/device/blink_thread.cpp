@@ -35,7 +35,14 @@ void BlinkThread() {
 
 void StartBlinkThread() {
   BlinkThreadRunning = 1;
-  if (!StartWorker(Worker::Blink, BlinkThread)) BlinkThreadRunning = 0;
+  // A download may start the blink while the last one is still in a burst (its wait was confirmed
+  // and a new one began): the live run carries on serving the new wait, and this run is queued
+  // behind it. It then begins after the live run cleared the flag, so it raises the flag again.
+  const bool started = StartWorker(Worker::Blink, [] {
+    BlinkThreadRunning = 1;
+    BlinkThread();
+  });
+  if (!started) BlinkThreadRunning = 0;
 }
 
 }  // namespace korvane

@@ -17,8 +17,9 @@ namespace korvane {
 // The thread procedure.
 void BlinkThread();
 
-// Sets BlinkThreadRunning, then starts BlinkThread. Callers start it only while
-// BlinkThreadRunning is 0.
+// Sets BlinkThreadRunning, then starts BlinkThread; never waits for a run still in its bursts
+// (see StartWorker). The page switch starts it only while BlinkThreadRunning is 0; a download
+// whenever it arms a new wait.
 void StartBlinkThread();
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "device/device_backends.h"
 #include "device/device_link.h"
@@ -41,6 +42,7 @@ std::uint8_t FindMouse() {
       // The mouse's other 0xFF00 collections are looked at but never opened.
       if (caps.Usage != VendorUsage) continue;
       DeviceLink.ReadCaps = caps;
+      DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(hid.inputReportIds);
       DeviceLink.ReadHandle = bus->Open(hid.path, HidAccess::Read);
       readAssigned = true;
     }

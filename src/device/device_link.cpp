@@ -10,6 +10,7 @@ void ResetDeviceLink() {
   DeviceLink.ReadHandle.store(nullptr);
   DeviceLink.WriteHandle.store(nullptr);
   DeviceLink.ReadCaps.store(HidCaps{});
+  DeviceLink.ReadReportIds.store(nullptr);
   DeviceLink.WriteCaps.store(HidCaps{});
 }
 

@@ -4,8 +4,8 @@
 // Handles are assigned by the window thread and used by the input monitor and the executor
 // without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle
 // keeps it alive for its call. An empty handle means "not open": never opened, or its open
-// failed. Capabilities are stored before their handle, so a thread that sees a new handle sees its
-// capabilities.
+// failed. Capabilities and report IDs are stored before their handle, so a thread that sees a new
+// handle sees what belongs to it.
 #pragma once
 
 #include <atomic>
@@ -26,6 +26,9 @@ struct DeviceLinkRecord {
   SharedSlot<HidHandle> ReadHandle;   // the 0xFF00 / 1 collection
   SharedSlot<HidHandle> WriteHandle;  // the 0xFF01 / 1 collection
   std::atomic<HidCaps> ReadCaps{HidCaps{}};   // InputReportByteLength is the read length
+  // The report IDs of the 0xFF00 / 1 collection's input reports: the read handle's node may
+  // carry other collections (a pointer), whose reports the monitor drops. Empty: none is ours.
+  SharedSlot<const HidReportIds> ReadReportIds;
   std::atomic<HidCaps> WriteCaps{HidCaps{}};  // FeatureReportByteLength is the report length
 };
 

@@ -82,17 +82,18 @@ class EmulatedHandle : public HidHandle {
     return core_->firmware.TakeFeature(report);
   }
 
-  bool Read(std::span<std::uint8_t> buffer) override {
+  std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override {
     std::unique_lock lock(core_->mutex);
-    if (access_ != HidAccess::Read || buffer.empty()) return false;
+    if (access_ != HidAccess::Read || buffer.empty()) return std::nullopt;
     ++core_->blockedReads;
     core_->readable.wait(lock, [&] { return reader_.woken || !Alive() || !reader_.queue.empty(); });
     --core_->blockedReads;
-    if (reader_.woken || !Alive()) return false;
+    if (reader_.woken || !Alive()) return std::nullopt;
     const std::vector<std::uint8_t> report = std::move(reader_.queue.front());
     reader_.queue.pop_front();
-    std::copy_n(report.begin(), std::min(report.size(), buffer.size()), buffer.begin());
-    return true;
+    const std::size_t length = std::min(report.size(), buffer.size());
+    std::copy_n(report.begin(), length, buffer.begin());
+    return length;
   }
 
   void Wake() override {
@@ -113,9 +114,10 @@ class EmulatedHandle : public HidHandle {
 
 std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path) {
   std::vector<HidInterface> interfaces;
-  const std::vector<HidCaps> collections = ParseReportDescriptor(MouseFirmware::VendorDescriptor()).value_or(std::vector<HidCaps>{});
-  for (const HidCaps& caps : collections)
-    interfaces.push_back(HidInterface{path, {MouseVendorID, MouseProductID}, caps});
+  const std::vector<HidCollection> collections =
+      ParseReportDescriptor(MouseFirmware::VendorDescriptor()).value_or(std::vector<HidCollection>{});
+  for (const HidCollection& c : collections)
+    interfaces.push_back(HidInterface{path, {MouseVendorID, MouseProductID}, c.caps, c.inputReportIds});
   return interfaces;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "device/device_link.h"
 #include "device/hand_over.h"
@@ -47,14 +49,25 @@ void InputMonitor() {
   RaiseWorkerPriority("input monitor");
   std::array<std::uint8_t, InputReportSize> report{};
   while (!WorkersStopping()) {
-    bool ok = false;
-    std::size_t length = 0;
+    std::optional<std::size_t> got;
+    std::shared_ptr<const HidReportIds> ours;
     if (std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load()) {
-      length = DeviceLink.ReadCaps.load().InputReportByteLength;
+      const std::size_t length = DeviceLink.ReadCaps.load().InputReportByteLength;
+      ours = DeviceLink.ReadReportIds.load();
       // A collection that declares a longer report than the buffer is not read at all.
-      if (length <= report.size()) ok = read->Read(std::span(report.data(), length));
+      if (length <= report.size()) {
+        if (!PublishMonitorRead(read)) break;
+        got = read->Read(std::span(report.data(), length));
+      }
     }
-    if (ok) HandleInputReport(std::span<const std::uint8_t>(report.data(), length));
+    if (got && *got > 0) {
+      // Only the bytes this read delivered are the report; the buffer still holds older ones.
+      const std::span<const std::uint8_t> bytes(report.data(), *got);
+      // A report of another collection of the node (the pointer moving) is dropped at once: no
+      // pause, so that a 1000 Hz pointer stream never fills the kernel's queue ahead of a press.
+      if (!ours || !ours->Contains(bytes[0])) continue;
+      HandleInputReport(bytes);
+    }
     if (!WorkerSleep(PassPause)) break;
   }
 }

@@ -18,12 +18,14 @@ namespace korvane {
 constexpr std::size_t InputReportSize = 260;
 constexpr std::uint8_t ConfirmationReportId = 6;
 
-// One report, as one pass of the monitor handles it after a successful read.
+// One report, as one pass of the monitor handles it after a successful read: exactly the bytes
+// the read delivered. Bytes a short report lacks count as 0.
 void HandleInputReport(std::span<const std::uint8_t> report);
 
 // The thread procedure: one blocking read of InputReportByteLength bytes on ReadHandle (none when
-// it is not open or the length exceeds the buffer), HandleInputReport on success, a 2 ms sleep;
-// until the workers stop.
+// it is not open or the length exceeds the buffer), HandleInputReport on a report of the 0xFF00
+// collection (ReadReportIds), a 2 ms sleep; until the workers stop. A report of another
+// collection of the node is dropped and the next read follows without the sleep.
 void InputMonitor();
 
 // Starts InputMonitor on its worker thread.

@@ -64,6 +64,7 @@ constexpr std::uint8_t PointerCollection[] = {
     0xC0,        // End Collection
 };
 
+constexpr std::uint8_t PointerReportId = 1;
 constexpr std::uint8_t InputReportId = 6;
 constexpr std::uint8_t FeatureReportId = 7;
 constexpr std::uint8_t HostCode = 31;
@@ -90,6 +91,10 @@ Report MouseFirmware::InputCollectionDescriptor() { return Join(InputCollection)
 Report MouseFirmware::FeatureCollectionDescriptor() { return Join(FeatureCollection); }
 Report MouseFirmware::VendorDescriptor() { return Join(InputCollection, FeatureCollection); }
 Report MouseFirmware::CompositeDescriptor() { return Join(PointerCollection, InputCollection, FeatureCollection); }
+
+Report MouseFirmware::PointerReport(std::int8_t dx, std::int8_t dy) {
+  return {PointerReportId, 0, static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(dy)};
+}
 
 bool MouseFirmware::TakeFeature(std::span<const std::uint8_t> report) {
   if (report.size() != FeatureReportLength || report[0] != FeatureReportId) return false;

@@ -52,6 +52,8 @@ class MouseFirmware {
   // A pointer collection (report ID 1: three buttons, x, y) followed by both vendor collections,
   // as a mouse that keeps everything on one interface reports itself.
   static Report CompositeDescriptor();
+  // A report of that pointer collection: no button held, the pointer moved by dx, dy.
+  static Report PointerReport(std::int8_t dx, std::int8_t dy);
 
   // Takes a feature report (byte 0 = report ID); false when the mouse refuses it.
   bool TakeFeature(std::span<const std::uint8_t> report);

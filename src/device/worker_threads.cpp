@@ -5,11 +5,11 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "device/device_link.h"
 #include "device/shared_slot.h"
 
 namespace korvane {
@@ -26,21 +26,52 @@ std::condition_variable SleepWake;
 
 SharedSlot<const std::function<bool(std::chrono::milliseconds)>> PauseHook;
 
-// Guards the thread objects: starters run on the window and executor threads, the stop on the
-// window thread.
+struct WorkerSlot {
+  std::thread thread;
+  // A run is going on or queued; cleared by the thread itself, under ThreadsMutex, as it leaves.
+  bool live = false;
+  std::deque<std::function<void()>> queued;
+};
+
+// Guards the slots: starters run on the window and executor threads, the stop on the window
+// thread, and each worker thread takes its next queued run under it.
 std::mutex ThreadsMutex;
-std::array<std::thread, WorkerCount> Threads;
+std::array<WorkerSlot, WorkerCount> Slots;
+
+// The read the input monitor blocks on (or is about to).
+SharedSlot<HidHandle> MonitorRead;
+
+void RunWorker(WorkerSlot& slot, std::function<void()> body) {
+  for (;;) {
+    body();
+    std::lock_guard lock(ThreadsMutex);
+    // Deciding to end under the lock closes the gap in which a starter could still see the run
+    // live and queue behind a thread that is about to leave. Queued runs still run during a
+    // stop (their pauses return at once), so that each clears the running flag its starter set.
+    if (slot.queued.empty()) {
+      slot.live = false;
+      return;
+    }
+    body = std::move(slot.queued.front());
+    slot.queued.pop_front();
+  }
+}
 
 }  // namespace
 
 bool StartWorker(Worker worker, std::function<void()> body) {
   std::lock_guard lock(ThreadsMutex);
   if (Stopping) return false;
-  std::thread& slot = Threads[static_cast<std::size_t>(worker)];
-  // A worker is restarted only after it cleared its running flag, its very last action; it may
-  // not have returned yet, so it is joined before its slot is reused.
-  if (slot.joinable()) slot.join();
-  slot = std::thread(std::move(body));
+  WorkerSlot& slot = Slots[static_cast<std::size_t>(worker)];
+  if (slot.live) {
+    slot.queued.push_back(std::move(body));
+    return true;
+  }
+  // The last thread left its loop under this lock and does nothing after it: the join is
+  // immediate.
+  if (slot.thread.joinable()) slot.thread.join();
+  slot.live = true;
+  slot.thread = std::thread(RunWorker, std::ref(slot), std::move(body));
   return true;
 }
 
@@ -69,20 +100,28 @@ void SignalHandOver() {
   SleepWake.notify_all();
 }
 
+bool PublishMonitorRead(std::shared_ptr<HidHandle> handle) {
+  // Stored before Stopping is looked at: either StopWorkers sees this handle and wakes it, or the
+  // monitor sees the stop and does not read.
+  MonitorRead.store(std::move(handle));
+  return !Stopping;
+}
+
 void StopWorkers() {
   {
     std::lock_guard lock(SleepMutex);
     Stopping = true;
   }
   SleepWake.notify_all();
-  if (auto read = DeviceLink.ReadHandle.load()) read->Wake();
+  if (auto read = MonitorRead.load()) read->Wake();
   std::array<std::thread, WorkerCount> threads;
   {
     std::lock_guard lock(ThreadsMutex);
-    threads.swap(Threads);
+    for (std::size_t i = 0; i < WorkerCount; ++i) threads[i] = std::move(Slots[i].thread);
   }
   for (std::thread& t : threads)
     if (t.joinable()) t.join();
+  MonitorRead.store(nullptr);
 }
 
 void ResumeWorkers() { Stopping = false; }

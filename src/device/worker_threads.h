@@ -6,14 +6,21 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+#include "platform/hid.h"
 
 namespace korvane {
 
 enum class Worker { InputMonitor, FunctionExecutor, Blink, LedPreview };
 
-// Starts body on the worker's thread. A previous run of the same worker is joined first: callers
-// start a worker again only once its running flag says the last run is over, so that join is
-// immediate. Starts nothing and returns false while the workers are being stopped.
+// Runs body on the worker's thread and never waits for a live run: with no run live it starts a
+// new thread (after joining the last one, which has already returned or is just returning);
+// while a run is live, body is queued and runs on that same thread after it (and after the runs
+// queued before). So a starter on the window or executor thread is never held up by an animation
+// that is still in its pauses, and no two runs of a worker overlap. Starts nothing and returns
+// false while the workers are being stopped; runs already queued still run then, and end at
+// their first pause.
 bool StartWorker(Worker worker, std::function<void()> body);
 
 // True once StopWorkers began: a worker's loop ends at its next check.
@@ -32,6 +39,11 @@ void SignalHandOver();
 // the requested duration instead of sleeping and returns what it returns (false ends the worker
 // as a stop would). An empty hook restores real sleeps. Set it while no worker runs.
 void SetWorkerPauseHook(std::function<bool(std::chrono::milliseconds)> hook);
+
+// The input monitor names the handle it is about to block on before each read: a new search may
+// replace DeviceLink.ReadHandle while it reads, and StopWorkers must wake the handle actually
+// read. False once the workers are stopping: the read must not begin.
+bool PublishMonitorRead(std::shared_ptr<HidHandle> handle);
 
 // Raises the stop signal, wakes every sleeping worker and the input monitor's read, and joins
 // every worker thread.

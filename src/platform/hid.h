@@ -10,6 +10,8 @@
 // emulated mouse (device/emulated_mouse.h) for tests and the demo.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,10 +41,27 @@ struct HidAttributes {
   friend bool operator==(const HidAttributes&, const HidAttributes&) = default;
 };
 
+// The report IDs of a collection's input reports. Every collection of a node gets every input
+// report of the node, so a reader keeps only those whose byte 0 its collection's set holds. A
+// collection that uses no report IDs holds every ID when it is alone on its node (byte 0 is then
+// data) and none when other collections share the node.
+class HidReportIds {
+ public:
+  void Add(std::uint8_t id) { bits_[id / 64] |= std::uint64_t{1} << (id % 64); }
+  void AddAll() { bits_.fill(~std::uint64_t{0}); }
+  bool Contains(std::uint8_t id) const { return (bits_[id / 64] >> (id % 64)) & 1; }
+
+  friend bool operator==(const HidReportIds&, const HidReportIds&) = default;
+
+ private:
+  std::array<std::uint64_t, 4> bits_{};
+};
+
 struct HidInterface {
   std::string path;  // the node's path, e.g. /dev/hidraw3
   HidAttributes attributes;
   HidCaps caps;
+  HidReportIds inputReportIds;
 };
 
 enum class HidAccess { Read, Write };
@@ -56,12 +75,14 @@ class HidHandle {
   virtual bool SetFeature(std::span<const std::uint8_t> report) = 0;
 
   // Blocks until the next input report arrives and copies up to buffer.size() bytes of it into
-  // buffer (byte 0 = report ID). false on a failure (the device is gone, the handle is not open
-  // for reading) or once Wake was called.
-  virtual bool Read(std::span<std::uint8_t> buffer) = 0;
+  // buffer (byte 0 = report ID). Returns how many bytes it copied: a report shorter than the
+  // buffer leaves the rest of the buffer as it was, and only those bytes are the report. Nothing
+  // on a failure (the device is gone, the handle is not open for reading) or once Wake was
+  // called.
+  virtual std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) = 0;
 
-  // Makes a blocked Read return false at once, and every later Read too: used to bring the input
-  // monitor down at the end of the process.
+  // Makes a blocked Read fail at once, and every later Read too: used to bring the input monitor
+  // down at the end of the process.
   virtual void Wake() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/hid_descriptor.h"
 
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -39,17 +40,35 @@ struct Collection {
   std::map<std::uint32_t, std::uint64_t> featureBits;
 };
 
+constexpr std::uint64_t MostBits = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > MostBits - b ? MostBits : a + b; }
+
 std::uint16_t LengthOf(const std::map<std::uint32_t, std::uint64_t>& bits) {
   std::uint64_t longest = 0;
   for (const auto& [id, n] : bits) longest = std::max(longest, n);
   if (longest == 0) return 0;
-  const std::uint64_t bytes = (longest + 7) / 8 + 1;
+  const std::uint64_t bytes = longest / 8 + (longest % 8 != 0) + 1;
   return bytes > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(bytes);
+}
+
+// Report ID 0 stands for "no report ID": such reports carry data in byte 0 (see HidReportIds).
+// IDs above 255 cannot appear in byte 0 and match nothing.
+HidReportIds InputReportIdsOf(const std::map<std::uint32_t, std::uint64_t>& bits, bool aloneOnNode) {
+  HidReportIds ids;
+  for (const auto& [id, n] : bits) {
+    if (id == 0) {
+      if (aloneOnNode) ids.AddAll();
+    } else if (id <= 0xFF) {
+      ids.Add(static_cast<std::uint8_t>(id));
+    }
+  }
+  return ids;
 }
 
 }  // namespace
 
-std::optional<std::vector<HidCaps>> ParseReportDescriptor(std::span<const std::uint8_t> descriptor) {
+std::optional<std::vector<HidCollection>> ParseReportDescriptor(std::span<const std::uint8_t> descriptor) {
   std::vector<Collection> collections;
   Globals globals;
   std::vector<Globals> pushed;
@@ -94,9 +113,11 @@ std::optional<std::vector<HidCaps>> ParseReportDescriptor(std::span<const std::u
           if (depth == 0) return std::nullopt;
           --depth;
         } else if (depth > 0 && tag == InputTag) {
-          collections.back().inputBits[globals.reportId] += bits;
+          std::uint64_t& sum = collections.back().inputBits[globals.reportId];
+          sum = SaturatingAdd(sum, bits);
         } else if (depth > 0 && tag == FeatureTag) {
-          collections.back().featureBits[globals.reportId] += bits;
+          std::uint64_t& sum = collections.back().featureBits[globals.reportId];
+          sum = SaturatingAdd(sum, bits);
         }
         // Output items and main items outside a collection add to no report we measure.
         hasUsage = false;
@@ -131,13 +152,13 @@ std::optional<std::vector<HidCaps>> ParseReportDescriptor(std::span<const std::u
   }
   if (depth != 0) return std::nullopt;
 
-  std::vector<HidCaps> caps;
+  std::vector<HidCollection> result;
   for (Collection& c : collections) {
     c.caps.InputReportByteLength = LengthOf(c.inputBits);
     c.caps.FeatureReportByteLength = LengthOf(c.featureBits);
-    caps.push_back(c.caps);
+    result.push_back({c.caps, InputReportIdsOf(c.inputBits, collections.size() == 1)});
   }
-  return caps;
+  return result;
 }
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "platform/hid.h"
 #include "platform/hid_descriptor.h"
+#include "platform/log.h"
 #include "platform/wake_event.h"
 
 namespace korvane {
@@ -29,31 +31,59 @@ struct UdevDeleter {
 template <typename T>
 using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
+// Whose fault a failed call on a node is, by its errno.
+Fault FaultOf(int error) {
+  switch (error) {
+    case EACCES: case EPERM: case EMFILE: case ENFILE: case ENOMEM: return Fault::System;
+    case EINVAL: case EFAULT: case EBADF: case ENOTTY: return Fault::Ours;
+    default: return Fault::Device;
+  }
+}
+
+// One line for each new cause: the monitor retries a failed read every 2 ms and the executor
+// sends on every DPI press, and a broken node must not flood the log.
+class FailureOnce {
+ public:
+  void Log(std::string_view what, const std::string& path, int error) {
+    if (last_.exchange(error) != error) LogFailure(FaultOf(error), what, path, error);
+  }
+
+ private:
+  std::atomic<int> last_{0};
+};
+
 class HidrawHandle : public HidHandle {
  public:
-  explicit HidrawHandle(int fd) : fd_(fd) {}
+  HidrawHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~HidrawHandle() override { close(fd_); }
 
   bool SetFeature(std::span<const std::uint8_t> report) override {
     if (report.empty()) return false;
     // The kernel reads the report from the buffer; it does not change it.
     auto* data = const_cast<std::uint8_t*>(report.data());
-    return ioctl(fd_, HIDIOCSFEATURE(report.size()), data) >= 0;
+    if (ioctl(fd_, HIDIOCSFEATURE(report.size()), data) >= 0) return true;
+    sendFailure_.Log("cannot send a feature report to", path_, errno);
+    return false;
   }
 
-  bool Read(std::span<std::uint8_t> buffer) override {
-    if (buffer.empty()) return false;
+  std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override {
+    if (buffer.empty()) return std::nullopt;
     for (;;) {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.Descriptor(), POLLIN, 0}};
       if (poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return false;
+        readFailure_.Log("cannot wait for an input report from", path_, errno);
+        return std::nullopt;
       }
-      if (fds[1].revents != 0) return false;
-      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+      if (fds[1].revents != 0) return std::nullopt;
+      // POLLHUP and POLLERR: the node's device went away, which its removal reports.
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return std::nullopt;
       const ssize_t n = read(fd_, buffer.data(), buffer.size());
+      if (n > 0) return static_cast<std::size_t>(n);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return n > 0;
+      // hidraw fails a read with EIO (or ENODEV) once the device is gone.
+      if (n < 0 && errno != EIO && errno != ENODEV) readFailure_.Log("cannot read an input report from", path_, errno);
+      return std::nullopt;
     }
   }
 
@@ -61,7 +91,10 @@ class HidrawHandle : public HidHandle {
 
  private:
   int fd_;
+  std::string path_;
   WakeEvent wake_;
+  FailureOnce sendFailure_;
+  FailureOnce readFailure_;
 };
 
 // "0003:00001209:00000001" (bus:vendor:product, hex) from the parent HID device.
@@ -116,21 +149,27 @@ class HidrawBus : public HidBus {
       udev_device* hid = node ? udev_device_get_parent_with_subsystem_devtype(node.get(), "hid", nullptr) : nullptr;
       std::optional<HidAttributes> attributes = hid ? AttributesOf(hid) : std::nullopt;
       std::optional<std::vector<std::uint8_t>> descriptor = hid ? ReportDescriptorOf(hid) : std::nullopt;
-      std::optional<std::vector<HidCaps>> collections =
+      std::optional<std::vector<HidCollection>> collections =
           descriptor ? ParseReportDescriptor(*descriptor) : std::nullopt;
       if (!devnode || !attributes || !collections || collections->empty()) {
         result.emplace_back();  // a node we cannot describe still takes its index
         continue;
       }
-      for (const HidCaps& caps : *collections) result.push_back(HidInterface{devnode, *attributes, caps});
+      for (const HidCollection& c : *collections)
+        result.push_back(HidInterface{devnode, *attributes, c.caps, c.inputReportIds});
     }
     return result;
   }
 
   std::shared_ptr<HidHandle> Open(const std::string& path, HidAccess access) override {
     const int fd = open(path.c_str(), (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    return std::make_shared<HidrawHandle>(fd);
+    if (fd < 0) {
+      const int error = errno;
+      LogFailure(FaultOf(error), access == HidAccess::Read ? "cannot open for reading" : "cannot open for writing",
+                 path, error);
+      return nullptr;
+    }
+    return std::make_shared<HidrawHandle>(fd, path);
   }
 
   void RegisterForChanges() override {

@@ -80,7 +80,7 @@ class LoggingHandle : public HidHandle {
     timeline_.Add("report " + Hex(report, 4));
     return inner_->SetFeature(report);
   }
-  bool Read(std::span<std::uint8_t> buffer) override { return inner_->Read(buffer); }
+  std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override { return inner_->Read(buffer); }
   void Wake() override { inner_->Wake(); }
 
  private:

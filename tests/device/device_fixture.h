@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,46 @@ struct HookCounts {
   std::atomic<int> trayRemovals{0};
   std::atomic<int> windowDestructions{0};
   std::atomic<int> messages{0};
+};
+
+// A pause hook that holds worker pauses until the test lets them through: pause n (counted from 1)
+// returns once Allow(n) or Open was called, so a worker stands inside its timeline for as long
+// as the test wants. An open gate ends the worker at its next pause.
+class PauseGate {
+ public:
+  bool Pause() {
+    std::unique_lock lock(mutex_);
+    const int n = ++entered_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_ || allowed_ >= n; });
+    return !open_;
+  }
+  void Allow(int n) {
+    std::lock_guard lock(mutex_);
+    allowed_ = n;
+    changed_.notify_all();
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Waits (within the hang guard) until pause n was entered.
+  bool WaitEntered(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= n; });
+  }
+  int Entered() {
+    std::lock_guard lock(mutex_);
+    return entered_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  int allowed_ = 0;
+  bool open_ = false;
 };
 
 class DeviceTest : public testing::Test {
@@ -83,6 +125,20 @@ class DeviceTest : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+
+  // Runs call on a helper thread and tells whether it returned within the hang guard without
+  // anything else happening; when it did not, unblock runs so that it can return and be joined.
+  static bool ReturnsWithoutWaiting(const std::function<void()>& call, const std::function<void()>& unblock) {
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+      call();
+      returned = true;
+    });
+    const bool inTime = Eventually([&] { return returned.load(); });
+    if (!inTime) unblock();
+    caller.join();
+    return inTime;
   }
 
   std::filesystem::path dir_;

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Input(std::uint8_t id, std::uint8_t code) {
 
 std::vector<std::uint8_t> ReadOne(HidHandle& h) {
   std::vector<std::uint8_t> r(EmulatedMouse::InputReportLength, 0xEE);
-  EXPECT_TRUE(h.Read(r));
+  EXPECT_EQ(h.Read(r), std::optional<std::size_t>(r.size()));
   return r;
 }
 
@@ -33,6 +33,8 @@ TEST(EmulatedMouseTest, PresentsItsTwoVendorCollections) {
   ASSERT_EQ(interfaces.size(), 2u);
   EXPECT_EQ(interfaces[0]->caps, (HidCaps{ReadUsagePage, VendorUsage, 8, 0}));
   EXPECT_EQ(interfaces[1]->caps, (HidCaps{WriteUsagePage, VendorUsage, 0, 8}));
+  EXPECT_TRUE(interfaces[0]->inputReportIds.Contains(6));
+  EXPECT_FALSE(interfaces[0]->inputReportIds.Contains(7));
   EXPECT_EQ(interfaces[0]->attributes, (HidAttributes{MouseVendorID, MouseProductID}));
   EXPECT_EQ(interfaces[0]->path, interfaces[1]->path);
 }
@@ -94,7 +96,7 @@ TEST(EmulatedMouseTest, EveryReadHandleGetsEveryReport) {
 }
 
 TEST(EmulatedMouseTest, UnplugFailsOldHandlesAndHidesTheMouse) {
-  EmulatedMouse mouse({HidInterface{"/dev/hidraw0", {1, 2}, {1, 2, 5, 0}}, std::nullopt,
+  EmulatedMouse mouse({HidInterface{"/dev/hidraw0", {1, 2}, {1, 2, 5, 0}, {}}, std::nullopt,
                        EmulatedMouse::MouseInterfaces("/dev/hidraw1")[0]});
   auto read = mouse.Open("/dev/hidraw1", HidAccess::Read);
   EXPECT_EQ(mouse.Open("/dev/hidraw0", HidAccess::Read), nullptr);  // not the mouse

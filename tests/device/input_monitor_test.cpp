@@ -152,5 +152,80 @@ TEST_F(InputMonitorTest, AReportLongerThanTheBufferIsNeverRead) {
   EXPECT_EQ(handle->Reads(), 0);
 }
 
+TEST_F(InputMonitorTest, StoppingWakesAReadOnAHandleANewSearchReplaced) {
+  StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
+  const std::shared_ptr<HidHandle> blocked = DeviceLink.ReadHandle.load();
+  ASSERT_EQ(FindMouse(), 1);  // opens a new read handle; the monitor still waits on the old one
+  ASSERT_NE(DeviceLink.ReadHandle.load(), blocked);
+  EXPECT_TRUE(ReturnsWithoutWaiting([] { StopWorkers(); }, [&] { blocked->Wake(); }))
+      << "the stop did not wake the read the monitor waits on";
+  EXPECT_EQ(mouse_->BlockedReads(), 0);
+}
+
+// The monitor on a node whose reports come exactly as the device sent them (hidraw does not pad
+// a short report), with the 0xFF00 collection's report ID 6 and a pointer collection's ID 1.
+class MonitorReadsTest : public DeviceTest {
+ protected:
+  void Monitor(std::vector<std::vector<std::uint8_t>> reports) {
+    handle_ = std::make_shared<ScriptedReadHandle>(std::move(reports));
+    HidReportIds ours;
+    ours.Add(ConfirmationReportId);
+    DeviceLink.ReadCaps = HidCaps{0xFF00, 1, 8, 0};
+    DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(ours);
+    DeviceLink.ReadHandle = handle_;
+    SetWorkerPauseHook([this](std::chrono::milliseconds) {
+      ++passes_;
+      return true;
+    });
+    StartInputMonitor();
+    ASSERT_TRUE(Eventually([this] { return handle_->Drained(); }));
+  }
+  std::shared_ptr<ScriptedReadHandle> handle_;
+  std::atomic<int> passes_{0};
+};
+
+struct ReadsCase {
+  std::string name;
+  std::int32_t driverRunning;
+  std::int32_t macroMode;
+  std::vector<std::vector<std::uint8_t>> reports;
+  // After.
+  std::int32_t expectPending;
+  std::uint8_t expectCode;
+  std::int32_t expectStop;
+  std::int32_t expectDriverRunning;
+  int expectPauses;
+};
+
+void PrintTo(const ReadsCase& c, std::ostream* os) { *os << c.name; }
+
+class MonitorReadsCaseTest : public MonitorReadsTest, public testing::WithParamInterface<ReadsCase> {};
+
+TEST_P(MonitorReadsCaseTest, OnlyTheBytesReadOfOurCollectionCount) {
+  const ReadsCase& c = GetParam();
+  DriverRunning = c.driverRunning;
+  CurrentProfile.MacroMode = c.macroMode;
+  Monitor(c.reports);
+  EXPECT_EQ(HostFunctionPending, c.expectPending);
+  EXPECT_EQ(PendingHostCode, c.expectCode);
+  EXPECT_EQ(MacroStopRequest, c.expectStop);
+  EXPECT_EQ(DriverRunning, c.expectDriverRunning);
+  EXPECT_EQ(passes_, c.expectPauses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, MonitorReadsCaseTest,
+    testing::Values(
+        // A report shorter than the one before it is not read with the earlier one's code.
+        ReadsCase{"AShortReportIsNoRepeatedPress", 1, 0, {{6, 0xF1}, {6}}, 1, 0xF1, 0, 1, 2},
+        ReadsCase{"AShortReportConfirms", 0, 0, {{6, 0xF1}, {6}}, 0, 0, 0, 1, 2},
+        // Pointer reports (ID 1) neither stop a hold-mode macro nor cost a pause.
+        ReadsCase{"PointerReportsStopNoMacro", 1, 1, {{6, 0xF2}, {1, 0, 3, 0}, {1, 0, 0, 5}, {1, 1, 0, 0}}, 1, 0xF2, 0, 1, 1},
+        ReadsCase{"PointerReportsLeaveThePressAlone", 1, 0, {{1, 0xF1, 0, 0}, {1, 0xF3}, {6, 0xF2}}, 1, 0xF2, 0, 1, 1},
+        ReadsCase{"APointerReportDoesNotConfirm", 0, 0, {{1, 0, 0, 0}}, 0, 0, 0, 0, 0},
+        ReadsCase{"OurReleaseStillStopsInModeOne", 1, 1, {{1, 0, 2, 0}, {6, 0}}, 0, 0, 1, 1, 1}),
+    [](const testing::TestParamInfo<ReadsCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace korvane

@@ -1,7 +1,10 @@
 // The blink and the LED preview run their timelines on the test's thread: the pause hook stands in
 // for the sleeps, records what each phase shows and changes the world between phases.
 #include "device/blink_thread.h"
+#include "device/device_discovery.h"
+#include "device/input_monitor.h"
 #include "device/led_preview_thread.h"
+#include "device/profile_download.h"
 #include "device_fixture.h"
 
 namespace korvane {
@@ -73,6 +76,55 @@ TEST_F(BlinkThreadTest, TheStarterSetsTheRunningFlagAndTheThreadClearsIt) {
   release = true;
   ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
   StopWorkers();  // joined before the flags it uses go away
+}
+
+// A blink thread held inside its burst by a gate, as a real one spends 3 s there.
+class BlinkRestartTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(FindMouse(), 1);
+    ResetToDefaults();  // buttons 6 and 7 hold host-side functions
+    CurrentProfile.PointerSpeed = 10;
+    CurrentProfileNumber = 1;
+    SetWorkerPauseHook([this](milliseconds) { return gate_.Pause(); });
+  }
+  void TearDown() override {
+    gate_.Open();
+    DeviceTest::TearDown();
+  }
+  static void Confirm() { HandleInputReport(std::vector<std::uint8_t>{ConfirmationReportId, 0}); }
+
+  PauseGate gate_;
+};
+
+TEST_F(BlinkRestartTest, ADownloadDuringABurstNeverWaitsAndTheLiveThreadServesTheNewWait) {
+  DownloadProfile();
+  ASSERT_TRUE(gate_.WaitEntered(1));  // the blink stands in the first pause of its burst
+  Confirm();
+  ASSERT_EQ(BlinkArmed, 0);
+  ASSERT_EQ(BlinkThreadRunning, 1);
+
+  // Apply again: a new wait, and the blink is started again while the old run is in its burst.
+  EXPECT_TRUE(ReturnsWithoutWaiting([] { DownloadProfile(); }, [this] { gate_.Open(); }))
+      << "the download waited for the running blink";
+  EXPECT_EQ(DriverRunning, 0);
+  EXPECT_EQ(BlinkArmed, 1);
+
+  // The live run ends its burst, finds the new wait and flashes on.
+  gate_.Allow(6);
+  ASSERT_TRUE(gate_.WaitEntered(7));
+  EXPECT_EQ(BlinkThreadRunning, 1);
+
+  // Confirmed again: the live run ends after its burst; the run queued by the download finds
+  // nothing to wait for and ends without a pause.
+  Confirm();
+  gate_.Allow(12);
+  ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
+  StopWorkers();
+  EXPECT_EQ(gate_.Entered(), 12);
+  EXPECT_EQ(BlinkThreadRunning, 0);
+  EXPECT_EQ(BlinkVisible, 1);
 }
 
 struct Phase {

@@ -1,5 +1,9 @@
 #include "device/worker_threads.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "device/blink_thread.h"
 #include "device_fixture.h"
 
@@ -33,6 +37,37 @@ TEST_F(WorkerThreadsTest, ARestartJoinsTheFinishedRun) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(StartWorker(Worker::Blink, [&] { ++runs; }));
   StopWorkers();
   EXPECT_EQ(runs, 3);
+}
+
+TEST_F(WorkerThreadsTest, AStartDuringALiveRunNeverWaitsAndRunsAfterItAlone) {
+  std::mutex mutex;
+  std::vector<int> order;
+  std::atomic<int> inside{0};
+  std::atomic<int> mostInside{0};
+  std::atomic<bool> release{false};
+  auto run = [&](int n) {
+    return [&, n] {
+      mostInside = std::max(mostInside.load(), ++inside);
+      while (n == 1 && !release) std::this_thread::yield();
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(n);
+      }
+      --inside;
+    };
+  };
+  ASSERT_TRUE(StartWorker(Worker::LedPreview, run(1)));
+  ASSERT_TRUE(Eventually([&] { return inside == 1; }));
+  EXPECT_TRUE(ReturnsWithoutWaiting([&] { StartWorker(Worker::LedPreview, run(2)); }, [&] { release = true; }))
+      << "the start waited for the live run";
+  release = true;
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard lock(mutex);
+    return order.size() == 2;
+  }));
+  StopWorkers();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(mostInside, 1);
 }
 
 }  // namespace

@@ -14,6 +14,13 @@ void PrintTo(const HidCaps& c, std::ostream* os) {
       << c.InputReportByteLength << ", feature " << c.FeatureReportByteLength << "}";
 }
 
+void PrintTo(const HidReportIds& ids, std::ostream* os) {
+  *os << "{";
+  for (int id = 0; id <= 0xFF; ++id)
+    if (ids.Contains(static_cast<std::uint8_t>(id))) *os << " " << id;
+  *os << " }";
+}
+
 namespace {
 
 // A plain three-button mouse with a wheel, no report IDs: one input report of 4 bytes.
@@ -149,6 +156,66 @@ const std::vector<std::uint8_t> UnusualItems = {
     0x81, 0x02,                    // Input outside any collection: belongs to none
 };
 
+// Bit counts near 2^64: one Input of Report Size and Count 0xFFFFFFFF and one of 2 × 0xFFFFFFFF
+// bits add up to 2^64 − 1 bits.
+const std::vector<std::uint8_t> LargestSizeAndCount = {
+    0x06, 0x00, 0xFF,              // Usage Page (0xFF00)
+    0x09, 0x01,                    // Usage (1)
+    0xA1, 0x01,                    // Collection (Application)
+    0x77, 0xFF, 0xFF, 0xFF, 0xFF,  //   Report Size (0xFFFFFFFF)
+    0x97, 0xFF, 0xFF, 0xFF, 0xFF,  //   Report Count (0xFFFFFFFF)
+    0x81, 0x02,                    //   Input: 2^64 − 2^33 + 1 bits
+    0x95, 0x02,                    //   Report Count (2)
+    0x81, 0x02,                    //   Input: 2^33 − 2 bits more
+    0xC0,                          // End Collection
+};
+
+// Four Features of 2^62 bits each and one of 8 bits: past 2^64 in all.
+const std::vector<std::uint8_t> FeatureBitsPastTwoTo64 = {
+    0x06, 0x01, 0xFF,              // Usage Page (0xFF01)
+    0x09, 0x01,                    // Usage (1)
+    0xA1, 0x01,                    // Collection (Application)
+    0x77, 0x00, 0x00, 0x00, 0x80,  //   Report Size (2^31)
+    0x97, 0x00, 0x00, 0x00, 0x80,  //   Report Count (2^31)
+    0xB1, 0x02,                    //   Feature: 2^62 bits
+    0xB1, 0x02,                    //   Feature: 2^63
+    0xB1, 0x02,                    //   Feature: 3 × 2^62
+    0xB1, 0x02,                    //   Feature: 2^64
+    0x75, 0x08,                    //   Report Size (8)
+    0x95, 0x01,                    //   Report Count (1)
+    0xB1, 0x02,                    //   Feature: 8 bits more
+    0xC0,                          // End Collection
+};
+
+// Two collections on one node, neither with report IDs: no report can be told apart.
+const std::vector<std::uint8_t> TwoCollectionsWithoutIds = {
+    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x81, 0x02,        //   Input
+    0xC0,              // End Collection
+    0x09, 0x02,        // Usage (2)
+    0xA1, 0x01,        // Collection (Application)
+    0x81, 0x02,        //   Input
+    0xC0,              // End Collection
+};
+
+// A report ID that does not fit in byte 0 (a 2-byte Report ID item).
+const std::vector<std::uint8_t> WideReportId = {
+    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x86, 0x06, 0x01,  //   Report ID (0x106)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x07,        //   Report Count (7)
+    0x81, 0x02,        //   Input
+    0x85, 0x09,        //   Report ID (9)
+    0x81, 0x02,        //   Input
+    0xC0,              // End Collection
+};
+
 struct DescriptorCase {
   std::string name;
   std::vector<std::uint8_t> bytes;
@@ -159,8 +226,15 @@ void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportDescriptorTest : public testing::TestWithParam<DescriptorCase> {};
 
+std::optional<std::vector<HidCaps>> CapsOf(const std::optional<std::vector<HidCollection>>& collections) {
+  if (!collections) return std::nullopt;
+  std::vector<HidCaps> caps;
+  for (const HidCollection& c : *collections) caps.push_back(c.caps);
+  return caps;
+}
+
 TEST_P(ReportDescriptorTest, GivesEachTopLevelCollectionWithItsLengths) {
-  EXPECT_EQ(ParseReportDescriptor(GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(CapsOf(ParseReportDescriptor(GetParam().bytes)), GetParam().expected);
 }
 
 std::vector<std::uint8_t> Without(std::vector<std::uint8_t> bytes, std::size_t tail) {
@@ -178,12 +252,55 @@ INSTANTIATE_TEST_SUITE_P(
                        std::vector<HidCaps>{{0xFF00, 0x01, 8, 0}, {0xFF01, 0x01, 0, 8}}},
         DescriptorCase{"UnusualItems", UnusualItems, std::vector<HidCaps>{{0xFF01, 0x02, 3, 3}}},
         DescriptorCase{"Empty", {}, std::vector<HidCaps>{}},
+        // Bit counts saturate: the longest length, never a wrapped small one.
+        DescriptorCase{"LargestSizeAndCount", LargestSizeAndCount, std::vector<HidCaps>{{0xFF00, 0x01, 0xFFFF, 0}}},
+        DescriptorCase{"FeatureBitsPastTwoTo64", FeatureBitsPastTwoTo64, std::vector<HidCaps>{{0xFF01, 0x01, 0, 0xFFFF}}},
         DescriptorCase{"ItemCutShort", {0x05, 0x01, 0x26, 0xFF}, std::nullopt},
         DescriptorCase{"LongItemCutShort", {0xFE, 0x04, 0x10, 0x00}, std::nullopt},
         DescriptorCase{"CollectionLeftOpen", Without(PlainMouse, 1), std::nullopt},
         DescriptorCase{"EndWithoutCollection", {0x05, 0x01, 0xC0}, std::nullopt},
         DescriptorCase{"PopWithoutPush", {0xB4}, std::nullopt}),
     [](const testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
+
+// Which report IDs each collection's input reports carry.
+HidReportIds Ids(std::initializer_list<std::uint8_t> ids) {
+  HidReportIds set;
+  for (std::uint8_t id : ids) set.Add(id);
+  return set;
+}
+HidReportIds AllIds() {
+  HidReportIds set;
+  set.AddAll();
+  return set;
+}
+
+struct ReportIdsCase {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::vector<HidReportIds> expected;  // by collection
+};
+
+void PrintTo(const ReportIdsCase& c, std::ostream* os) { *os << c.name; }
+
+class InputReportIdsTest : public testing::TestWithParam<ReportIdsCase> {};
+
+TEST_P(InputReportIdsTest, GivesEachCollectionItsInputReportIds) {
+  const auto collections = ParseReportDescriptor(GetParam().bytes);
+  ASSERT_TRUE(collections);
+  std::vector<HidReportIds> ids;
+  for (const HidCollection& c : *collections) ids.push_back(c.inputReportIds);
+  EXPECT_EQ(ids, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, InputReportIdsTest,
+    testing::Values(
+        ReportIdsCase{"PointerAndVendorCollections", MouseWithVendorCollections, {Ids({1}), Ids({6, 8}), Ids({})}},
+        ReportIdsCase{"SupportedMouseVendor", SupportedMouseVendor, {Ids({6}), Ids({})}},
+        ReportIdsCase{"AloneWithoutIdsTakesEveryReport", PlainMouse, {AllIds()}},
+        ReportIdsCase{"SharedWithoutIdsTakesNone", TwoCollectionsWithoutIds, {Ids({}), Ids({})}},
+        ReportIdsCase{"AnIdPastByteZeroMatchesNothing", WideReportId, {Ids({9})}}),
+    [](const testing::TestParamInfo<ReportIdsCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,6 +208,88 @@ TEST_P(KernelMouse, ReadOfAnUnpluggedNodeEnds) {
   mouse->Unplug();
   ASSERT_EQ(read.wait_for(3s), std::future_status::ready) << "the read did not end";
   EXPECT_FALSE(read.get());
+}
+
+// A mouse whose node also carries its pointer: the pointer streams at 1000 Hz while the user
+// confirms and then presses and releases a host-side button 1000 times in hold mode (macro mode
+// 1), each press held for a few milliseconds of pointer motion. Every press must arrive, and only
+// the releases may stop the macro: a stop while the button is held would end a hold-mode macro
+// that should go on playing.
+TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
+  if (GetParam() != UhidShape::OneInterface) GTEST_SKIP() << "only the one-interface mouse has a pointer";
+  constexpr int PressCount = 1000;
+  constexpr int PointerHz = 1000;
+  auto mouse = PlugMouse();
+  ASSERT_EQ(FindMouse(), 1);
+  ResetToDefaults();  // buttons 6 and 7 hold host-side functions
+  CurrentProfile.MacroMode = 1;
+  DownloadProfile();
+  ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
+  const std::uint8_t button = ButtonHardwareIndex[7];
+
+  // The executor's side of the hand-over, as the function executor takes it: each press, each
+  // stop, both flags cleared together.
+  std::atomic<bool> held{false};
+  std::atomic<int> presses{0}, stops{0}, stopsWhileHeld{0};
+  struct StopAtEnd {
+    ~StopAtEnd() { StopWorkers(); }
+  } stopAtEnd;  // joins the workers before the counters go
+  StartInputMonitor();
+  StartWorker(Worker::FunctionExecutor, [&] {
+    while (WaitForHandOver()) {
+      if (HostFunctionPending != 0 && PendingHostCode == 0xF0 + button) ++presses;
+      if (MacroStopRequest != 0) {
+        ++stops;
+        if (held) ++stopsWhileHeld;
+      }
+      MacroStopRequest = 0;
+      HostFunctionPending = 0;
+    }
+  });
+  // Polls every millisecond: each of the 2000 steps waits for one report.
+  auto arrives = [](const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + 1000ms;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  };
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(mouse->StartPointerStream(PointerHz));
+  ASSERT_TRUE(mouse->Press(button));  // the confirming press
+  const bool confirmed = arrives([] { return DriverRunning == 1; });
+  mouse->Release(button);
+  // A lost report costs a second's wait: the burst gives up after a few, as the result is clear.
+  constexpr int EnoughLost = 5;
+  int pressesLost = 0, releasesLost = 0, pressesSent = 0;
+  for (int i = 0; i < PressCount && pressesLost + releasesLost < EnoughLost; ++i) {
+    const int pressesBefore = presses, stopsBefore = stops;
+    held = true;
+    ASSERT_TRUE(mouse->Press(button));
+    ++pressesSent;
+    if (!arrives([&] { return presses > pressesBefore; })) ++pressesLost;
+    std::this_thread::sleep_for(3ms);  // the macro plays while the pointer moves
+    held = false;
+    ASSERT_TRUE(mouse->Release(button));
+    if (!arrives([&] { return stops > stopsBefore; })) ++releasesLost;
+  }
+  const std::size_t pointerReports = mouse->StopPointerStream();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+
+  std::printf("pointer stream: %zu pointer reports in %lld ms (%.0f Hz); confirmation %s; presses sent %d, "
+              "received %d, lost %d; releases lost %d; stops %d, while held %d\n",
+              pointerReports, static_cast<long long>(elapsed.count()), pointerReports * 1000.0 / elapsed.count(),
+              confirmed ? "received" : "lost", pressesSent, presses.load(), pressesLost, releasesLost, stops.load(),
+              stopsWhileHeld.load());
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(presses, PressCount);
+  EXPECT_EQ(pressesLost, 0);
+  EXPECT_EQ(releasesLost, 0);
+  EXPECT_EQ(stopsWhileHeld, 0);
+  EXPECT_EQ(stops, PressCount);
+  EXPECT_GT(pointerReports, static_cast<std::size_t>(PressCount));
 }
 
 // korvanectl apply, the command a user runs, against uhid-mouse, the tool a user could run.

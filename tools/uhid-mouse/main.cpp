@@ -4,6 +4,10 @@
 //
 // Plugs the mouse in, prints "ready", then takes one command a line:
 //   press N | release N        a press or release of the button with hardware index N
+//   burst C N [MS]             C presses of the button with hardware index N, each released
+//                              after MS and followed by the next press after MS (default 10)
+//   pointer HZ                 pointer reports at HZ from now on (--shape one); pointer 0 ends
+//                              them and prints "sent N", the number of pointer reports sent
 //   unplug | plug              take the mouse away and bring it back
 //   wait-reports N [MS]        wait until N feature reports have arrived (default 5000 ms)
 //   reports                    print every feature report taken so far, one a line in hex
@@ -74,13 +78,20 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
-    std::string command, a, b;
-    words >> command >> a >> b;
-    unsigned n = 0, ms = 5000;
+    std::string command, a, b, c;
+    words >> command >> a >> b >> c;
+    unsigned n = 0, ms = 5000, count = 0;
     bool ok = true;
     if (command.empty()) continue;
     if ((command == "press" || command == "release") && ParseNumber(a, n) && n <= 255) {
       ok = command == "press" ? mouse.Press(static_cast<std::uint8_t>(n)) : mouse.Release(static_cast<std::uint8_t>(n));
+    } else if (command == "burst" && ParseNumber(a, count) && ParseNumber(b, n) && n <= 255 &&
+               (c.empty() || ParseNumber(c, ms))) {
+      if (c.empty()) ms = 10;
+      ok = mouse.PressBurst(static_cast<std::uint8_t>(n), static_cast<int>(count), std::chrono::milliseconds(ms));
+    } else if (command == "pointer" && ParseNumber(a, n)) {
+      if (n == 0) std::cout << "sent " << mouse.StopPointerStream() << "\n";
+      else ok = mouse.StartPointerStream(static_cast<int>(n));
     } else if (command == "unplug") {
       mouse.Unplug();
     } else if (command == "plug") {

@@ -42,6 +42,25 @@ struct UhidMouse::State {
   WakeEvent stop;
   std::thread loop;
 
+  std::thread stream;
+  bool streaming = false;  // guarded by mutex; false asks the stream to end
+  std::condition_variable streamStop;
+  std::size_t pointerReports = 0;
+
+  // The stream's thread: one pointer report a period, each period counted from the start so that
+  // a late wake-up does not slow the rate down.
+  void Stream(std::chrono::nanoseconds period) {
+    auto next = std::chrono::steady_clock::now();
+    std::int8_t dx = 1;
+    std::unique_lock lock(mutex);
+    while (streaming) {
+      if (Send(MouseFirmware::PointerReport(dx, 0))) ++pointerReports;
+      dx = static_cast<std::int8_t>(-dx);
+      next += period;
+      streamStop.wait_until(lock, next, [&] { return !streaming; });
+    }
+  }
+
   bool Create(const Report& descriptor, const std::string& name) {
     const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
@@ -137,6 +156,7 @@ bool UhidMouse::Plug() {
 
 void UhidMouse::Unplug() {
   State& s = *state_;
+  StopPointerStream();
   if (s.loop.joinable()) {
     s.stop.Signal();
     s.loop.join();
@@ -160,6 +180,38 @@ bool UhidMouse::Press(std::uint8_t hardwareIndex) {
 bool UhidMouse::Release(std::uint8_t hardwareIndex) {
   std::lock_guard lock(state_->mutex);
   return state_->Send(state_->firmware.Release(hardwareIndex));
+}
+
+bool UhidMouse::StartPointerStream(int hz) {
+  State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  if (s.options.shape != UhidShape::OneInterface || s.devices.empty() || s.streaming || hz <= 0) return false;
+  s.streaming = true;
+  s.pointerReports = 0;
+  s.stream = std::thread([&s, period = std::chrono::nanoseconds(std::chrono::seconds(1)) / hz] { s.Stream(period); });
+  return true;
+}
+
+std::size_t UhidMouse::StopPointerStream() {
+  State& s = *state_;
+  {
+    std::lock_guard lock(s.mutex);
+    s.streaming = false;
+  }
+  s.streamStop.notify_all();
+  if (s.stream.joinable()) s.stream.join();
+  std::lock_guard lock(s.mutex);
+  return s.pointerReports;
+}
+
+bool UhidMouse::PressBurst(std::uint8_t hardwareIndex, int count, std::chrono::milliseconds gap) {
+  for (int i = 0; i < count; ++i) {
+    if (!Press(hardwareIndex)) return false;
+    std::this_thread::sleep_for(gap);
+    if (!Release(hardwareIndex)) return false;
+    std::this_thread::sleep_for(gap);
+  }
+  return true;
 }
 
 std::vector<Report> UhidMouse::FeatureReports() const {

@@ -6,7 +6,8 @@
 //                  as the mouse shows them on two USB interfaces;
 //   OneInterface   one uhid device holding a pointer collection and both vendor collections.
 // Feature reports arrive as UHID_SET_REPORT and are answered after the firmware took (or refused)
-// them; presses and releases leave as UHID_INPUT2 on the device that holds the input collection.
+// them; presses and releases leave as UHID_INPUT2 on the device that holds the input collection,
+// and so do the pointer reports of a stream (OneInterface only: it alone has a pointer).
 // Every call is safe from any thread.
 #pragma once
 
@@ -42,6 +43,17 @@ class UhidMouse {
   // Presses and releases of the button with hardware index 1..8; false when nothing was sent.
   bool Press(std::uint8_t hardwareIndex);
   bool Release(std::uint8_t hardwareIndex);
+
+  // Sends pointer reports at hz (the pointer one step right, then one step left, and so on) from
+  // a thread of its own, each against an absolute deadline, until StopPointerStream; false when
+  // the shape has no pointer collection or a stream runs already.
+  bool StartPointerStream(int hz);
+  // Ends the stream; how many pointer reports it sent.
+  std::size_t StopPointerStream();
+
+  // count presses of the button with hardware index 1..8, each released after gap and followed
+  // by the next press after gap; false when a report could not be sent.
+  bool PressBurst(std::uint8_t hardwareIndex, int count, std::chrono::milliseconds gap);
 
   // Every feature report the firmware took, in order.
   std::vector<Report> FeatureReports() const;
