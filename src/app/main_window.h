@@ -32,6 +32,13 @@
 
 namespace korvane {
 
+// An import from a file without an exported profile: "The chosen file holds no profile
+// ([Config7]); nothing was changed."
+inline constexpr char NoProfileToImportMessage[] = "所选文件中没有配置（[Config7]），未作任何更改。";
+// A save, download or export that did not reach its file, told once per action: "Cannot save the
+// settings to %1."
+inline constexpr char NotSavedMessage[] = "无法保存配置到 %1。";
+
 class CQOV_GMouseDlg : public QWidget {
   Q_OBJECT
 
@@ -106,6 +113,8 @@ class CQOV_GMouseDlg : public QWidget {
   void GoToPage(int page);
   void ImportProfileControl();
   void ExportProfileControl();
+  // The user is told once when section n of file does not hold the profile just saved there.
+  void TellIfNotSaved(const std::filesystem::path& file, std::int32_t n);
   // Repaints at once: the whole client area, or on the macro page only what lies outside its
   // controls.
   void PaintHover();

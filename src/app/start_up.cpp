@@ -11,6 +11,7 @@
 
 #include "app/device_watch.h"
 #include "app/resume_watch.h"
+#include "app/settings_template.h"
 #include "device/blink_thread.h"
 #include "device/device_backends.h"
 #include "device/device_discovery.h"
@@ -118,6 +119,9 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   if (!LoadSkinLayout()) return;
 
+  const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
+  if (!settings.keptAside.empty())
+    ShowMessageBox(QString::fromUtf8(DamagedSettingsMessage).arg(QString::fromStdString(settings.keptAside.string())).toStdString());
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
 

@@ -9,9 +9,11 @@
 #include "device/led_preview_thread.h"
 #include "device/profile_download.h"
 #include "device/status_flags.h"
+#include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -104,6 +106,7 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   else if (item == SaveItem) {
     SaveProfile(ConfigFilePath, CurrentProfileNumber);
     update();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   } else if (Between(item, FirstButtonItem, LastButtonItem)) OpenFunctionMenu(item);
   else if (Between(item, FirstDpiEnableItem, FirstDpiEnableItem + DpiLevelCount - 1))
     ToggleDpiLevelEnabled(item - FirstDpiEnableItem);
@@ -158,6 +161,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     update();
   } else if (item == ApplyItem) {
     DownloadProfile();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   } else if (Between(item, FirstProfileItem, FirstProfileItem + 4)) {
     CurrentProfileNumber = item - 3;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
@@ -173,6 +177,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     ResetProfiles();
     RestoreDefaultMacros();
     DownloadProfile();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   }
 }
 
@@ -199,7 +204,7 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
-    ImportProfile(*path);
+    if (!ImportProfile(*path)) return ShowMessageBox(NoProfileToImportMessage);
     update();
   }
 }
@@ -209,7 +214,14 @@ void CQOV_GMouseDlg::ExportProfileControl() {
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser)) {
     ExportProfile(*path);
     update();
+    TellIfNotSaved(*path, ExchangeProfileNumber);
   }
+}
+
+void CQOV_GMouseDlg::TellIfNotSaved(const std::filesystem::path& file, std::int32_t n) {
+  if (ProfileSaved(file, n)) return;
+  LogFailure(Fault::System, "cannot save the profile to", file.string());
+  ShowMessageBox(QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
