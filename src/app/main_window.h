@@ -46,9 +46,10 @@ class CQOV_GMouseDlg : public QWidget {
   CQOV_GMouseDlg();
   ~CQOV_GMouseDlg() override;
 
-  // The window goes: hidden at once, and its modal run told to return (WindowDestroyed); the
-  // object itself is deleted by the run's owner afterwards, so this is safe from the window's own
-  // handlers. Later calls do nothing.
+  // The window goes: hidden at once, every modal dialog over it (the warning, a file chooser, a
+  // message box) ended as if cancelled so that no nested loop keeps the program alive, and its
+  // modal run told to return (WindowDestroyed); the object itself is deleted by the run's owner
+  // afterwards, so this is safe from the window's own handlers. Later calls do nothing.
   void DestroyWindow();
   bool IsDestroyed() const { return destroyed_; }
 
@@ -105,8 +106,11 @@ class CQOV_GMouseDlg : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // A move or release over an open function list goes to that list: true when it went.
+  bool HandToFunctionList(QMouseEvent* event);
   void PressOnMainPage(QPoint screenPoint);
   void PressOnAdvancedPage(QPoint screenPoint);
   void PressOnColorPage(QPoint screenPoint);

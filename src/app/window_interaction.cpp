@@ -1,5 +1,7 @@
 // The main window's pointer handlers: hot items, the press and release actions of the three
 // pages, page changes, the function pop-up, the window drag, minimise and hide.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -32,11 +34,24 @@ bool Between(std::int32_t value, int first, int last) { return value >= first &&
 
 }  // namespace
 
+// X sends the moves and the release of a press to the window that got the press, wherever the
+// pointer goes: those over an open function list are that list's.
+bool CQOV_GMouseDlg::HandToFunctionList(QMouseEvent* event) {
+  const QPoint screenPoint = event->globalPosition().toPoint();
+  QWidget* list = FunctionListAt(screenPoint);
+  if (!list) return false;
+  QMouseEvent handed(event->type(), list->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(list, &handed);
+  return true;
+}
+
 void CQOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_) {
     move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
     return;
   }
+  if ((event->buttons() & Qt::LeftButton) && HandToFunctionList(event)) return;
   const QPoint point = event->position().toPoint();
   if (InWindowShape(*this, point)) OnPointerMove(point);
 }
@@ -54,8 +69,15 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     return;
   }
+  if (HandToFunctionList(event)) return;
   const QPoint point = event->position().toPoint();
   if (InWindowShape(*this, point)) OnLeftRelease(point);
+}
+
+void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
+  // The lists do not take the focus from the window: Escape here closes them too.
+  if (event->key() == Qt::Key_Escape && FunctionMenuOpen) return CloseFunctionLists();
+  QWidget::keyPressEvent(event);
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
