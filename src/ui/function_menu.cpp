@@ -50,9 +50,11 @@ Category CategoryOf(std::int32_t row) {
 }
 
 // A window of the pop-ups: frameless, owned by its opener and kept above it, never closed by a
-// lost focus, with the pointer followed while no button is held.
+// lost focus, with the pointer followed while no button is held. Like a menu it bypasses the
+// window manager (override-redirect on X11): no taskbar or pager entry, no focus taken from the
+// main window, which therefore handles Escape for the lists.
 void MakePopUpWindow(QWidget& window, QSize size) {
-  window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
   window.setAttribute(Qt::WA_OpaquePaintEvent);
   window.setAttribute(Qt::WA_NoSystemBackground);
   window.setMouseTracking(true);
