@@ -30,7 +30,8 @@ std::filesystem::path AsideName(const std::filesystem::path& config) {
   const std::string base = config.filename().string() + ".damaged-" + stamp;
   std::filesystem::path aside = config.parent_path() / base;
   std::error_code ec;
-  for (int k = 2; std::filesystem::exists(aside, ec); ++k) aside = config.parent_path() / (base + "-" + std::to_string(k));
+  for (int k = 2; std::filesystem::exists(aside, ec); ++k)
+    aside = config.parent_path() / (base + "-" + std::to_string(k));
   return aside;
 }
 
