@@ -26,7 +26,11 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 class SettingsTemplateTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / "korvane_settings_template";
+    // A folder of its own for each test: ctest runs them side by side.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = std::filesystem::path(testing::TempDir()) / ("korvane_settings_template_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     config_ = dir_ / "config.ini";
