@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPainter>
 
 #include "app/platform_services.h"
@@ -32,6 +33,12 @@ void CQOV_GMouseDlg::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   hide();
+  // A dialog's own loop runs inside the window's run: ended first, or the run could not return.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || !widget->isModal()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+    else widget->close();
+  }
   emit WindowDestroyed();
 }
 

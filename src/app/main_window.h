@@ -32,6 +32,13 @@
 
 namespace korvane {
 
+// An import from a file without an exported profile: "The chosen file holds no profile
+// ([Config7]); nothing was changed."
+inline constexpr char NoProfileToImportMessage[] = "所选文件中没有配置（[Config7]），未作任何更改。";
+// A save, download or export that did not reach its file, told once per action: "Cannot save the
+// settings to %1."
+inline constexpr char NotSavedMessage[] = "无法保存配置到 %1。";
+
 class CQOV_GMouseDlg : public QWidget {
   Q_OBJECT
 
@@ -39,9 +46,10 @@ class CQOV_GMouseDlg : public QWidget {
   CQOV_GMouseDlg();
   ~CQOV_GMouseDlg() override;
 
-  // The window goes: hidden at once, and its modal run told to return (WindowDestroyed); the
-  // object itself is deleted by the run's owner afterwards, so this is safe from the window's own
-  // handlers. Later calls do nothing.
+  // The window goes: hidden at once, every modal dialog over it (the warning, a file chooser, a
+  // message box) ended as if cancelled so that no nested loop keeps the program alive, and its
+  // modal run told to return (WindowDestroyed); the object itself is deleted by the run's owner
+  // afterwards, so this is safe from the window's own handlers. Later calls do nothing.
   void DestroyWindow();
   bool IsDestroyed() const { return destroyed_; }
 
@@ -98,14 +106,19 @@ class CQOV_GMouseDlg : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // A move or release over an open function list goes to that list: true when it went.
+  bool HandToFunctionList(QMouseEvent* event);
   void PressOnMainPage(QPoint screenPoint);
   void PressOnAdvancedPage(QPoint screenPoint);
   void PressOnColorPage(QPoint screenPoint);
   void GoToPage(int page);
   void ImportProfileControl();
   void ExportProfileControl();
+  // The user is told once when section n of file does not hold the profile just saved there.
+  void TellIfNotSaved(const std::filesystem::path& file, std::int32_t n);
   // Repaints at once: the whole client area, or on the macro page only what lies outside its
   // controls.
   void PaintHover();

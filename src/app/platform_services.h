@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <QString>
 #include <QWidget>
@@ -43,5 +45,12 @@ struct PlatformServices {
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =
       RunFileChooser;
 };
+
+// The start-up line that names the backends in use, for the log:
+// "backends: hid=hidraw, input=xtest, pointer-speed=x11, shell=posix_spawnp".
+inline std::string BackendsLine(std::string_view hid, const InputInjector* injector, std::string_view pointerSpeed) {
+  return "backends: hid=" + std::string(hid) + ", input=" + (injector ? "xtest" : "none") +
+         ", pointer-speed=" + std::string(pointerSpeed) + ", shell=posix_spawnp";
+}
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 
 #include "app/device_watch.h"
 #include "app/resume_watch.h"
+#include "app/settings_template.h"
 #include "device/blink_thread.h"
 #include "device/device_backends.h"
 #include "device/device_discovery.h"
@@ -38,6 +39,9 @@ namespace {
 
 constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
+// The window that repaint requests reach; window thread only.
+QPointer<CQOV_GMouseDlg> RepaintTarget;
+
 void BindServices(const PlatformServices& services) {
   HidSystem = services.hid;
   SystemPointerSpeed = services.pointerSpeed;
@@ -58,10 +62,12 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   WindowHooks hooks;
   // Worker threads ask for repaints: the request is posted to the window thread, which paints.
-  hooks.requestRepaint = [target] {
+  // The posted call carries nothing: the window it paints is looked up on the window thread.
+  RepaintTarget = target;
+  hooks.requestRepaint = [] {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [target] {
-          if (target) target->update();
+        QCoreApplication::instance(), [] {
+          if (RepaintTarget) RepaintTarget->update();
         },
         Qt::QueuedConnection);
   };
@@ -93,6 +99,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void UnbindHooks() {
   BindWindowHooks({});
+  RepaintTarget = nullptr;
   SkinMessageHook = nullptr;
   SkinShutdownHook = nullptr;
   MacroPage.ShowMessage = nullptr;
@@ -118,6 +125,11 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   if (!LoadSkinLayout()) return;
 
+  const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
+  if (!settings.keptAside.empty()) {
+    const QString aside = QString::fromStdString(settings.keptAside.string());
+    ShowMessageBox(QString::fromUtf8(DamagedSettingsMessage).arg(aside).toStdString());
+  }
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
 

@@ -1,5 +1,7 @@
 // The main window's pointer handlers: hot items, the press and release actions of the three
 // pages, page changes, the function pop-up, the window drag, minimise and hide.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -9,9 +11,11 @@
 #include "device/led_preview_thread.h"
 #include "device/profile_download.h"
 #include "device/status_flags.h"
+#include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -30,11 +34,24 @@ bool Between(std::int32_t value, int first, int last) { return value >= first &&
 
 }  // namespace
 
+// X sends the moves and the release of a press to the window that got the press, wherever the
+// pointer goes: those over an open function list are that list's.
+bool CQOV_GMouseDlg::HandToFunctionList(QMouseEvent* event) {
+  const QPoint screenPoint = event->globalPosition().toPoint();
+  QWidget* list = FunctionListAt(screenPoint);
+  if (!list) return false;
+  QMouseEvent handed(event->type(), list->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(list, &handed);
+  return true;
+}
+
 void CQOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_) {
     move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
     return;
   }
+  if ((event->buttons() & Qt::LeftButton) && HandToFunctionList(event)) return;
   const QPoint point = event->position().toPoint();
   if (InWindowShape(*this, point)) OnPointerMove(point);
 }
@@ -52,8 +69,15 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     return;
   }
+  if (HandToFunctionList(event)) return;
   const QPoint point = event->position().toPoint();
   if (InWindowShape(*this, point)) OnLeftRelease(point);
+}
+
+void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
+  // The lists do not take the focus from the window: Escape here closes them too.
+  if (event->key() == Qt::Key_Escape && FunctionMenuOpen) return CloseFunctionLists();
+  QWidget::keyPressEvent(event);
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
@@ -104,6 +128,7 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   else if (item == SaveItem) {
     SaveProfile(ConfigFilePath, CurrentProfileNumber);
     update();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   } else if (Between(item, FirstButtonItem, LastButtonItem)) OpenFunctionMenu(item);
   else if (Between(item, FirstDpiEnableItem, FirstDpiEnableItem + DpiLevelCount - 1))
     ToggleDpiLevelEnabled(item - FirstDpiEnableItem);
@@ -158,6 +183,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     update();
   } else if (item == ApplyItem) {
     DownloadProfile();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   } else if (Between(item, FirstProfileItem, FirstProfileItem + 4)) {
     CurrentProfileNumber = item - 3;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
@@ -173,6 +199,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     ResetProfiles();
     RestoreDefaultMacros();
     DownloadProfile();
+    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
   }
 }
 
@@ -199,7 +226,7 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
-    ImportProfile(*path);
+    if (!ImportProfile(*path)) return ShowMessageBox(NoProfileToImportMessage);
     update();
   }
 }
@@ -209,7 +236,14 @@ void CQOV_GMouseDlg::ExportProfileControl() {
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser)) {
     ExportProfile(*path);
     update();
+    TellIfNotSaved(*path, ExchangeProfileNumber);
   }
+}
+
+void CQOV_GMouseDlg::TellIfNotSaved(const std::filesystem::path& file, std::int32_t n) {
+  if (ProfileSaved(file, n)) return;
+  LogFailure(Fault::System, "cannot save the profile to", file.string());
+  ShowMessageBox(QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {

@@ -101,9 +101,37 @@ void ResetProfiles() {
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
 }
 
-void ImportProfile(const std::filesystem::path& path) { LoadProfile(path, ExchangeProfileNumber, false); }
+bool ImportProfile(const std::filesystem::path& path) {
+  if (!HoldsProfile(path, ExchangeProfileNumber)) return false;
+  LoadProfile(path, ExchangeProfileNumber, false);
+  return true;
+}
 
 void ExportProfile(const std::filesystem::path& path) { SaveProfile(path, ExchangeProfileNumber); }
+
+bool HoldsProfile(const std::filesystem::path& file, std::int32_t n) {
+  const std::string section = SectionName("Config", n);
+  // A line end can be no value: the default tells a missing key from an empty one.
+  constexpr std::string_view Missing = "\n";
+  std::string text;
+  for (const auto& [key, value] : ProfileKeys()) {
+    GetPrivateProfileString(section, key, Missing, text, Missing.size() + 1, file);
+    if (text != Missing) return true;
+  }
+  return false;
+}
+
+bool ProfileSaved(const std::filesystem::path& file, std::int32_t n) {
+  const std::string section = SectionName("Config", n);
+  // Room for any 32-bit value in decimal, and one character more to see a longer one.
+  constexpr std::size_t Room = 13;
+  std::string text;
+  for (const auto& [key, value] : ProfileKeys()) {
+    GetPrivateProfileString(section, key, "", text, Room, file);
+    if (text != std::to_string(value)) return false;
+  }
+  return true;
+}
 
 std::string FormatProfile() {
   std::string out;

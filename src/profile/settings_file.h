@@ -45,8 +45,18 @@ void SaveLedMode(const std::filesystem::path& file, std::int32_t n);
 // ConfigFilePath, then the current profile reloaded.
 void ResetProfiles();
 
-void ImportProfile(const std::filesystem::path& path);
+// Loads section Config7 of a file the user chose into CurrentProfile. A file whose Config7 holds
+// none of the profile's keys (no exported profile at all) changes nothing: false.
+bool ImportProfile(const std::filesystem::path& path);
 void ExportProfile(const std::filesystem::path& path);
+
+// Section "Config"+n of file holds at least one of the 20 keys of a profile (an empty value
+// counts). A file without any such section is no settings file the program can use.
+bool HoldsProfile(const std::filesystem::path& file, std::int32_t n);
+
+// Section "Config"+n of file holds every key of the current profile with the value SaveProfile
+// writes for it: a save or a download reached the file.
+bool ProfileSaved(const std::filesystem::path& file, std::int32_t n);
 
 // The 20 keys of the current profile exactly as SaveProfile would write them, one "KEY=value\n" a
 // line, in order.

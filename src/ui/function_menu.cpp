@@ -50,9 +50,11 @@ Category CategoryOf(std::int32_t row) {
 }
 
 // A window of the pop-ups: frameless, owned by its opener and kept above it, never closed by a
-// lost focus, with the pointer followed while no button is held.
+// lost focus, with the pointer followed while no button is held. Like a menu it bypasses the
+// window manager (override-redirect on X11): no taskbar or pager entry, no focus taken from the
+// main window, which therefore handles Escape for the lists.
 void MakePopUpWindow(QWidget& window, QSize size) {
-  window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
   window.setAttribute(Qt::WA_OpaquePaintEvent);
   window.setAttribute(Qt::WA_NoSystemBackground);
   window.setMouseTracking(true);
@@ -95,6 +97,20 @@ QImage ComposeList(PictureCache& pictures, const PagePictures& files, QSize row,
 }
 
 }  // namespace
+
+QWidget* FunctionListAt(QPoint screenPoint) {
+  for (QWidget* list : {static_cast<QWidget*>(SubMenu.data()), FunctionMenu.data()}) {
+    if (!list || !list->isVisible()) continue;
+    if (InWindowShape(*list, list->mapFromGlobal(screenPoint))) return list;
+  }
+  return nullptr;
+}
+
+void CloseFunctionLists() {
+  if (FunctionMenu) FunctionMenu->hide();
+  // A second list whose first list is already gone.
+  if (SubMenu) SubMenu->hide();
+}
 
 void ResetFunctionMenuState() {
   DestroyPopUp(SubMenu.data());
@@ -189,8 +205,17 @@ void CMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CMenuDlg::keyPressEvent(QKeyEvent* event) {
-  // A modeless dialog's keys: Escape and Enter end it, which only hides it.
+  // A modeless dialog's keys: Escape and Enter end it, which only hides it (and its second list).
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) hide();
+}
+
+void CMenuDlg::hideEvent(QHideEvent*) {
+  // The second list is a window of its own: hiding this one would leave it on screen until this
+  // object is deleted, which a modal dialog opened at once (the warning, a file chooser) delays.
+  if (!SubMenuOpen) return;
+  SubMenuOpen = false;
+  DestroyPopUp(SubMenu.data());
+  SubMenu = nullptr;
 }
 
 void CMenuDlg::Repaint() {
@@ -277,7 +302,11 @@ void CSubMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) hide();
+  // Ends both lists: the first one's hide takes this one along.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    hide();
+    menu_->hide();
+  }
 }
 
 }  // namespace korvane

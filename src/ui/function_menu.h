@@ -21,6 +21,15 @@
 // rows 1..12, of which only 1..10 and the first pixel line of row 11 lie in its shape: that line
 // can be hot (it shows the over picture and does nothing).
 //
+// The lists are windows of their own, but the left button may be pressed on the main window's
+// button field and released over a list: X then sends the moves and the release to the main
+// window (the window that got the press), which hands them to the list under the pointer
+// (FunctionListAt), so that a row is chosen as if it had been clicked.
+//
+// Whenever the first list hides (a choice, a press elsewhere that destroys it, Escape, a modal
+// dialog opened by that press) its second list goes with it at once; Escape in either list, or in
+// the main window while they are open, closes both.
+//
 // Every repaint request of the first list closes the open second list and opens a new one while a
 // category row is hot: moving onto a category opens its list, moving onto rows 1..6 closes it, a
 // press on a category replaces it. A choice in the second list closes both lists through the main
@@ -58,6 +67,13 @@ extern QPointer<CSubMenuDlg> SubMenu;       // the open second list
 extern bool SubMenuOpen;
 extern std::int32_t SubMenuItemCount;       // rows of the second list
 extern std::int32_t LastSubMenuChoice;      // function code of the last second-list choice
+
+// The visible list whose shape holds the screen point (the second list first, as it may lie over
+// the first), or null.
+QWidget* FunctionListAt(QPoint screenPoint);
+
+// Hides both lists, as Escape does; they are destroyed later, as after any other hide.
+void CloseFunctionLists();
 
 // Back to the start-up values; destroys an open second list.
 void ResetFunctionMenuState();
@@ -97,6 +113,7 @@ class CMenuDlg : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The repaint request, with the second list closed and reopened as the hot row says.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -60,12 +61,21 @@ void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) EndGrab();
   if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
   if (hotButton_ == 1) done(Confirmed);
   else if (hotButton_ == 2) done(Cancelled);
 }
 
 void WarningDlg::paintEvent(QPaintEvent*) {
+  // X grants a pointer grab only to a window on screen, which a painted one is.
+  if (!grabChecked_) {
+    grabChecked_ = true;
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+      grabMouse();
+      grabbing_ = true;
+    }
+  }
   QPainter painter(this);
   PaintWarning(painter, pictures_, size_, hotButton_);
 }
@@ -74,6 +84,17 @@ void WarningDlg::keyPressEvent(QKeyEvent* event) {
   // Enter must not confirm: the user gives the left click away only with the pointer.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
+}
+
+void WarningDlg::hideEvent(QHideEvent* event) {
+  EndGrab();
+  QDialog::hideEvent(event);
+}
+
+void WarningDlg::EndGrab() {
+  if (!grabbing_) return;
+  grabbing_ = false;
+  releaseMouse();
 }
 
 void PaintWarning(QPainter& p, PictureCache& pictures, QSize size, std::int32_t hotButton) {

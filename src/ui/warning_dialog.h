@@ -10,6 +10,11 @@
 // The button under the pointer shows its rectangle of warning_over.jpg; every text is red and
 // centred in its item. Escape (and closing the window) cancels; Enter does nothing. Runs on the
 // window thread, inside its own modal loop.
+//
+// The warning opens on the press of a button field, and the user may answer it by releasing that
+// press over one of its buttons. X sends that release to the main window, which the dialog
+// blocks; so while the button is still held once the dialog is on screen, the dialog grabs the
+// pointer until the release, and the moves and the release are its own.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +46,14 @@ class WarningDlg : public QDialog {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void EndGrab();
+
   std::int32_t hotButton_ = 255;
+  bool grabChecked_ = false;  // the first paint looked whether the opening press is still held
+  bool grabbing_ = false;
   QSize size_;
   PictureCache pictures_;
 };

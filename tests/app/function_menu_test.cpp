@@ -2,6 +2,8 @@
 // synthetic pointer events: placement, shapes, hot rows, the second lists, choices with the
 // left-click rule, and every way the pop-ups close.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <QApplication>
 #include <QTimer>
@@ -16,7 +18,7 @@ namespace korvane {
 namespace {
 
 // What the warning is answered with, once it shows.
-enum class Answer { Confirm, CancelButton, Escape, EnterThenEscape, ReleaseOutsideThenConfirm };
+enum class Answer { Confirm, CancelButton, Escape, EnterThenEscape, ReleaseOutsideThenConfirm, DragOntoConfirm };
 
 class FunctionMenuTest : public InteractionTest {
  protected:
@@ -54,6 +56,20 @@ class FunctionMenuTest : public InteractionTest {
       if (!warning) return;
       answerer_.stop();
       warningSeen_ = true;
+      if (onWarning_) onWarning_();
+      if (answer == Answer::DragOntoConfirm) {
+        // The press that opened the warning is still held; the user lets go over its confirm
+        // button.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(warning));
+        QApplication::processEvents();
+        const QPoint confirm = warning->mapToGlobal(Centre(WarningLayout[WarningConfirmItem]));
+        QWidget* target = PointerTarget();
+        QTest::mouseMove(target, target->mapFromGlobal(confirm));
+        QTest::mouseRelease(PointerTarget(), Qt::LeftButton, {}, PointerTarget()->mapFromGlobal(confirm));
+        stillOpen_ = warning->isVisible();
+        if (stillOpen_) warning->reject();  // the release was lost: end the test's wait
+        return;
+      }
       // The user lets go of the button that opened the warning: the main window, blocked by the
       // dialog, does not see that release.
       QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(MainLayout[static_cast<std::size_t>(EditedButtonItem)]));
@@ -71,6 +87,7 @@ class FunctionMenuTest : public InteractionTest {
           stillOpen_ = warning->isVisible();
           QTest::keyClick(warning, Qt::Key_Escape);
           break;
+        case Answer::DragOntoConfirm: break;  // answered above
         case Answer::ReleaseOutsideThenConfirm: {
           const QPoint message = Centre(WarningLayout[WarningMessageItem]);
           ClickRow(*warning, message);
@@ -89,6 +106,19 @@ class FunctionMenuTest : public InteractionTest {
     answerer_.stop();
     FunctionMenuTest::InteractionTest::TearDown();
   }
+
+  // Where X sends a pointer event while the left button is held: to the window holding a
+  // pointer grab, else to the window that got the press (here always the main window).
+  QWidget* PointerTarget() const {
+    QWidget* grabber = QWidget::mouseGrabber();
+    return grabber ? grabber : window_.get();
+  }
+  void DragTo(QPoint screen) { QTest::mouseMove(PointerTarget(), PointerTarget()->mapFromGlobal(screen)); }
+  void LetGoAt(QPoint screen) {
+    QTest::mouseRelease(PointerTarget(), Qt::LeftButton, {}, PointerTarget()->mapFromGlobal(screen));
+  }
+
+  std::function<void()> onWarning_;
 
   QTimer answerer_;
   bool warningSeen_ = false;
@@ -394,6 +424,167 @@ TEST_F(FunctionMenuTest, WithoutAnyLeftClickTheWarningStillShows) {
   EXPECT_TRUE(warningSeen_);
   EXPECT_FALSE(FunctionMenuOpen);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Pressed on a button field, released on a list
+
+struct DragRow {
+  const char* name;
+  int row;     // first-list row
+  int choose;  // second-list row, 0 for none
+  FunctionCode code;
+};
+
+class DragChoiceTest : public FunctionMenuTest, public testing::WithParamInterface<DragRow> {};
+
+TEST_P(DragChoiceTest, AReleaseOnARowChoosesIt) {
+  const DragRow& d = GetParam();
+  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  MoveTo(field);
+  Press(field);
+  CMenuDlg* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  QPoint at = menu->mapToGlobal(RowCentre(menu->RowSize(), d.row));
+  DragTo(at);
+  EXPECT_EQ(MenuHotRow, d.row);
+  if (d.choose != 0) {
+    ASSERT_FALSE(SubMenu.isNull());
+    at = SubMenu->mapToGlobal(RowCentre(SubMenu->RowSize(), d.choose));
+    DragTo(at);
+    EXPECT_EQ(SubMenu->HotRow(), d.choose);
+  }
+  LetGoAt(at);
+  EXPECT_EQ(CurrentProfile.ButtonFunction[3], d.code);
+  Settle();
+  EXPECT_TRUE(FunctionMenu.isNull());
+  EXPECT_TRUE(SubMenu.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DragChoiceTest,
+                         testing::Values(DragRow{"FirstList", 5, 0, 5}, DragRow{"SecondList", 7, 4, 14},
+                                         DragRow{"MacroList", 9, 1, 41}),
+                         [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
+
+TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
+  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  MoveTo(field);
+  Press(field);
+  CMenuDlg* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  const QPoint at = menu->mapToGlobal(RowCentre(menu->RowSize(), 8));
+  DragTo(at);
+  LetGoAt(at);
+  EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
+  EXPECT_TRUE(menu->isVisible());
+  ASSERT_FALSE(SubMenu.isNull());
+  EXPECT_TRUE(SubMenu->isVisible());
+}
+
+TEST_F(FunctionMenuTest, TheWarningIsAnsweredByReleasingThePressOnItsButton) {
+  AnswerWarning(Answer::DragOntoConfirm);
+  const LayoutItem& field = MainLayout[FirstButtonItem];
+  MoveTo(field);
+  Press(field);
+  EXPECT_TRUE(warningSeen_);
+  EXPECT_FALSE(stillOpen_);
+  EXPECT_NE(Menu(), nullptr);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The second list never outlives its first list
+
+TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheWarningOpens) {
+  CMenuDlg* menu = Open(3);
+  ASSERT_NE(menu, nullptr);
+  MoveToRow(*menu, 7);
+  const QPointer<CSubMenuDlg> list = SubMenu;
+  ASSERT_FALSE(list.isNull());
+  bool listShown = true;
+  onWarning_ = [&] { listShown = list && list->isVisible(); };
+  AnswerWarning(Answer::Escape);
+  Open(1);  // the only left click: the warning, with the lists' objects not yet deleted
+  EXPECT_TRUE(warningSeen_);
+  EXPECT_FALSE(listShown);
+}
+
+TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
+  CMenuDlg* menu = Open(3);
+  ASSERT_NE(menu, nullptr);
+  MoveToRow(*menu, 10);
+  const QPointer<CSubMenuDlg> list = SubMenu;
+  ASSERT_FALSE(list.isNull());
+  bool listShown = true;
+  window_->ChooseFile = [&](QWidget*, const FileChooser&) -> std::optional<std::filesystem::path> {
+    listShown = list && list->isVisible();
+    return std::nullopt;
+  };
+  Click(MainLayout[ImportProfileItem]);
+  EXPECT_FALSE(listShown);
+}
+
+// Escape closes both lists, wherever the keyboard focus is.
+class EscapeTest : public FunctionMenuTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EscapeTest, ClosesBothLists) {
+  CMenuDlg* menu = Open(3);
+  ASSERT_NE(menu, nullptr);
+  MoveToRow(*menu, 8);
+  const QPointer<CSubMenuDlg> list = SubMenu;
+  ASSERT_FALSE(list.isNull());
+  const std::string where = GetParam();
+  QWidget* focus = where == "MainWindow" ? static_cast<QWidget*>(window_.get())
+                   : where == "FirstList" ? static_cast<QWidget*>(menu)
+                                          : static_cast<QWidget*>(list.data());
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(list.isNull() || !list->isVisible());
+  EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EscapeTest, testing::Values("MainWindow", "FirstList", "SecondList"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------------------------------------
+// An unplug while a dialog is open ends the program
+
+struct OpenDialog {
+  const char* name;
+  int item;  // the main-page item whose press opens the dialog
+};
+
+class UnplugUnderDialogTest : public FunctionMenuTest, public testing::WithParamInterface<OpenDialog> {};
+
+TEST_P(UnplugUnderDialogTest, EndsTheDialogAndTheWindow) {
+  window_->ChooseFile = RunFileChooser;
+  bool stillOpen = false;
+  bool seen = false;
+  QTimer unplugger;
+  unplugger.setInterval(5);
+  unplugger.callOnTimeout([&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    unplugger.stop();
+    seen = true;
+    mouse_.Unplug();
+    ASSERT_TRUE(Eventually([&] { return window_->IsDestroyed(); }));
+    stillOpen = dialog->isVisible();
+    // The dialog's loop would keep the test waiting: end it.
+    if (stillOpen) qobject_cast<QDialog*>(dialog)->reject();
+  });
+  unplugger.start();
+  Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(stillOpen);
+  EXPECT_TRUE(window_->IsDestroyed());
+  EXPECT_TRUE(FunctionMenu.isNull());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UnplugUnderDialogTest,
+                         testing::Values(OpenDialog{"Warning", FirstButtonItem},
+                                         OpenDialog{"FileChooser", ImportProfileItem}),
+                         [](const testing::TestParamInfo<OpenDialog>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

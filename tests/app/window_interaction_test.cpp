@@ -2,6 +2,8 @@
 // the three pages, page changes with their controls and threads, the drag, minimise and hide, and
 // the profile file choosers. Checked through the window's picture, the profile, config.ini and
 // the emulated mouse.
+#include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include <QPaintEvent>
@@ -530,6 +532,55 @@ TEST_F(WindowInteractionTest, ExportWritesTheProfileAsTheExchangeSection) {
   chooserAnswer_.reset();
   Click(MainLayout[ExportProfileItem]);
   EXPECT_EQ(choosers_.size(), 2u);
+}
+
+TEST_F(WindowInteractionTest, ImportOfAFileWithoutAProfileChangesNothingAndSaysWhy) {
+  const std::filesystem::path file = dir_ / "other.ini";
+  std::ofstream(file, std::ios::binary) << "[Config1]\r\nK1=1\r\n[Config7]\r\nNote=none\r\n";
+  const std::string before = FormatProfile();
+  chooserAnswer_ = file;
+  Click(MainLayout[ImportProfileItem]);
+  EXPECT_EQ(FormatProfile(), before);
+  EXPECT_EQ(Events(), std::vector<std::string>{"message " + std::string(NoProfileToImportMessage)});
+}
+
+// A save that does not reach its file is told once; where the save went through nothing is said.
+struct FailedSave {
+  const char* name;
+  int item;
+};
+
+class SaveFailureTest : public WindowInteractionTest, public testing::WithParamInterface<FailedSave> {};
+
+TEST_P(SaveFailureTest, IsToldOnce) {
+  // config.ini in a folder that went away: every write to it fails.
+  ConfigFilePath = dir_ / "gone" / "config.ini";
+  const std::string told =
+      "message " + QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(ConfigFilePath.string())).toStdString();
+  timeline_.Clear();
+  Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+}
+
+TEST_F(WindowInteractionTest, ASaveThatWentThroughSaysNothing) {
+  Click(MainLayout[SaveItem]);
+  Click(MainLayout[ApplyItem]);
+  for (const std::string& e : Events()) EXPECT_NE(e.rfind("message", 0), 0u) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SaveFailureTest,
+                         testing::Values(FailedSave{"Save", SaveItem}, FailedSave{"Apply", ApplyItem},
+                                         FailedSave{"RestoreDefaults", RestoreDefaultsItem}),
+                         [](const testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowInteractionTest, ExportThatCannotBeWrittenIsTold) {
+  chooserAnswer_ = dir_ / "no such folder" / "mine.ini";
+  Click(MainLayout[ExportProfileItem]);
+  const std::string told = "message " + QString::fromUtf8(NotSavedMessage)
+                                            .arg(QString::fromStdString(chooserAnswer_->string()))
+                                            .toStdString();
+  EXPECT_EQ(Events(), std::vector<std::string>{told});
 }
 
 TEST_F(WindowInteractionTest, ImportAndExportAreMainPageItemsOnly) {

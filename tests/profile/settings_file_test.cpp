@@ -212,12 +212,38 @@ TEST_F(SettingsFileTest, ImportsAProfileExportedByTheWindowsProgram) {
             "DPI_SET4=4\nDPI_SET_EN4=1\nLED_STATUS=2\nDPI_SPEED=8\n");
 }
 
-TEST_F(SettingsFileTest, ImportWithoutConfig7LoadsAllZero) {
-  WriteFile(dir_ / "other.ini", "[Config1]\r\nK1=1\r\n");
+// A file without an exported profile would give every button "no function", the left click
+// included: it changes nothing.
+TEST_F(SettingsFileTest, ImportWithoutAProfileInConfig7ChangesNothing) {
+  for (const char* text : {"[Config1]\r\nK1=1\r\n", "[Config7]\r\nNote=1\r\n", ""}) {
+    WriteFile(dir_ / "other.ini", text);
+    ResetToDefaults();
+    const std::string before = FormatProfile();
+    EXPECT_FALSE(ImportProfile(dir_ / "other.ini")) << text;
+    EXPECT_EQ(FormatProfile(), before) << text;
+  }
+  EXPECT_FALSE(ImportProfile(dir_ / "missing.ini"));
+}
+
+TEST_F(SettingsFileTest, ImportOfOneKeyLoadsTheRestAsZero) {
+  WriteFile(dir_ / "other.ini", "[config7]\r\nK2=3\r\n");
   ResetToDefaults();
-  ImportProfile(dir_ / "other.ini");
+  EXPECT_TRUE(ImportProfile(dir_ / "other.ini"));
+  EXPECT_EQ(CurrentProfile.ButtonFunction[2], 3);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 0);
-  EXPECT_EQ(CurrentProfile.DpiEnabled[0], 0);
+}
+
+TEST_F(SettingsFileTest, ProfileSavedSeesEveryKeyOfTheSave) {
+  ResetToDefaults();
+  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
+  SaveProfile(ConfigFilePath, 2);
+  EXPECT_TRUE(ProfileSaved(ConfigFilePath, 2));
+  CurrentProfile.PointerSpeed = 9;  // the last key written
+  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
+  SaveProfile(ConfigFilePath, 2);
+  EXPECT_TRUE(ProfileSaved(ConfigFilePath, 2));
+  CurrentProfile.ButtonFunction[1] = 12;  // the first
+  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
 }
 
 TEST_F(SettingsFileTest, ShippedConfigHasFiveProfilesAndFourFullPresets) {

@@ -6,14 +6,18 @@
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
+#include "app/qt_messages.h"
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"
+#include "platform/log.h"
 #include "virtual_mouse_panel.h"
 
 int main(int argc, char** argv) {
   // Its own instance name: the demo may run beside the real program.
   korvane::CQOV_GMouseApp theApp(QStringLiteral("CQOV_GMouseApp-demo"));
+  korvane::RouteQtMessages();
   QApplication application(argc, argv);
+  korvane::DisplayOpened();
   korvane::EmulatedMouse mouse;
   korvane::PointerSpeedDouble pointerSpeed;
   std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
@@ -23,6 +27,8 @@ int main(int argc, char** argv) {
   services.pointerSpeed = &pointerSpeed;
   services.injector = injector.get();
   services.shell = &shell;
+  // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
+  korvane::LogInfo(korvane::BackendsLine("emulated", injector.get(), "panel"));
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
