@@ -19,7 +19,7 @@
 //   PreviewColorIndex        atomic int32         L                W (painting)   0
 //   PreviewDark              atomic int32         L                W (painting)   0
 //   CurrentPage              atomic int32         W                W, B, L        MainPage
-//   HidSystem                atomic HidBus*       W (start-up)     W, E           unbound
+//   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
 //   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, E           unbound
 //                            Control*
 //
