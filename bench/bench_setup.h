@@ -11,11 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "device/device_backends.h"
 #include "device/device_discovery.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/profile_download.h"
-#include "device/status_flags.h"
 #include "profile/app_paths.h"
 
 namespace korvane {

@@ -3,6 +3,7 @@
 // error is each measured gap between two injector calls minus the stored delay of the first, the
 // drift how much longer the whole macro took than its delays add up to.
 #include "bench_setup.h"
+#include "device/device_state.h"
 #include "device/hand_over.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"

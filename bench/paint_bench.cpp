@@ -9,7 +9,7 @@
 #include <QPainter>
 
 #include "bench_setup.h"
-#include "device/current_page.h"
+#include "device/device_state.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/window_shape.h"

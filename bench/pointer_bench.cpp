@@ -13,7 +13,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "bench_setup.h"
-#include "device/current_page.h"
+#include "device/device_state.h"
 #include "device/worker_threads.h"
 #include "profile/profile.h"
 #include "skin/layout.h"

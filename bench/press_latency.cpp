@@ -1,7 +1,7 @@
 // Press latency: from the emulated mouse's input report of a host-function press to the
 // executor's first call of the injector (function 26, one key call), over 10 000 presses.
 #include "bench_setup.h"
-#include "device/hand_over.h"
+#include "device/device_state.h"
 #include "device/input_monitor.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"

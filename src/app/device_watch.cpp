@@ -2,7 +2,7 @@
 
 #include <QSocketNotifier>
 
-#include "device/device_backends.h"
+#include "device/device_state.h"
 #include "device/device_discovery.h"
 
 namespace korvane {

@@ -7,10 +7,9 @@
 
 #include "app/main_window.h"
 #include "device/blink_thread.h"
-#include "device/current_page.h"
+#include "device/device_state.h"
 #include "device/led_preview_thread.h"
 #include "device/profile_download.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"

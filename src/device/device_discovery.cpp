@@ -4,9 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "device/device_backends.h"
-#include "device/device_link.h"
-#include "device/mouse_identity.h"
+#include "device/device_state.h"
+#include "device/mouse_model.h"
 #include "device/window_hooks.h"
 
 namespace korvane {
@@ -32,21 +31,22 @@ std::uint8_t FindMouse() {
     if (!interfaces[index]) continue;
     const HidInterface& hid = *interfaces[index];
     DeviceLink.DevicePresent = 0;
-    if (hid.attributes != HidAttributes{MouseVendorID, MouseProductID}) continue;
+    const MouseModel* model = MouseModelFor(hid.attributes);
+    if (!model) continue;
 
     DeviceLink.DevicePresent = 1;
     DeviceLink.DevicePath = hid.path;
     bus->RegisterForChanges();
     const HidCaps& caps = hid.caps;
-    if (caps.UsagePage == ReadUsagePage) {
+    if (caps.UsagePage == model->readUsagePage) {
       // The mouse's other 0xFF00 collections are looked at but never opened.
-      if (caps.Usage != VendorUsage) continue;
+      if (caps.Usage != model->vendorUsage) continue;
       DeviceLink.ReadCaps = caps;
       DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(hid.inputReportIds);
       DeviceLink.ReadHandle = bus->Open(hid.path, HidAccess::Read);
       readAssigned = true;
     }
-    if (caps.UsagePage == WriteUsagePage && caps.Usage == VendorUsage) {
+    if (caps.UsagePage == model->writeUsagePage && caps.Usage == model->vendorUsage) {
       DeviceLink.WriteCaps = caps;
       DeviceLink.WriteHandle = bus->Open(hid.path, HidAccess::Write);
       writeAssigned = true;

@@ -1,5 +1,5 @@
-// The device link: what the search for the mouse found, read by the feature reports and the
-// input monitor.
+// The device link's record: what the search for the mouse found, read by the feature reports and
+// the input monitor. The one record, DeviceLink, is in device_state.h.
 //
 // Handles are assigned by the window thread and used by the input monitor and the executor
 // without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle
@@ -31,10 +31,5 @@ struct DeviceLinkRecord {
   SharedSlot<const HidReportIds> ReadReportIds;
   std::atomic<HidCaps> WriteCaps{HidCaps{}};  // FeatureReportByteLength is the report length
 };
-
-extern DeviceLinkRecord DeviceLink;
-
-// Back to the start-up state: nothing found, nothing open. For tests; no worker may be running.
-void ResetDeviceLink();
 
 }  // namespace korvane

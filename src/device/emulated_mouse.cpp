@@ -7,14 +7,14 @@
 #include <set>
 #include <utility>
 
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 #include "platform/hid_descriptor.h"
 #include "platform/wake_event.h"
 
 namespace korvane {
 namespace {
 
-bool IsMouse(const HidInterface& hid) { return hid.attributes == HidAttributes{MouseVendorID, MouseProductID}; }
+bool IsMouse(const HidInterface& hid) { return hid.attributes == SupportedMouse.identity; }
 
 }  // namespace
 
@@ -117,7 +117,7 @@ std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path
   const std::vector<HidCollection> collections =
       ParseReportDescriptor(MouseFirmware::VendorDescriptor()).value_or(std::vector<HidCollection>{});
   for (const HidCollection& c : collections)
-    interfaces.push_back(HidInterface{path, {MouseVendorID, MouseProductID}, c.caps, c.inputReportIds});
+    interfaces.push_back(HidInterface{path, SupportedMouse.identity, c.caps, c.inputReportIds});
   return interfaces;
 }
 

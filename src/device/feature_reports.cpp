@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "profile/profile.h"
 
 namespace korvane {

@@ -15,15 +15,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/mouse_model.h"
+
 namespace korvane {
 
-constexpr std::uint8_t FeatureReportId = 7;
+constexpr std::uint8_t FeatureReportId = SupportedMouse.featureReportId;
 constexpr std::size_t FeatureReportSize = 260;
 
-constexpr std::uint8_t ButtonMapCommand = 0x10;
-constexpr std::uint8_t WheelCommand = 0x11;
-constexpr std::uint8_t DpiLedCommand = 0x09;
-constexpr std::uint8_t CloseCommand = 0x20;
+constexpr std::uint8_t ButtonMapCommand = SupportedMouse.commands.buttonMap;
+constexpr std::uint8_t WheelCommand = SupportedMouse.commands.wheel;
+constexpr std::uint8_t DpiLedCommand = SupportedMouse.commands.dpiLed;
+constexpr std::uint8_t CloseCommand = SupportedMouse.commands.close;
 
 // The DPI/LED value byte: 8 + step in the high four bits, the LED mode in the low four, in 8
 // bits. Steps 0..4 with modes 0..3 give 0x80..0xC3.

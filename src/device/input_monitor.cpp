@@ -5,9 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/hand_over.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/thread_priority.h"

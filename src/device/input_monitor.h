@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <span>
 
+#include "device/mouse_model.h"
+
 namespace korvane {
 
 constexpr std::size_t InputReportSize = 260;
-constexpr std::uint8_t ConfirmationReportId = 6;
+constexpr std::uint8_t ConfirmationReportId = SupportedMouse.inputReportId;
 
 // One report, as one pass of the monitor handles it after a successful read: exactly the bytes
 // the read delivered. Bytes a short report lacks count as 0.

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-#include "device/current_page.h"
-#include "device/status_flags.h"
+#include "device/device_state.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "profile/profile.h"

@@ -65,10 +65,7 @@ constexpr std::uint8_t PointerCollection[] = {
 };
 
 constexpr std::uint8_t PointerReportId = 1;
-constexpr std::uint8_t InputReportId = 6;
-constexpr std::uint8_t FeatureReportId = 7;
 constexpr std::uint8_t HostCode = 31;
-constexpr std::uint8_t PressBase = 0xF0;
 
 template <std::size_t... N>
 Report Join(const std::uint8_t (&... parts)[N]) {
@@ -78,14 +75,14 @@ Report Join(const std::uint8_t (&... parts)[N]) {
   return out;
 }
 
-Report InputReport(std::uint8_t code) {
-  Report r(MouseFirmware::InputReportLength, 0);
-  r[0] = InputReportId;
+}  // namespace
+
+Report MouseFirmware::InputReport(std::uint8_t code) const {
+  Report r(InputReportLength, 0);
+  r[0] = model_.inputReportId;
   r[1] = code;
   return r;
 }
-
-}  // namespace
 
 Report MouseFirmware::InputCollectionDescriptor() { return Join(InputCollection); }
 Report MouseFirmware::FeatureCollectionDescriptor() { return Join(FeatureCollection); }
@@ -97,24 +94,23 @@ Report MouseFirmware::PointerReport(std::int8_t dx, std::int8_t dy) {
 }
 
 bool MouseFirmware::TakeFeature(std::span<const std::uint8_t> report) {
-  if (report.size() != FeatureReportLength || report[0] != FeatureReportId) return false;
+  if (report.size() != FeatureReportLength || report[0] != model_.featureReportId) return false;
   featureLog_.emplace_back(report.begin(), report.end());
   const std::uint8_t command = report[1], index = report[2], value = report[3];
   EmulatedFirmware& f = state_;
   f.closed = false;
-  switch (command) {
-    case 0x10:
-      if (index >= 1 && index < f.buttonMap.size()) f.buttonMap[index] = value;
-      if (value == HostCode) f.awaitingConfirmation = true;
-      break;
-    case 0x11: f.wheel = index; break;
-    case 0x09:
-      f.dpiLevel = index;
-      f.dpiStep = static_cast<std::uint8_t>((value >> 4) - 8);
-      f.ledMode = value & 0x0F;
-      break;
-    case 0x20: f.closed = true; break;
-    default: break;
+  const MouseCommands& commands = model_.commands;
+  if (command == commands.buttonMap) {
+    if (index >= 1 && index < f.buttonMap.size()) f.buttonMap[index] = value;
+    if (value == HostCode) f.awaitingConfirmation = true;
+  } else if (command == commands.wheel) {
+    f.wheel = index;
+  } else if (command == commands.dpiLed) {
+    f.dpiLevel = index;
+    f.dpiStep = static_cast<std::uint8_t>((value >> 4) - 8);
+    f.ledMode = value & 0x0F;
+  } else if (command == commands.close) {
+    f.closed = true;
   }
   return true;
 }
@@ -130,7 +126,7 @@ std::optional<Report> MouseFirmware::Press(std::uint8_t hardwareIndex) {
     confirmingButton_ = hardwareIndex;
     return InputReport(0);
   }
-  return InputReport(static_cast<std::uint8_t>(PressBase + hardwareIndex));
+  return InputReport(static_cast<std::uint8_t>(model_.pressCodeBase + hardwareIndex));
 }
 
 std::optional<Report> MouseFirmware::Release(std::uint8_t hardwareIndex) {

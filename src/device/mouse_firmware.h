@@ -17,6 +17,12 @@
 //     codes act on the mouse itself and send nothing.
 //   - After a replug the map, wheel, DPI and LED settings stay; the session and a pending
 //     confirmation start afresh.
+//
+// Built from a MouseModel: the report IDs, commands and press-code base it acts on are the
+// model's. Two things are restated on purpose, as a check that does not lean on the code it
+// checks: the report descriptors are written out byte by byte (the search must find the model's
+// usage pages and report IDs in them), and the device code 31 that makes a button report its
+// presses is the firmware's own number, not the function catalogue's.
 // Not thread-safe: its owner locks.
 #pragma once
 
@@ -25,6 +31,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "device/mouse_model.h"
 
 namespace korvane {
 
@@ -42,6 +50,8 @@ using Report = std::vector<std::uint8_t>;
 
 class MouseFirmware {
  public:
+  explicit MouseFirmware(const MouseModel& model = SupportedMouse) : model_(model) {}
+
   static constexpr std::size_t InputReportLength = 8;
   static constexpr std::size_t FeatureReportLength = 8;
 
@@ -67,7 +77,9 @@ class MouseFirmware {
 
  private:
   bool Reports(std::uint8_t hardwareIndex) const;
+  Report InputReport(std::uint8_t code) const;
 
+  const MouseModel& model_;
   EmulatedFirmware state_;
   std::uint8_t confirmingButton_ = 0;
   std::vector<Report> featureLog_;

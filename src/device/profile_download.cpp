@@ -1,10 +1,8 @@
 #include "device/profile_download.h"
 
 #include "device/blink_thread.h"
-#include "device/device_backends.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/feature_reports.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "profile/function_catalogue.h"

@@ -1,7 +1,5 @@
 #include "device/worker_threads.h"
 
-#include "device/hand_over.h"
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -88,13 +86,13 @@ bool WorkerSleep(std::chrono::milliseconds d) {
   return !SleepWake.wait_for(lock, d, [] { return Stopping.load(); });
 }
 
-bool WaitForHandOver() {
+bool WorkerWait(const std::function<bool()>& ready) {
   std::unique_lock lock(SleepMutex);
-  SleepWake.wait(lock, [] { return Stopping || HostFunctionPending != 0 || MacroStopRequest != 0; });
+  SleepWake.wait(lock, [&] { return Stopping || ready(); });
   return !Stopping;
 }
 
-void SignalHandOver() {
+void WakeWorkers() {
   // Taking the lock orders the flag's store before a waiter's check: no wake-up is lost.
   { std::lock_guard lock(SleepMutex); }
   SleepWake.notify_all();

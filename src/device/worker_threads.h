@@ -29,11 +29,10 @@ bool WorkersStopping();
 // Sleeps for d, or less when StopWorkers begins; false when the workers are stopping.
 bool WorkerSleep(std::chrono::milliseconds d);
 
-// The executor's wait: returns once a press is pending or a stop of the playing macro is asked
-// for (HostFunctionPending or MacroStopRequest non-zero); false when the workers are stopping.
-// The monitor calls SignalHandOver after raising either flag, so no press waits for a poll.
-bool WaitForHandOver();
-void SignalHandOver();
+// Waits until ready() holds, checked after every WakeWorkers; false when the workers are
+// stopping. The waker stores what ready() reads before it calls WakeWorkers.
+bool WorkerWait(const std::function<bool()>& ready);
+void WakeWorkers();
 
 // Tests run a worker's timeline without waiting: while a hook is set, WorkerSleep calls it with
 // the requested duration instead of sleeping and returns what it returns (false ends the worker

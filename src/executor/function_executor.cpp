@@ -4,8 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include "device/device_state.h"
 #include "device/feature_reports.h"
 #include "device/hand_over.h"
+#include "device/mouse_model.h"
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
@@ -16,10 +18,6 @@
 #include "profile/settings_file.h"
 
 namespace korvane {
-
-std::atomic<InputInjector*> Injector{nullptr};
-std::atomic<ShellActions*> Shell{nullptr};
-
 namespace {
 
 constexpr int ChordPauseMs = 20;

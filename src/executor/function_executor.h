@@ -22,20 +22,12 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 
-#include "platform/input_injector.h"
-#include "platform/shell_actions.h"
+#include "executor/executor_state.h"
 
 namespace korvane {
-
-// The services the executor acts through; bound by start-up before the thread starts (XTest and
-// posix_spawnp in the program, the recording doubles in tests). Unbound, nothing is injected or
-// started.
-extern std::atomic<InputInjector*> Injector;
-extern std::atomic<ShellActions*> Shell;
 
 constexpr int MacroHoldRepetitions = 100000;
 

@@ -9,8 +9,6 @@
 
 namespace korvane {
 
-std::int32_t EventListLine = 0;
-
 std::string DelayLineText(std::uint16_t delay) { return "    " + std::to_string(delay) + "ms"; }
 
 void RefreshMacroList() {

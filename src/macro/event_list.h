@@ -17,10 +17,9 @@
 #include <cstdint>
 #include <string>
 
-namespace korvane {
+#include "macro/macro_state.h"
 
-// The line EventList selects after every refill (and the line the event editing works on).
-extern std::int32_t EventListLine;
+namespace korvane {
 
 // "    %dms": four blanks, the delay, "ms".
 std::string DelayLineText(std::uint16_t delay);

@@ -12,9 +12,6 @@
 namespace korvane {
 
 MacroPageBinding MacroPage;
-bool Recording = false;
-std::int32_t DownLineCount = 0;
-std::int32_t UpLineCount = 0;
 
 namespace {
 

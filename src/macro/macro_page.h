@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "macro/macro_state.h"
+
 namespace korvane {
 
 class EditControl {
@@ -66,15 +68,8 @@ struct MacroPageBinding {
   std::function<void()> Repaint;
 };
 
+// Bound by the window (its place in the register is in macro_state.h).
 extern MacroPageBinding MacroPage;
-
-// A recording is in progress (set by the recorder); deleting is refused meanwhile.
-extern bool Recording;
-
-// The event list's counts of key-down and key-up lines, kept by the list as it fills and shown
-// under it.
-extern std::int32_t DownLineCount;
-extern std::int32_t UpLineCount;
 
 // Every action below that edits the macro table writes Macro.dat at once (MacroTableChanged).
 // An import is the exception: the chosen file stays where it is, and a wrong choice must not

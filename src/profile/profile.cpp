@@ -2,13 +2,6 @@
 
 namespace korvane {
 
-Profile CurrentProfile;
-std::atomic<std::int32_t> CurrentProfileNumber{0};
-std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep{};
-std::atomic<std::uint8_t> DownloadedLedMode{0};
-std::atomic<std::uint8_t> AppliedPointerSpeed{0};
-std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection{};
-
 namespace {
 
 bool IsLevel(std::int32_t level) { return level >= 0 && level < DpiLevelCount; }
@@ -22,26 +15,6 @@ bool SteppableLevel(std::int32_t level) {
 std::int32_t NextLevelCyclic(std::int32_t level) { return (level >= 0 && level < 3) ? level + 1 : 0; }
 
 }  // namespace
-
-void ResetProfileState() {
-  Profile& p = CurrentProfile;
-  for (auto& f : p.ButtonFunction) f = 0;
-  p.DpiLevel = 0;
-  for (int l = 0; l < DpiLevelCount; ++l) {
-    p.DpiStep[l] = 0;
-    p.DpiStepItem[l] = 0;
-    p.DpiEnabled[l] = 0;
-    DownloadedDpiStep[l] = 0;
-  }
-  p.WheelMode = 0;
-  p.MacroMode = 0;
-  p.LedMode = 0;
-  p.PointerSpeed = 0;
-  CurrentProfileNumber = 0;
-  DownloadedLedMode = 0;
-  AppliedPointerSpeed = 0;
-  for (auto& d : DpiCycleDirection) d = 0;
-}
 
 void AssignButtonFunction(int item, FunctionCode f) {
   if (item < FirstButtonItem || item > LastButtonItem) return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/current_page.h"
+#include "device/device_state.h"
 #include "skin/layout_items.h"
 #include "ui/ui_state.h"
 

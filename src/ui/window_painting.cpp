@@ -10,8 +10,7 @@
 #include <QStringList>
 #include <QStyle>
 
-#include "device/current_page.h"
-#include "device/status_flags.h"
+#include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"

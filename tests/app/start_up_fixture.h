@@ -22,12 +22,8 @@
 
 #include "app/main_window.h"
 #include "app/start_up.h"
-#include "device/current_page.h"
-#include "device/device_backends.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
-#include "device/hand_over.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"

@@ -3,7 +3,7 @@
 #include <poll.h>
 
 #include "device/feature_reports.h"
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 #include "device_fixture.h"
 
 namespace korvane {
@@ -13,7 +13,7 @@ using Enumeration = std::vector<std::optional<HidInterface>>;
 
 // A collection of the mouse; the input length tells collections apart in the expectations.
 HidInterface Mouse(std::uint16_t page, std::uint16_t usage, const std::string& path, std::uint16_t in = 8) {
-  return {path, {MouseVendorID, MouseProductID}, {page, usage, in, 8}, {}};
+  return {path, SupportedMouse.identity, {page, usage, in, 8}, {}};
 }
 HidInterface Other(const std::string& path) { return {path, {0x046D, 0xC52B}, {0x01, 0x02, 7, 0}, {}}; }
 

@@ -1,4 +1,4 @@
-// The start-up state of the device link around each test: a private folder for config.ini, the
+// The start-up state of the process around each test: a private folder for config.ini, the
 // emulated mouse as the HID bus, the pointer-speed double, window hooks that count their calls,
 // and every worker stopped and joined at the end.
 #pragma once
@@ -16,14 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "device/current_page.h"
-#include "device/device_backends.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
-#include "device/hand_over.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
+#include "executor/process_state.h"
 #include "platform/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -80,11 +77,7 @@ class PauseGate {
 class DeviceTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetProfileState();
-    ResetDeviceLink();
-    ResetStatusFlags();
-    ClearHandOver();
-    CurrentPage = MainPage;
+    ResetProcessState();
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "korvane_" + std::string(test->test_suite_name()) + "_" + test->name() + "_" +
                        std::to_string(getpid());
@@ -101,12 +94,7 @@ class DeviceTest : public testing::Test {
 
   void TearDown() override {
     StopWorkers();
-    ResumeWorkers();
-    SetWorkerPauseHook({});
-    BindWindowHooks({});
-    ResetDeviceLink();
-    HidSystem = nullptr;
-    SystemPointerSpeed = nullptr;
+    ResetProcessState();
     std::filesystem::remove_all(dir_);
   }
 

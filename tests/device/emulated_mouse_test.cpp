@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 
 namespace korvane {
 namespace {
@@ -31,11 +31,11 @@ TEST(EmulatedMouseTest, PresentsItsTwoVendorCollections) {
   EmulatedMouse mouse;
   const auto interfaces = mouse.Interfaces();
   ASSERT_EQ(interfaces.size(), 2u);
-  EXPECT_EQ(interfaces[0]->caps, (HidCaps{ReadUsagePage, VendorUsage, 8, 0}));
-  EXPECT_EQ(interfaces[1]->caps, (HidCaps{WriteUsagePage, VendorUsage, 0, 8}));
+  EXPECT_EQ(interfaces[0]->caps, (HidCaps{SupportedMouse.readUsagePage, SupportedMouse.vendorUsage, 8, 0}));
+  EXPECT_EQ(interfaces[1]->caps, (HidCaps{SupportedMouse.writeUsagePage, SupportedMouse.vendorUsage, 0, 8}));
   EXPECT_TRUE(interfaces[0]->inputReportIds.Contains(6));
   EXPECT_FALSE(interfaces[0]->inputReportIds.Contains(7));
-  EXPECT_EQ(interfaces[0]->attributes, (HidAttributes{MouseVendorID, MouseProductID}));
+  EXPECT_EQ(interfaces[0]->attributes, SupportedMouse.identity);
   EXPECT_EQ(interfaces[0]->path, interfaces[1]->path);
 }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "executor/process_state.h"
+
 namespace korvane {
 namespace {
 
 class WindowHooksTest : public testing::Test {
  protected:
-  void TearDown() override { BindWindowHooks({}); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 TEST_F(WindowHooksTest, EachRequestReachesItsBoundHook) {

@@ -10,16 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_backends.h"
 #include "device/device_discovery.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
-#include "device/hand_over.h"
 #include "device/input_monitor.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
+#include "executor/process_state.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -32,11 +30,7 @@ using namespace std::chrono_literals;
 class ExecutorFixture : public testing::Test {
  protected:
   void SetUp() override {
-    ResetProfileState();
-    ResetMacroState();
-    ResetStatusFlags();
-    ResetDeviceLink();
-    ClearHandOver();
+    ResetProcessState();
     dir_ = std::filesystem::path(testing::TempDir()) / "executor" /
            testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir_);
@@ -49,18 +43,12 @@ class ExecutorFixture : public testing::Test {
     WindowHooks hooks;
     hooks.requestRepaint = [this] { ++repaints_; };
     BindWindowHooks(hooks);
-    ResumeWorkers();
     StartFunctionExecutor();
   }
 
   void TearDown() override {
     StopWorkers();
-    ResumeWorkers();
-    BindWindowHooks({});
-    Injector = nullptr;
-    Shell = nullptr;
-    HidSystem = nullptr;
-    ResetDeviceLink();
+    ResetProcessState();
   }
 
   // An input report of the mouse with this code, as the monitor handles it.

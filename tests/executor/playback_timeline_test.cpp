@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "device/hand_over.h"
+#include "device/device_state.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
+#include "executor/process_state.h"
 #include "macro/macro_table.h"
 #include "profile/profile.h"
 
@@ -42,9 +43,7 @@ class TimelineInjector final : public InputInjector {
 class PlaybackTimelineTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetMacroState();
-    ResetProfileState();
-    ClearHandOver();
+    ResetProcessState();
     Injector = &injector_;
     SetWorkerPauseHook([this](std::chrono::milliseconds d) {
       timeline_.push_back("sleep " + std::to_string(d.count()));
@@ -55,9 +54,7 @@ class PlaybackTimelineTest : public testing::Test {
     });
   }
   void TearDown() override {
-    SetWorkerPauseHook({});
-    Injector = nullptr;
-    ClearHandOver();
+    ResetProcessState();
   }
 
   Timeline timeline_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "executor/function_executor.h"
+#include "executor/process_state.h"
 #include "macro/macro_table.h"
 #include "profile/profile.h"
 #include "x_event_window.h"
@@ -20,8 +21,7 @@ TEST(XTestPlayback, AMacroArrivesAsKeyAndButtonEventsInOrder) {
   std::unique_ptr<InputInjector> xtest = OpenXTestInjector(server.Display().c_str());
   ASSERT_TRUE(xtest);
 
-  ResetMacroState();
-  ResetProfileState();
+  ResetProcessState();
   MacroRecord& m = MacroTable[0];
   const std::tuple<std::uint8_t, std::uint8_t> events[] = {
       {'A', KeyDownAction},          {'A', KeyUpAction},           {MouseLeftCode, KeyDownAction},

@@ -16,14 +16,6 @@ class EventListTest : public MacroPageFixture {
   void SetUp() override {
     MacroPageFixture::SetUp();
     OpenPage();
-    EventListLine = 0;
-    DownLineCount = 0;
-    UpLineCount = 0;
-  }
-  void TearDown() override {
-    EventListLine = 0;
-    Recording = false;
-    MacroPageFixture::TearDown();
   }
 
   // Macros named m0.. in the table, macro i with i + 1 presses of key 'A' + i.

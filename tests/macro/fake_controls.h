@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "executor/process_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
@@ -58,18 +59,16 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
 class MacroPageFixture : public testing::Test {
  protected:
   void SetUp() override {
-    ResetMacroState();
-    Recording = false;
+    ResetProcessState();
     dir_ = std::filesystem::path(testing::TempDir()) / "macro" /
            testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "skins");
     SetAppDirectory(dir_);
-    MacroPage = MacroPageBinding{};
     MacroPage.ShowMessage = [this](std::string_view text) { messages_.emplace_back(text); };
     MacroPage.Repaint = [this] { ++repaints_; };
   }
-  void TearDown() override { MacroPage = MacroPageBinding{}; }
+  void TearDown() override { ResetProcessState(); }
 
   // Shows the macro page: its controls are bound until the test ends.
   void OpenPage() { MacroPage.Controls = &controls_; }

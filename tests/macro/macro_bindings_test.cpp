@@ -49,15 +49,10 @@ class MacroDeleteBindingsTest : public MacroPageFixture {
   void SetUp() override {
     MacroPageFixture::SetUp();
     OpenPage();
-    ResetProfileState();
     for (const char* name : {"A", "B", "C"}) {
       nameEdit_.text = name;
       AddMacro();
     }
-  }
-  void TearDown() override {
-    ResetProfileState();
-    MacroPageFixture::TearDown();
   }
 
   void SetButtons(std::array<FunctionCode, ButtonCount + 1> codes) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "executor/process_state.h"
+
 namespace korvane {
 namespace {
 
@@ -38,7 +40,7 @@ void PrintCase(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ProfileTest : public testing::Test {
  protected:
-  void SetUp() override { ResetProfileState(); }
+  void SetUp() override { ResetProcessState(); }
 };
 
 struct LeftClickCase {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "executor/process_state.h"
 #include "platform/ini_file.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -28,7 +29,7 @@ std::string Section(int n, const std::string& keys) { return "[Config" + std::to
 class SettingsFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetProfileState();
+    ResetProcessState();
     dir_ = std::filesystem::path(testing::TempDir()) /
            testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir_);

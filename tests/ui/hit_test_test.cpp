@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "device/current_page.h"
+#include "device/device_state.h"
 #include "ui/ui_state.h"
 
 namespace korvane {

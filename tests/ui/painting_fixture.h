@@ -9,8 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "device/current_page.h"
-#include "device/status_flags.h"
+#include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"

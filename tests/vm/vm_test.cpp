@@ -21,14 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_backends.h"
+#include "device/device_state.h"
 #include "device/device_discovery.h"
-#include "device/device_link.h"
 #include "device/hand_over.h"
 #include "device/input_monitor.h"
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 #include "device/profile_download.h"
-#include "device/status_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "profile/app_paths.h"
@@ -64,10 +62,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   return true;
 }
 
-int MouseCollections(HidBus& bus, std::uint16_t product = MouseProductID) {
+int MouseCollections(HidBus& bus, std::uint16_t product = SupportedMouse.identity.ProductID) {
   int count = 0;
   for (const auto& hid : bus.Interfaces())
-    if (hid && hid->attributes == HidAttributes{MouseVendorID, product} && hid->caps.UsagePage >= 0xFF00) ++count;
+    if (hid && hid->attributes == HidAttributes{SupportedMouse.identity.VendorID, product} && hid->caps.UsagePage >= 0xFF00) ++count;
   return count;
 }
 
@@ -97,8 +95,8 @@ class KernelMouse : public testing::TestWithParam<UhidShape> {
     SystemPointerSpeed = nullptr;
   }
 
-  std::unique_ptr<UhidMouse> PlugMouse(std::uint16_t product = MouseProductID) {
-    auto mouse = std::make_unique<UhidMouse>(UhidMouseOptions{GetParam(), MouseVendorID, product});
+  std::unique_ptr<UhidMouse> PlugMouse(std::uint16_t product = SupportedMouse.identity.ProductID) {
+    auto mouse = std::make_unique<UhidMouse>(UhidMouseOptions{GetParam(), SupportedMouse.identity.VendorID, product});
     EXPECT_TRUE(mouse->Plug());
     EXPECT_TRUE(WaitUntil([&] { return MouseCollections(*bus_, product) == 2; }));
     return mouse;

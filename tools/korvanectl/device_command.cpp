@@ -7,13 +7,11 @@
 #include <system_error>
 
 #include "commands.h"
-#include "device/device_backends.h"
 #include "device/device_discovery.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 #include "device/profile_download.h"
-#include "device/status_flags.h"
 #include "device/worker_threads.h"
 #include "platform/hid.h"
 #include "platform/pointer_speed.h"
@@ -80,7 +78,7 @@ int List(korvane::HidBus& bus) {
   }
   // The listing is there for finding the mouse: without it (or half of it) nothing would work.
   if (!listing.readPath && !listing.writePath) {
-    std::cerr << "korvanectl: list: no mouse " << Hex4(korvane::MouseVendorID) << ":" << Hex4(korvane::MouseProductID)
+    std::cerr << "korvanectl: list: no mouse " << Hex4(korvane::SupportedMouse.identity.VendorID) << ":" << Hex4(korvane::SupportedMouse.identity.ProductID)
               << " among " << interfaces.size() << " HID interfaces\n";
     return 1;
   }

@@ -4,8 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "device/current_page.h"
-#include "device/status_flags.h"
+#include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"

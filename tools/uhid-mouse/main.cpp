@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "device/mouse_identity.h"
+#include "device/mouse_model.h"
 #include "uhid_mouse.h"
 
 namespace {
@@ -52,7 +52,7 @@ int Usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  korvane::UhidMouseOptions options{korvane::UhidShape::TwoInterfaces, korvane::MouseVendorID, korvane::MouseProductID};
+  korvane::UhidMouseOptions options{korvane::UhidShape::TwoInterfaces, korvane::SupportedMouse.identity.VendorID, korvane::SupportedMouse.identity.ProductID};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     unsigned value = 0;

@@ -1,0 +1,67 @@
+#include "device/device_state.h"
+
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
+
+namespace korvane {
+
+DeviceLinkRecord DeviceLink;
+
+std::atomic<std::int32_t> HostFunctionPending{0};
+std::atomic<std::uint8_t> PendingHostCode{0};
+std::atomic<std::int32_t> MacroStopRequest{0};
+
+std::atomic<std::int32_t> DriverRunning{1};
+std::atomic<std::int32_t> PromptButtonNumber{0};
+std::atomic<std::int32_t> BlinkVisible{0};
+std::atomic<std::int32_t> BlinkArmed{0};
+std::atomic<std::int32_t> BlinkThreadRunning{0};
+std::atomic<std::int32_t> LedPreviewThreadRunning{0};
+std::atomic<std::int32_t> PreviewColorIndex{0};
+std::atomic<std::int32_t> PreviewDark{0};
+
+std::atomic<std::int32_t> CurrentPage{MainPage};
+
+std::atomic<HidBus*> HidSystem{nullptr};
+std::atomic<PointerSpeedControl*> SystemPointerSpeed{nullptr};
+
+void ResetDeviceLink() {
+  DeviceLink.DevicePresent = 0;
+  DeviceLink.DevicePath.clear();
+  DeviceLink.ReadHandle.store(nullptr);
+  DeviceLink.WriteHandle.store(nullptr);
+  DeviceLink.ReadCaps.store(HidCaps{});
+  DeviceLink.ReadReportIds.store(nullptr);
+  DeviceLink.WriteCaps.store(HidCaps{});
+}
+
+void ClearHandOver() {
+  HostFunctionPending = 0;
+  PendingHostCode = 0;
+  MacroStopRequest = 0;
+}
+
+void ResetStatusFlags() {
+  DriverRunning = 1;
+  PromptButtonNumber = 0;
+  BlinkVisible = 0;
+  BlinkArmed = 0;
+  BlinkThreadRunning = 0;
+  LedPreviewThreadRunning = 0;
+  PreviewColorIndex = 0;
+  PreviewDark = 0;
+}
+
+void ResetDeviceState() {
+  ResetDeviceLink();
+  ClearHandOver();
+  ResetStatusFlags();
+  CurrentPage = MainPage;
+  HidSystem = nullptr;
+  SystemPointerSpeed = nullptr;
+  BindWindowHooks({});
+  SetWorkerPauseHook({});
+  ResumeWorkers();
+}
+
+}  // namespace korvane

@@ -1,0 +1,19 @@
+#include "executor/process_state.h"
+
+#include "device/device_state.h"
+#include "executor/executor_state.h"
+#include "macro/macro_page.h"
+#include "macro/macro_state.h"
+#include "profile/profile_state.h"
+
+namespace korvane {
+
+void ResetProcessState() {
+  ResetProfileState();
+  ResetMacroState();
+  MacroPage = {};
+  ResetDeviceState();
+  ResetExecutorState();
+}
+
+}  // namespace korvane

@@ -1,0 +1,57 @@
+// The profile subsystem's process-wide state. Every value that two threads touch is an atomic
+// written by single stores; the last writer wins.
+//
+//   name                  type                     writers                  readers                   reset
+//   CurrentProfile        Profile (all atomics)    window; executor:        window, download,         all 0
+//                                                  DpiLevel, LedMode, the   executor, LedPreview-
+//                                                  whole record (next       Thread
+//                                                  profile)
+//   CurrentProfileNumber  atomic int32             window, executor         window, executor          0
+//   DownloadedDpiStep     atomic uint8 [0..3]      download (window,        feature reports (window,  all 0
+//                                                  executor)                executor)
+//   DownloadedLedMode     atomic uint8             download, executor's     feature reports,          0
+//                                                  LED toggle               LedPreviewThread
+//   AppliedPointerSpeed   atomic uint8             download                 download                  0
+//   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
+//   AppDirectory and the  filesystem::path         start-up, before any     everyone                  kept: each test
+//   paths beside it                                worker (app_paths.h)                               sets its own
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "profile/function_catalogue.h"
+
+namespace korvane {
+
+constexpr int ButtonCount = 7;  // buttons are numbered 1..7
+constexpr int DpiLevelCount = 4;
+constexpr int DpiStepCount = 5;
+
+struct Profile {
+  std::array<std::atomic<FunctionCode>, ButtonCount + 1> ButtonFunction{};  // [1..7]; [0] unused
+  std::atomic<std::int32_t> DpiLevel{0};
+  std::array<std::atomic<std::uint8_t>, DpiLevelCount> DpiStep{};
+  std::array<std::atomic<std::int32_t>, DpiLevelCount> DpiStepItem{};
+  std::array<std::atomic<std::uint8_t>, DpiLevelCount> DpiEnabled{};
+  std::atomic<std::int32_t> WheelMode{0};
+  std::atomic<std::int32_t> MacroMode{0};
+  std::atomic<std::uint8_t> LedMode{0};
+  std::atomic<std::uint8_t> PointerSpeed{0};
+};
+
+// The current profile and its number (1..5 in normal use; whatever config.ini holds otherwise).
+extern Profile CurrentProfile;
+extern std::atomic<std::int32_t> CurrentProfileNumber;
+
+// What the download last sent, beside the record.
+extern std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep;
+extern std::atomic<std::uint8_t> DownloadedLedMode;
+extern std::atomic<std::uint8_t> AppliedPointerSpeed;
+extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection;  // [1..7]
+
+// Puts the record, its number and the download copies back to their start-up values (all zero).
+void ResetProfileState();
+
+}  // namespace korvane
