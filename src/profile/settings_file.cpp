@@ -52,8 +52,8 @@ std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file) {
   return ReadNumber("Init", "CurConfig", ShortBuffer, file);
 }
 
-void SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString("Init", "CurConfig", std::to_string(n), file);
+bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString("Init", "CurConfig", std::to_string(n), file);
 }
 
 void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset) {
@@ -75,35 +75,39 @@ void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromRes
   p.PointerSpeed = static_cast<std::uint8_t>(ReadNumber(section, "DPI_SPEED", ShortBuffer, file));
 }
 
-void SaveProfile(const std::filesystem::path& file, std::int32_t n) {
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n) {
   const std::string section = SectionName("Config", n);
+  bool ok = true;
+  // Every key is tried even after a failure: a key that can be written is not held back.
   for (const auto& [key, value] : ProfileKeys())
-    WritePrivateProfileString(section, key, std::to_string(value), file);
+    ok = WritePrivateProfileString(section, key, std::to_string(value), file) && ok;
+  return ok;
 }
 
-void SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL",
-                            std::to_string(CurrentProfile.DpiLevel.load()), file);
+bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL",
+                                   std::to_string(CurrentProfile.DpiLevel.load()), file);
 }
 
-void SaveLedMode(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString(SectionName("Config", n), "LED_STATUS",
-                            std::to_string(DownloadedLedMode.load()), file);
+bool SaveLedMode(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString(SectionName("Config", n), "LED_STATUS",
+                                   std::to_string(DownloadedLedMode.load()), file);
 }
 
-void ResetProfiles() {
+bool ResetProfiles() {
   ResetToDefaults();
-  SaveProfile(ConfigFilePath, 1);
+  bool ok = SaveProfile(ConfigFilePath, 1);
   for (std::int32_t n = 5; n >= 2; --n) {
     LoadProfile(ConfigFilePath, n, true);
-    SaveProfile(ConfigFilePath, n);
+    ok = SaveProfile(ConfigFilePath, n) && ok;
   }
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+  return ok;
 }
 
 void ImportProfile(const std::filesystem::path& path) { LoadProfile(path, ExchangeProfileNumber, false); }
 
-void ExportProfile(const std::filesystem::path& path) { SaveProfile(path, ExchangeProfileNumber); }
+bool ExportProfile(const std::filesystem::path& path) { return SaveProfile(path, ExchangeProfileNumber); }
 
 std::string FormatProfile() {
   std::string out;

@@ -15,8 +15,9 @@
 //   DPI_SETn, DPI_SET_ENn       DpiStep[n-1] and DpiEnabled[n-1] (1 or 0), n = 1..4, pairwise
 //   LED_STATUS                  LedMode
 //   DPI_SPEED                   PointerSpeed
-// Other keys are ignored; a missing key reads as 0. Nothing here reports an error: a failed
-// write is ignored and the in-memory profile is unaffected.
+// Other keys are ignored; a missing key reads as 0. A save returns whether every one of its
+// writes succeeded (a failed write is logged where it fails); the in-memory profile is unaffected
+// either way, and a failed read reads as a missing key.
 #pragma once
 
 #include <cstdint>
@@ -30,23 +31,23 @@ constexpr std::int32_t ExchangeProfileNumber = 7;
 
 // CurConfig of [Init], read with a buffer of 5 characters. No range check.
 std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file);
-void SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
+bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
 
 // Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
 // DownloadedDpiStep equal to the loaded steps.
 void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
 // Writes CurrentProfile as section "Config"+n, one write per key.
-void SaveProfile(const std::filesystem::path& file, std::int32_t n);
-void SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
+bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
 // Writes LED_STATUS from DownloadedLedMode.
-void SaveLedMode(const std::filesystem::path& file, std::int32_t n);
+bool SaveLedMode(const std::filesystem::path& file, std::int32_t n);
 
 // Restore defaults: profile 1 from the built-in defaults, 2..5 from their presets, all saved to
-// ConfigFilePath, then the current profile reloaded.
-void ResetProfiles();
+// ConfigFilePath, then the current profile reloaded. True when every save succeeded.
+bool ResetProfiles();
 
 void ImportProfile(const std::filesystem::path& path);
-void ExportProfile(const std::filesystem::path& path);
+bool ExportProfile(const std::filesystem::path& path);
 
 // The 20 keys of the current profile exactly as SaveProfile would write them, one "KEY=value\n" a
 // line, in order.
