@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/ini_text.h"
 #include "platform/log.h"
@@ -152,10 +153,19 @@ std::size_t GetPrivateProfileString(std::string_view section, std::string_view k
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file) {
-  if (!AcceptsProfileString(section, key, value)) {
-    LogFailure(Fault::Ours, "refused to write a key that could not be read back into", file.string());
-    return false;
+  const std::pair<std::string, std::string> one(key, value);
+  return WritePrivateProfileStrings(section, std::span(&one, 1), file);
+}
+
+bool WritePrivateProfileStrings(std::string_view section,
+                                std::span<const std::pair<std::string, std::string>> keys,
+                                const std::filesystem::path& file) {
+  std::vector<const std::pair<std::string, std::string>*> accepted;
+  for (const auto& entry : keys) {
+    if (AcceptsProfileString(section, entry.first, entry.second)) accepted.push_back(&entry);
+    else LogFailure(Fault::Ours, "refused to write a key that could not be read back into", file.string());
   }
+  if (accepted.empty()) return false;
 
   std::lock_guard lock(WriteMutex);
   std::error_code ec;
@@ -184,8 +194,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     return Fail("cannot write", target, errno);
   }
 
-  std::optional<std::string> edited = WriteProfileString(text, section, key, value);
-  return edited && ReplaceFile(target, *edited, mode);
+  for (const auto* entry : accepted)
+    text = *WriteProfileString(text, section, entry->first, entry->second);
+  return ReplaceFile(target, text, mode) && accepted.size() == keys.size();
 }
 
 }  // namespace korvane

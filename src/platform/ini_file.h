@@ -19,8 +19,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvane {
 
@@ -34,5 +36,12 @@ std::size_t GetPrivateProfileString(std::string_view section, std::string_view k
 // Sets one key, creating file, section and key as needed. Returns false when nothing was written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file);
+
+// Sets several keys of one section in one replacement of the file: the file ends as the same
+// writes one by one would leave it, and a reader sees the section before or after, never half
+// written. A refused key is logged and skipped. Returns false when some key was not written.
+bool WritePrivateProfileStrings(std::string_view section,
+                                std::span<const std::pair<std::string, std::string>> keys,
+                                const std::filesystem::path& file);
 
 }  // namespace korvane

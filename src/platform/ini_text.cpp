@@ -38,39 +38,41 @@ struct Line {
 
 std::size_t BodyStart(std::string_view text) { return text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0; }
 
+// The line that starts at pos, classified.
+Line LineAt(std::string_view text, std::size_t pos) {
+  Line line;
+  line.begin = pos;
+  std::size_t nl = text.find('\n', pos);
+  line.next = nl == std::string_view::npos ? text.size() : nl + 1;
+  line.end = nl == std::string_view::npos ? text.size() : nl;
+  if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
+
+  std::string_view body = Trim(text.substr(line.begin, line.end - line.begin));
+  if (body.empty()) {
+    line.kind = LineKind::Blank;
+  } else if (body.front() == ';') {
+    line.kind = LineKind::Comment;
+  } else if (body.front() == '[' && body.rfind(']') != std::string_view::npos) {
+    line.kind = LineKind::Section;
+    line.name = Trim(body.substr(1, body.rfind(']') - 1));
+  } else {
+    line.kind = LineKind::Key;
+    std::size_t eq = body.find('=');
+    if (eq == std::string_view::npos) {
+      line.name = body;
+    } else {
+      line.name = Trim(body.substr(0, eq));
+      line.value = Trim(body.substr(eq + 1));
+    }
+  }
+  return line;
+}
+
 // Splits text after its BOM into classified lines.
 std::vector<Line> ParseLines(std::string_view text) {
   std::vector<Line> lines;
-  std::size_t pos = BodyStart(text);
-  while (pos < text.size()) {
-    Line line;
-    line.begin = pos;
-    std::size_t nl = text.find('\n', pos);
-    line.next = nl == std::string_view::npos ? text.size() : nl + 1;
-    line.end = nl == std::string_view::npos ? text.size() : nl;
-    if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
-    pos = line.next;
-
-    std::string_view body = Trim(text.substr(line.begin, line.end - line.begin));
-    if (body.empty()) {
-      line.kind = LineKind::Blank;
-    } else if (body.front() == ';') {
-      line.kind = LineKind::Comment;
-    } else if (body.front() == '[' && body.rfind(']') != std::string_view::npos) {
-      line.kind = LineKind::Section;
-      line.name = Trim(body.substr(1, body.rfind(']') - 1));
-    } else {
-      line.kind = LineKind::Key;
-      std::size_t eq = body.find('=');
-      if (eq == std::string_view::npos) {
-        line.name = body;
-      } else {
-        line.name = Trim(body.substr(0, eq));
-        line.value = Trim(body.substr(eq + 1));
-      }
-    }
-    lines.push_back(line);
-  }
+  for (std::size_t pos = BodyStart(text); pos < text.size(); pos = lines.back().next)
+    lines.push_back(LineAt(text, pos));
   return lines;
 }
 
@@ -149,12 +151,20 @@ bool AcceptsProfileString(std::string_view section, std::string_view key, std::s
 std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
                                                  std::string_view key) {
   if (key.empty()) return std::nullopt;
-  std::vector<Line> lines = ParseLines(text);
-  std::size_t first = 0, last = 0;
-  if (!FindSection(lines, section, first, last)) return std::nullopt;
-  std::optional<std::size_t> at = FindKey(lines, first, last, key);
-  if (!at || !lines[*at].value) return std::nullopt;
-  return StripQuotes(*lines[*at].value);
+  // One pass that stops at the key or at the end of the first matching section: a profile load
+  // reads twenty keys, each from the whole text.
+  bool inSection = false;
+  for (std::size_t pos = BodyStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    if (line.kind == LineKind::Section) {
+      if (inSection) return std::nullopt;
+      inSection = SameName(line.name, section);
+    } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
+      return line.value ? std::optional(StripQuotes(*line.value)) : std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 std::size_t GetProfileString(std::string_view text, std::string_view section, std::string_view key,

@@ -76,12 +76,11 @@ void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromRes
 }
 
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n) {
-  const std::string section = SectionName("Config", n);
-  bool ok = true;
-  // Every key is tried even after a failure: a key that can be written is not held back.
-  for (const auto& [key, value] : ProfileKeys())
-    ok = WritePrivateProfileString(section, key, std::to_string(value), file) && ok;
-  return ok;
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const auto& [key, value] : ProfileKeys()) keys.emplace_back(key, std::to_string(value));
+  // One replacement of the file for the twenty keys: the file ends as twenty writes in this order
+  // would leave it, at the cost of one flush to the disk instead of twenty.
+  return WritePrivateProfileStrings(SectionName("Config", n), keys, file);
 }
 
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) {

@@ -36,7 +36,7 @@ bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n)
 // Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
 // DownloadedDpiStep equal to the loaded steps.
 void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
-// Writes CurrentProfile as section "Config"+n, one write per key.
+// Writes CurrentProfile as section "Config"+n: the keys in order, in one replacement of the file.
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
 // Writes LED_STATUS from DownloadedLedMode.
