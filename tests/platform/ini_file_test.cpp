@@ -198,6 +198,27 @@ TEST_F(IniFileTest, RefusedWriteIsLoggedAndTouchesNothing) {
   EXPECT_TRUE(log_[0].starts_with("ours: ")) << log_[0];
 }
 
+TEST_F(IniFileTest, SeveralKeysInOneWriteLeaveTheFileAsWritesOneByOne) {
+  const std::string start = "; mine\n[s]\nb = old\n\n[t]\nx=1";
+  const std::vector<std::pair<std::string, std::string>> keys = {{"a", "1"}, {"B", "2"}, {"c", "3"}};
+  WriteFile(file_, start);
+  for (const auto& [key, value] : keys) ASSERT_TRUE(WritePrivateProfileString("s", key, value, file_));
+  const std::string oneByOne = ReadFile(file_);
+
+  WriteFile(file_, start);
+  EXPECT_TRUE(WritePrivateProfileStrings("s", keys, file_));
+  EXPECT_EQ(ReadFile(file_), oneByOne);
+
+  // A refused key is left out and makes the write false; the others are written.
+  WriteFile(file_, start);
+  const std::vector<std::pair<std::string, std::string>> withRefused = {{"a", "1"}, {"k=", "9"}, {"c", "3"}};
+  EXPECT_FALSE(WritePrivateProfileStrings("s", withRefused, file_));
+  std::string value;
+  GetPrivateProfileString("s", "c", "", value, 8, file_);
+  EXPECT_EQ(value, "3");
+  EXPECT_EQ(log_.size(), 1u);
+}
+
 TEST_F(IniFileTest, UnreadableFileReadsTheDefaultAndIsLogged) {
   fs::create_directory(file_);
   std::string value;
