@@ -144,8 +144,9 @@ bool AcceptsProfileString(std::string_view section, std::string_view key, std::s
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   // The line "[section]" and, below it, the line "key=..." must be found again under these names.
   if (Trim(section) != section || key.empty() || Trim(key) != key) return false;
-  if (key.find('=') != std::string_view::npos || key.front() == ';') return false;
-  return !(key.front() == '[' && key.find(']') != std::string_view::npos);
+  // A key line that starts with '[' reads as a section header as soon as a ']' follows anywhere
+  // on it, in the key or in the value.
+  return key.find('=') == std::string_view::npos && key.front() != ';' && key.front() != '[';
 }
 
 std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,

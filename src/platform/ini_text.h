@@ -23,7 +23,7 @@
 //     ends in a lone CR gets only the LF, so the CR does not become part of its value;
 //   - refused (nothing written): a line break in a name or value, an empty key, and names a read
 //     could not find again: blanks around a section or key name, '=' in a key, a key that starts
-//     with ';' (a comment) or '[' (a section header).
+//     with ';' (a comment) or '[' (a section header when a ']' follows on its line).
 #pragma once
 
 #include <cstddef>

@@ -28,7 +28,6 @@ const EditCase EditCases[] = {
     {"NoLineEndThenNewSection", "[s]\r\nk=abc", "t", "x", "1", "[s]\r\nk=abc\r\n[t]\r\nx=1\r\n"},
     {"NoLineEndThenNewKey", "[s]\nk=abc", "s", "x", "1", "[s]\nk=abc\nx=1\n"},
     {"LoneCrValueReplaced", "[s]\r\nk=abc\r", "s", "k", "7", "[s]\r\nk=7\r"},
-    {"KeyStartingWithBracketAlone", "[s]\n", "s", "[k", "1", "[s]\n[k=1\n"},
 };
 
 class IniTextEdit : public testing::TestWithParam<EditCase> {};
@@ -63,6 +62,7 @@ const RefusedCase RefusedCases[] = {
     {"EqualsInKey", "s", "a=b", "v"},
     {"CommentKey", "s", ";k", "v"},
     {"SectionHeaderKey", "s", "[t]", "v"},
+    {"BracketKeyWithBracketInValue", "s", "[k", "v]"},
     {"BlankAroundKey", "s", " k", "v"},
     {"TabAfterKey", "s", "k\t", "v"},
     {"BlankAroundSection", " s", "k", "v"},
