@@ -22,11 +22,13 @@ run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== fuzz: each libFuzzer target (clang, ASan+UBSan) 10 s over its corpus; a finding fails"
 cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build build/fuzz
+# The targets that go through files keep them in TMPDIR: a scratch folder of the build.
+rm -rf build/fuzz/tmp && mkdir -p build/fuzz/tmp
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
   # New inputs go to a scratch folder: the corpus in the tree stays as it is.
   rm -rf "build/fuzz/work/$target" && mkdir -p "build/fuzz/work/$target"
-  "build/fuzz/bin/${target}_fuzz" "build/fuzz/work/$target" "$corpus" -max_total_time=10 \
+  TMPDIR="$PWD/build/fuzz/tmp" "build/fuzz/bin/${target}_fuzz" "build/fuzz/work/$target" "$corpus" -max_total_time=10 \
     -artifact_prefix="build/fuzz/$target-" 2>&1 | grep -E 'DONE|invariant|ERROR|SUMMARY|written'
 done
 

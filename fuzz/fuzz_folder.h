@@ -1,10 +1,11 @@
 // A private folder for the targets that go through files, and the bytes of one input put there.
+// It is made in TMPDIR and stays (libFuzzer ends a run without the exit handlers): point TMPDIR
+// at a scratch folder, and at a tmpfs for long runs, as the writes flush to the disk.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,10 +14,6 @@ inline const std::filesystem::path& FuzzFolder() {
   static const std::filesystem::path folder = [] {
     auto dir = std::filesystem::temp_directory_path() / ("korvane_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(FuzzFolder(), ec);
-    });
     return dir;
   }();
   return folder;
