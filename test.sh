@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: in a normal build and under AddressSanitizer with
-# UndefinedBehaviorSanitizer; the device tests that need a kernel with uhid also run in a small
-# VM (tests/vm); then builds the threaded tests (label "threaded") and the window tests (label
-# "window") under ThreadSanitizer and runs them. Fails when any test fails or a sanitizer reports.
+# UndefinedBehaviorSanitizer; runs each fuzz target (fuzz/) a few seconds; the device tests that
+# need a kernel with uhid also run in a small VM (tests/vm); then builds the threaded tests (label
+# "threaded") and the window tests (label "window") under ThreadSanitizer and runs them. Fails
+# when any test fails, a sanitizer reports or a fuzz target finds something.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -19,6 +20,19 @@ run_build() {
 }
 
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== fuzz: each libFuzzer target (clang, ASan+UBSan) 10 s over its corpus; a finding fails"
+cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
+cmake --build build/fuzz
+# The targets that go through files keep them in TMPDIR: a scratch folder of the build.
+rm -rf build/fuzz/tmp && mkdir -p build/fuzz/tmp
+for corpus in fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  # New inputs go to a scratch folder: the corpus in the tree stays as it is.
+  rm -rf "build/fuzz/work/$target" && mkdir -p "build/fuzz/work/$target"
+  TMPDIR="$PWD/build/fuzz/tmp" "build/fuzz/bin/${target}_fuzz" "build/fuzz/work/$target" "$corpus" -max_total_time=10 \
+    -artifact_prefix="build/fuzz/$target-" 2>&1 | grep -E 'DONE|invariant|ERROR|SUMMARY|written'
+done
 
 echo "== vm: the hidraw backend against a real kernel HID stack (uhid, in qemu)"
 bin=build/release/bin

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libsystemd-dev dbus-daemon libx11-dev libxtst-dev xvfb xauth xdotool
   qt6-base-dev fonts-wqy-microhei
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,37 +1,34 @@
-// Private-profile (INI) files with the behaviour of the Windows profile-string functions, so that
-// config.ini, exported profiles and macro files made by the Windows program read and write alike.
+// Private-profile (INI) files: the Windows profile-string functions over a file, with the reading
+// and editing rules of ini_text.h.
 //
-// Reading (one call = one look-up, the file is read anew each time):
-//   - a UTF-8 BOM is skipped; LF, CRLF and a last line without a line end read alike;
-//   - section and key names match without regard to ASCII case; the first matching section and
-//     the first matching key in it win;
-//   - blanks (space, tab) around section names, key names and values are trimmed;
-//   - a value is everything after the first '=' (so "a=b=c" reads "b=c"); one matching pair of
-//     '"' or '\'' around the whole value is stripped;
-//   - lines starting with ';' are comments, lines without '=' hold no value;
-//   - a missing file, section or key, or an empty key name, gives the default.
-// Sizes count characters as the wide-character API does: one per UTF-16 code unit, so a character
-// outside the Basic Multilingual Plane counts two. A character is never cut in half.
+// Reading reads the file anew on each call and never writes; a missing file reads as empty.
 //
-// Writing replaces only the line of the key (or adds one) and keeps every other byte:
-//   - a new key goes right after the last non-blank line of its section, a new section at the end;
-//   - a missing file is created with CRLF line ends ("[sec]\r\nkey=value\r\n"); an existing file
-//     keeps its line-end style and its BOM;
-//   - the file is replaced atomically (temporary file in the same folder, then rename), so a crash
-//     or kill never leaves a truncated file; a write into a missing folder fails and changes nothing.
-// Calls from several threads are serialised, so two writers never lose each other's keys.
+// Writing is read, edit, replace:
+//   - the file is replaced atomically: a temporary file in the same folder, flushed to the disk,
+//     renamed over the target, then the folder flushed, so a crash, a kill or a power cut never
+//     leaves a truncated file; a write into a missing folder fails and changes nothing;
+//   - the temporary file gets the mode of the file it replaces; a new file is created with
+//     0666 less the umask, as any new file;
+//   - a file that is read-only (not writable by us, or without any write permission bit, like the
+//     read-only attribute on Windows) is never replaced: the write fails;
+//   - writers are serialised within the process (a mutex) and between processes (flock on
+//     "<file>.lock" beside the file, held from the read to the rename), so korvane, korvane-demo
+//     and korvanectl sharing one folder never lose each other's keys;
+//   - every failed write is logged with its file and errno.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvane {
 
 // Puts at most size - 1 characters of the value (or of def) into buffer, as the fixed buffer of
 // the Windows call would hold them before its NUL, and returns the number of characters put there.
-// size 0 puts nothing and returns 0.
+// size 0 puts nothing and returns 0. A missing file gives the default.
 std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::string& buffer, std::size_t size,
                                     const std::filesystem::path& file);
@@ -39,5 +36,12 @@ std::size_t GetPrivateProfileString(std::string_view section, std::string_view k
 // Sets one key, creating file, section and key as needed. Returns false when nothing was written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file);
+
+// Sets several keys of one section in one replacement of the file: the file ends as the same
+// writes one by one would leave it, and a reader sees the section before or after, never half
+// written. A refused key is logged and skipped. Returns false when some key was not written.
+bool WritePrivateProfileStrings(std::string_view section,
+                                std::span<const std::pair<std::string, std::string>> keys,
+                                const std::filesystem::path& file);
 
 }  // namespace korvane

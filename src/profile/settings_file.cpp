@@ -52,8 +52,8 @@ std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file) {
   return ReadNumber("Init", "CurConfig", ShortBuffer, file);
 }
 
-void SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString("Init", "CurConfig", std::to_string(n), file);
+bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString("Init", "CurConfig", std::to_string(n), file);
 }
 
 void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset) {
@@ -75,30 +75,33 @@ void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromRes
   p.PointerSpeed = static_cast<std::uint8_t>(ReadNumber(section, "DPI_SPEED", ShortBuffer, file));
 }
 
-void SaveProfile(const std::filesystem::path& file, std::int32_t n) {
-  const std::string section = SectionName("Config", n);
-  for (const auto& [key, value] : ProfileKeys())
-    WritePrivateProfileString(section, key, std::to_string(value), file);
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n) {
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const auto& [key, value] : ProfileKeys()) keys.emplace_back(key, std::to_string(value));
+  // One replacement of the file for the twenty keys: the file ends as twenty writes in this order
+  // would leave it, at the cost of one flush to the disk instead of twenty.
+  return WritePrivateProfileStrings(SectionName("Config", n), keys, file);
 }
 
-void SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL",
-                            std::to_string(CurrentProfile.DpiLevel.load()), file);
+bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL",
+                                   std::to_string(CurrentProfile.DpiLevel.load()), file);
 }
 
-void SaveLedMode(const std::filesystem::path& file, std::int32_t n) {
-  WritePrivateProfileString(SectionName("Config", n), "LED_STATUS",
-                            std::to_string(DownloadedLedMode.load()), file);
+bool SaveLedMode(const std::filesystem::path& file, std::int32_t n) {
+  return WritePrivateProfileString(SectionName("Config", n), "LED_STATUS",
+                                   std::to_string(DownloadedLedMode.load()), file);
 }
 
-void ResetProfiles() {
+bool ResetProfiles() {
   ResetToDefaults();
-  SaveProfile(ConfigFilePath, 1);
+  bool ok = SaveProfile(ConfigFilePath, 1);
   for (std::int32_t n = 5; n >= 2; --n) {
     LoadProfile(ConfigFilePath, n, true);
-    SaveProfile(ConfigFilePath, n);
+    ok = SaveProfile(ConfigFilePath, n) && ok;
   }
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+  return ok;
 }
 
 bool ImportProfile(const std::filesystem::path& path) {
@@ -107,7 +110,7 @@ bool ImportProfile(const std::filesystem::path& path) {
   return true;
 }
 
-void ExportProfile(const std::filesystem::path& path) { SaveProfile(path, ExchangeProfileNumber); }
+bool ExportProfile(const std::filesystem::path& path) { return SaveProfile(path, ExchangeProfileNumber); }
 
 bool HoldsProfile(const std::filesystem::path& file, std::int32_t n) {
   const std::string section = SectionName("Config", n);

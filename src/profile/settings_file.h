@@ -15,8 +15,9 @@
 //   DPI_SETn, DPI_SET_ENn       DpiStep[n-1] and DpiEnabled[n-1] (1 or 0), n = 1..4, pairwise
 //   LED_STATUS                  LedMode
 //   DPI_SPEED                   PointerSpeed
-// Other keys are ignored; a missing key reads as 0. Nothing here reports an error: a failed
-// write is ignored and the in-memory profile is unaffected.
+// Other keys are ignored; a missing key reads as 0. A save returns whether every one of its
+// writes succeeded (a failed write is logged where it fails); the in-memory profile is unaffected
+// either way, and a failed read reads as a missing key.
 #pragma once
 
 #include <cstdint>
@@ -30,25 +31,25 @@ constexpr std::int32_t ExchangeProfileNumber = 7;
 
 // CurConfig of [Init], read with a buffer of 5 characters. No range check.
 std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file);
-void SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
+bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
 
 // Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
 // DownloadedDpiStep equal to the loaded steps.
 void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
-// Writes CurrentProfile as section "Config"+n, one write per key.
-void SaveProfile(const std::filesystem::path& file, std::int32_t n);
-void SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
+// Writes CurrentProfile as section "Config"+n: the keys in order, in one replacement of the file.
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
+bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
 // Writes LED_STATUS from DownloadedLedMode.
-void SaveLedMode(const std::filesystem::path& file, std::int32_t n);
+bool SaveLedMode(const std::filesystem::path& file, std::int32_t n);
 
 // Restore defaults: profile 1 from the built-in defaults, 2..5 from their presets, all saved to
-// ConfigFilePath, then the current profile reloaded.
-void ResetProfiles();
+// ConfigFilePath, then the current profile reloaded. True when every save succeeded.
+bool ResetProfiles();
 
 // Loads section Config7 of a file the user chose into CurrentProfile. A file whose Config7 holds
 // none of the profile's keys (no exported profile at all) changes nothing: false.
 bool ImportProfile(const std::filesystem::path& path);
-void ExportProfile(const std::filesystem::path& path);
+bool ExportProfile(const std::filesystem::path& path);
 
 // Section "Config"+n of file holds at least one of the 20 keys of a profile (an empty value
 // counts). A file without any such section is no settings file the program can use.

@@ -1,6 +1,6 @@
 // The main window's UI state: which item is under the pointer, whether the left button holds it,
 // and the open function pop-up. The window's pointer handlers write it and painting reads it to
-// choose each item's look. The page shown, CurrentPage, lives in device/current_page.h because
+// choose each item's look. The page shown, CurrentPage, lives in device/device_state.h because
 // the animation threads read it too; everything here belongs to the window thread alone.
 #pragma once
 

@@ -1,13 +1,16 @@
 #include "profile/settings_file.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "executor/process_state.h"
 #include "platform/ini_file.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 
@@ -158,6 +161,50 @@ TEST_F(SettingsFileTest, CurrentNumberAndSingleKeysWriteOnlyTheirKey) {
   EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=-4\r\n[Config2]\r\nDPI_LEVEL=3\r\nLED_STATUS=3\r\n");
   EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), -4);
 }
+
+struct SaveCase {
+  const char* name;
+  std::function<bool()> save;
+};
+
+const SaveCase SaveCases[] = {
+    {"CurrentProfileNumber", [] { return SaveCurrentProfileNumber(ConfigFilePath, 2); }},
+    {"Profile", [] { return SaveProfile(ConfigFilePath, 2); }},
+    {"DpiLevel", [] { return SaveDpiLevel(ConfigFilePath, 2); }},
+    {"LedMode", [] { return SaveLedMode(ConfigFilePath, 2); }},
+    {"ResetProfiles", [] { return ResetProfiles(); }},
+    {"ExportProfile", [] { return ExportProfile(ConfigFilePath); }},
+};
+
+class SaveResult : public SettingsFileTest, public testing::WithParamInterface<SaveCase> {
+ protected:
+  void SetUp() override {
+    SettingsFileTest::SetUp();
+    SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override { SetLogSink({}); }
+  std::vector<std::string> log_;
+};
+
+TEST_P(SaveResult, TellsWhetherEveryWriteSucceeded) {
+  const std::string before = "[Init]\r\nCurConfig=1\r\n[Config2]\r\nK1=1\r\n[CfgReset2]\r\nK1=2\r\n";
+  WriteFile(ConfigFilePath, before);
+  CurrentProfile.DpiLevel = 2;
+  EXPECT_TRUE(GetParam().save());
+  EXPECT_NE(ReadFile(ConfigFilePath), before);
+  EXPECT_TRUE(log_.empty());
+
+  // A read-only config.ini is left as it is, and the save says so.
+  WriteFile(ConfigFilePath, before);
+  std::filesystem::permissions(ConfigFilePath, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+  EXPECT_FALSE(GetParam().save());
+  EXPECT_EQ(ReadFile(ConfigFilePath), before);
+  EXPECT_FALSE(log_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveResult, testing::ValuesIn(SaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFileTest, ResetCopiesPresetsAndKeepsModeAndSpeedOfCurrent) {
   // Presets for 2, 4 and 5 only: profile 3 comes out all zero.

@@ -1,0 +1,45 @@
+// The monitor's handling of one input report, from any state of the flags it looks at: a code
+// becomes pending only when nothing is pending and only a press code (above 0xF0) does; the
+// pending code is never changed while one is pending; only the confirmation report (ID 6, code
+// 0) outside the driver's run starts it again.
+//
+// Input: DriverRunning, HostFunctionPending, PendingHostCode, MacroMode, then the report.
+#include <cstdint>
+#include <span>
+
+#include "check.h"
+#include "device/hand_over.h"
+#include "device/input_monitor.h"
+#include "device/status_flags.h"
+#include "profile/profile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvane;
+  if (size < 4) return 0;
+  DriverRunning = data[0] & 1;
+  HostFunctionPending = (data[0] >> 1) & 1;
+  PendingHostCode = data[1];
+  CurrentProfile.MacroMode = data[2] & 3;
+  MacroStopRequest = 0;
+  const std::span<const std::uint8_t> report(data + 3, size - 3);
+
+  const std::int32_t running = DriverRunning, pending = HostFunctionPending;
+  const std::uint8_t code = PendingHostCode;
+  HandleInputReport(report);
+
+  const std::uint8_t id = report.size() > 0 ? report[0] : 0;
+  const std::uint8_t reported = report.size() > 1 ? report[1] : 0;
+  if (pending == 1) {
+    FUZZ_CHECK(HostFunctionPending == 1);
+    FUZZ_CHECK(PendingHostCode == code);
+  } else if (HostFunctionPending == 1) {
+    FUZZ_CHECK(running == 1);
+    FUZZ_CHECK(reported > 0xF0);
+    FUZZ_CHECK(PendingHostCode == reported);
+  } else {
+    FUZZ_CHECK(PendingHostCode == code);
+  }
+  if (running == 0) FUZZ_CHECK((DriverRunning == 1) == (id == ConfirmationReportId && reported == 0));
+  else FUZZ_CHECK(DriverRunning == 1);
+  return 0;
+}

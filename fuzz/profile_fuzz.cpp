@@ -1,0 +1,58 @@
+// A profile loaded from any config.ini, then downloaded to the emulated mouse: no crash, and every
+// feature report the download sends is "07 cmd index value" with cmd 0x10, 0x11 or 0x09 and zero
+// padding.
+//
+// Input: the bytes of config.ini. The download's own writes go to a missing folder and fail (the
+// writer is the ini target's); the load reads the input.
+#include <cstdint>
+#include <memory>
+
+#include "check.h"
+#include "device/device_backends.h"
+#include "device/device_discovery.h"
+#include "device/device_link.h"
+#include "device/emulated_mouse.h"
+#include "device/feature_reports.h"
+#include "device/hand_over.h"
+#include "device/profile_download.h"
+#include "device/status_flags.h"
+#include "fuzz_folder.h"
+#include "platform/log.h"
+#include "profile/app_paths.h"
+#include "profile/profile.h"
+#include "profile/settings_file.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  korvane::SetLogSink([](std::string_view) {});
+  korvane::SetAppDirectory(FuzzFolder() / "missing");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvane;
+  const std::filesystem::path file = PutFile("config.ini", data, size);
+
+  ResetProfileState();
+  ResetDeviceLink();
+  ResetStatusFlags();
+  ClearHandOver();
+  auto mouse = std::make_unique<EmulatedMouse>();
+  HidSystem = mouse.get();
+  FUZZ_CHECK(FindMouse() == 1);
+  // A host-side button would start the blink thread; armed, the download only prompts.
+  BlinkArmed = 1;
+
+  CurrentProfileNumber = LoadCurrentProfileNumber(file);
+  LoadProfile(file, CurrentProfileNumber, false);
+  DownloadProfile();
+
+  for (const auto& report : mouse->FeatureReports()) {
+    FUZZ_CHECK(report.size() == EmulatedMouse::FeatureReportLength);
+    FUZZ_CHECK(report[0] == FeatureReportId);
+    FUZZ_CHECK(report[1] == ButtonMapCommand || report[1] == WheelCommand || report[1] == DpiLedCommand);
+    for (std::size_t i = 4; i < report.size(); ++i) FUZZ_CHECK(report[i] == 0);
+  }
+  ResetDeviceLink();
+  HidSystem = nullptr;
+  return 0;
+}

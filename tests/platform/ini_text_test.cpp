@@ -1,0 +1,95 @@
+// The in-memory layer: what a write leaves in the text, and what it refuses.
+#include "platform/ini_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace korvane {
+namespace {
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  const char* section;
+  const char* key;
+  const char* value;
+  std::string expected;
+};
+
+// A last line without a line end gets one before anything is added after it; a lone CR there
+// only lacks its LF, so the line's value keeps reading without a CR.
+const EditCase EditCases[] = {
+    {"LoneCrThenNewSection", "[s]\r\nk=abc\r", "t", "x", "1", "[s]\r\nk=abc\r\n[t]\r\nx=1\r\n"},
+    {"LoneCrThenNewKey", "[s]\r\nk=abc\r", "s", "x", "1", "[s]\r\nk=abc\r\nx=1\r\n"},
+    {"LoneCrHeaderThenNewKey", "[s]\r", "s", "x", "1", "[s]\r\nx=1\r\n"},
+    {"LfFileLoneCrThenNewSection", "[s]\nk=abc\r", "t", "x", "1", "[s]\nk=abc\r\n[t]\nx=1\n"},
+    {"NoLineEndThenNewSection", "[s]\r\nk=abc", "t", "x", "1", "[s]\r\nk=abc\r\n[t]\r\nx=1\r\n"},
+    {"NoLineEndThenNewKey", "[s]\nk=abc", "s", "x", "1", "[s]\nk=abc\nx=1\n"},
+    {"LoneCrValueReplaced", "[s]\r\nk=abc\r", "s", "k", "7", "[s]\r\nk=7\r"},
+};
+
+class IniTextEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(IniTextEdit, WritesTheExpectedBytesAndKeepsOtherValues) {
+  const EditCase& c = GetParam();
+  std::optional<std::string> out = WriteProfileString(c.text, c.section, c.key, c.value);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, c.expected);
+  EXPECT_EQ(FindProfileValue(*out, c.section, c.key), std::optional<std::string_view>(c.value));
+  if (std::string(c.key) != "k") {
+    EXPECT_EQ(FindProfileValue(*out, "s", "k"), FindProfileValue(c.text, "s", "k"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniTextEdit, testing::ValuesIn(EditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+// Each would write a line that no read finds under these names, or lines nobody asked for.
+const RefusedCase RefusedCases[] = {
+    {"EmptyKey", "s", "", "v"},
+    {"LineBreakInValue", "s", "k", "one\ntwo"},
+    {"CrInKey", "s", "k\r", "v"},
+    {"LineBreakInSection", "s\nt", "k", "v"},
+    {"EqualsInKey", "s", "a=b", "v"},
+    {"CommentKey", "s", ";k", "v"},
+    {"SectionHeaderKey", "s", "[t]", "v"},
+    {"BracketKeyWithBracketInValue", "s", "[k", "v]"},
+    {"BlankAroundKey", "s", " k", "v"},
+    {"TabAfterKey", "s", "k\t", "v"},
+    {"BlankAroundSection", " s", "k", "v"},
+};
+
+class IniTextRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(IniTextRefused, WritesNothing) {
+  const RefusedCase& c = GetParam();
+  EXPECT_FALSE(AcceptsProfileString(c.section, c.key, c.value));
+  EXPECT_EQ(WriteProfileString("[s]\r\nk=1\r\n", c.section, c.key, c.value), std::nullopt);
+  EXPECT_EQ(WriteProfileString("", c.section, c.key, c.value), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniTextRefused, testing::ValuesIn(RefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniText, ReadsWithTheBufferSizeOfTheCall) {
+  const std::string text = "\xEF\xBB\xBF[Sec]\r\nKey = \"12345\" \r\n";
+  std::string buffer;
+  EXPECT_EQ(GetProfileString(text, "sec", "KEY", "", buffer, 5), 4u);
+  EXPECT_EQ(buffer, "1234");
+  EXPECT_EQ(GetProfileString(text, "sec", "other", "dflt  ", buffer, 10), 4u);
+  EXPECT_EQ(buffer, "dflt");
+  EXPECT_EQ(GetProfileString(text, "sec", "KEY", "", buffer, 0), 0u);
+  EXPECT_EQ(buffer, "");
+}
+
+}  // namespace
+}  // namespace korvane
