@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Huge> huge = HugeReports(descriptor);
   FUZZ_CHECK(huge.size() == caps->size());
   for (std::size_t i = 0; i < caps->size(); ++i) {
-    if (huge[i].input) FUZZ_CHECK((*caps)[i].InputReportByteLength == 0xFFFF);
-    if (huge[i].feature) FUZZ_CHECK((*caps)[i].FeatureReportByteLength == 0xFFFF);
+    if (huge[i].input) FUZZ_CHECK((*caps)[i].caps.InputReportByteLength == 0xFFFF);
+    if (huge[i].feature) FUZZ_CHECK((*caps)[i].caps.FeatureReportByteLength == 0xFFFF);
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "check.h"
 #include "device/hand_over.h"
 #include "device/input_monitor.h"
-#include "device/status_flags.h"
+#include "device/device_state.h"
 #include "profile/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,14 +8,12 @@
 #include <memory>
 
 #include "check.h"
-#include "device/device_backends.h"
 #include "device/device_discovery.h"
-#include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
 #include "device/hand_over.h"
 #include "device/profile_download.h"
-#include "device/status_flags.h"
 #include "fuzz_folder.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"

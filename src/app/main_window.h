@@ -117,8 +117,8 @@ class CQOV_GMouseDlg : public QWidget {
   void GoToPage(int page);
   void ImportProfileControl();
   void ExportProfileControl();
-  // The user is told once when section n of file does not hold the profile just saved there.
-  void TellIfNotSaved(const std::filesystem::path& file, std::int32_t n);
+  // Tells the user once that a save or download could not write file.
+  void TellNotSaved(const std::filesystem::path& file);
   // Repaints at once: the whole client area, or on the macro page only what lies outside its
   // controls.
   void PaintHover();

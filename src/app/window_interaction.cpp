@@ -125,9 +125,9 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   else if (item == ImportProfileItem) ImportProfileControl();
   else if (item == ExportProfileItem) ExportProfileControl();
   else if (item == SaveItem) {
-    SaveProfile(ConfigFilePath, CurrentProfileNumber);
+    const bool saved = SaveProfile(ConfigFilePath, CurrentProfileNumber);
     update();
-    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
+    if (!saved) TellNotSaved(ConfigFilePath);
   } else if (Between(item, FirstButtonItem, LastButtonItem)) OpenFunctionMenu(item);
   else if (Between(item, FirstDpiEnableItem, FirstDpiEnableItem + DpiLevelCount - 1))
     ToggleDpiLevelEnabled(item - FirstDpiEnableItem);
@@ -181,8 +181,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     HideToTray();
     update();
   } else if (item == ApplyItem) {
-    DownloadProfile();
-    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
+    if (!DownloadProfile()) TellNotSaved(ConfigFilePath);
   } else if (Between(item, FirstProfileItem, FirstProfileItem + 4)) {
     CurrentProfileNumber = item - 3;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
@@ -195,10 +194,9 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     MainHotItem = NoItem;
     HideToTray();
   } else if (item == RestoreDefaultsItem) {
-    ResetProfiles();
+    const bool reset = ResetProfiles();
     RestoreDefaultMacros();
-    DownloadProfile();
-    TellIfNotSaved(ConfigFilePath, CurrentProfileNumber);
+    if (!DownloadProfile() || !reset) TellNotSaved(ConfigFilePath);
   }
 }
 
@@ -233,15 +231,14 @@ void CQOV_GMouseDlg::ImportProfileControl() {
 void CQOV_GMouseDlg::ExportProfileControl() {
   if (!ChooseFile) return;
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser)) {
-    ExportProfile(*path);
+    const bool saved = ExportProfile(*path);
     update();
-    TellIfNotSaved(*path, ExchangeProfileNumber);
+    if (!saved) TellNotSaved(*path);
   }
 }
 
-void CQOV_GMouseDlg::TellIfNotSaved(const std::filesystem::path& file, std::int32_t n) {
-  if (ProfileSaved(file, n)) return;
-  LogFailure(Fault::System, "cannot save the profile to", file.string());
+void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
+  // The write itself logged its errno.
   ShowMessageBox(QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
 }
 

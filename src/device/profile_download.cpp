@@ -18,11 +18,11 @@ std::uint8_t SpeedToApply(std::uint8_t speed) { return speed == 8 ? 7 : speed; }
 
 }  // namespace
 
-void DownloadProfile() {
+bool DownloadProfile() {
   Profile& p = CurrentProfile;
   DriverRunning = 1;
-  SaveCurrentProfileNumber(ConfigFilePath, CurrentProfileNumber);
-  SaveProfile(ConfigFilePath, SnapshotProfileNumber);
+  bool saved = SaveCurrentProfileNumber(ConfigFilePath, CurrentProfileNumber);
+  saved = SaveProfile(ConfigFilePath, SnapshotProfileNumber) && saved;
 
   for (int b = 1; b <= ButtonCount; ++b) {
     const DeviceMapping mapping = DeviceCodeFor(p.ButtonFunction[b]);
@@ -56,7 +56,7 @@ void DownloadProfile() {
     speed->SetMouseSpeed(AppliedPointerSpeed);
   }
 
-  SaveProfile(ConfigFilePath, CurrentProfileNumber);
+  return SaveProfile(ConfigFilePath, CurrentProfileNumber) && saved;
 }
 
 void CloseDeviceSession() {

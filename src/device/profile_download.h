@@ -10,8 +10,8 @@ namespace korvane {
 // BlinkThread unless one is armed); the wheel report; the DPI/LED report after copying the steps
 // and LED mode into the download copies; a repaint; the pointer speed (8 becomes 7) when it can
 // be read; the profile saved. Runs to the end whatever the sends return. Window or executor
-// thread.
-void DownloadProfile();
+// thread. True when every save reached config.ini.
+bool DownloadProfile();
 
 // The close report when the mouse is open, then the pointer speed back to 10 when it can be read.
 void CloseDeviceSession();

@@ -1,7 +1,6 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
-#include "platform/log.h"
 #include "profile/app_paths.h"
 
 namespace korvane {
@@ -78,27 +76,18 @@ void LoadMacroFile(const std::filesystem::path& path) {
 }
 
 bool SaveMacroFile(const std::filesystem::path& path) {
-  // The error of the first failed write: the later ones usually fail alike.
-  int error = 0;
-  bool ok = true;
-  auto write = [&](std::string_view key, std::string_view value) {
-    errno = 0;
-    if (WritePrivateProfileString(Section, key, value, path)) return;
-    if (ok) error = errno;
-    ok = false;
-  };
-
-  int count = MacroCount;
-  write(CountKey, std::to_string(count));
-  std::string line;
-  line.reserve(MacroLineLength);
+  // The count and every macro line in one replacement of the file: a reader never sees a count
+  // without its macros, and a failure is logged once, by the write.
+  std::vector<std::pair<std::string, std::string>> keys;
+  const int count = MacroCount;
+  keys.emplace_back(CountKey, std::to_string(count));
   for (int i = 0; i < count && i < MacroSlotCount; ++i) {
-    line.clear();
+    std::string line;
+    line.reserve(MacroLineLength);
     for (int g = 0; g < GroupCount; ++g) AppendThreeDigits(line, MacroTable[i].Byte(GroupOffset(g)));
-    write(MacroKey(i), line);
+    keys.emplace_back(MacroKey(i), std::move(line));
   }
-  if (!ok) LogFailure(Fault::System, "cannot write", path.string(), error);
-  return ok;
+  return WritePrivateProfileStrings(Section, keys, path);
 }
 
 bool MacroTableChanged() { return SaveMacroFile(MacroFilePath); }

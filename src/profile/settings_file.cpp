@@ -124,18 +124,6 @@ bool HoldsProfile(const std::filesystem::path& file, std::int32_t n) {
   return false;
 }
 
-bool ProfileSaved(const std::filesystem::path& file, std::int32_t n) {
-  const std::string section = SectionName("Config", n);
-  // Room for any 32-bit value in decimal, and one character more to see a longer one.
-  constexpr std::size_t Room = 13;
-  std::string text;
-  for (const auto& [key, value] : ProfileKeys()) {
-    GetPrivateProfileString(section, key, "", text, Room, file);
-    if (text != std::to_string(value)) return false;
-  }
-  return true;
-}
-
 std::string FormatProfile() {
   std::string out;
   for (const auto& [key, value] : ProfileKeys()) out += key + "=" + std::to_string(value) + "\n";

@@ -55,9 +55,6 @@ bool ExportProfile(const std::filesystem::path& path);
 // counts). A file without any such section is no settings file the program can use.
 bool HoldsProfile(const std::filesystem::path& file, std::int32_t n);
 
-// Section "Config"+n of file holds every key of the current profile with the value SaveProfile
-// writes for it: a save or a download reached the file.
-bool ProfileSaved(const std::filesystem::path& file, std::int32_t n);
 
 // The 20 keys of the current profile exactly as SaveProfile would write them, one "KEY=value\n" a
 // line, in order.

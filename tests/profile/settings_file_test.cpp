@@ -281,19 +281,6 @@ TEST_F(SettingsFileTest, ImportOfOneKeyLoadsTheRestAsZero) {
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 0);
 }
 
-TEST_F(SettingsFileTest, ProfileSavedSeesEveryKeyOfTheSave) {
-  ResetToDefaults();
-  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
-  SaveProfile(ConfigFilePath, 2);
-  EXPECT_TRUE(ProfileSaved(ConfigFilePath, 2));
-  CurrentProfile.PointerSpeed = 9;  // the last key written
-  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
-  SaveProfile(ConfigFilePath, 2);
-  EXPECT_TRUE(ProfileSaved(ConfigFilePath, 2));
-  CurrentProfile.ButtonFunction[1] = 12;  // the first
-  EXPECT_FALSE(ProfileSaved(ConfigFilePath, 2));
-}
-
 TEST_F(SettingsFileTest, ShippedConfigHasFiveProfilesAndFourFullPresets) {
   const std::filesystem::path shipped = SHIPPED_CONFIG;
   EXPECT_EQ(LoadCurrentProfileNumber(shipped), 1);

@@ -97,12 +97,14 @@ bool ProfileNumber(Args args, std::size_t at, const std::filesystem::path& confi
   return true;
 }
 
-void Download(int n) {
+// False when config.ini could not be written (the write logged why).
+bool Download(int n) {
   korvane::CurrentProfileNumber = n;
   korvane::LoadProfile(korvane::ConfigFilePath, n, false);
-  korvane::DownloadProfile();
+  const bool saved = korvane::DownloadProfile();
   // A download that enters the wait starts the blink; it has nothing to show here.
   korvane::StopWorkers();
+  return saved;
 }
 
 int Reports(Args args) {
@@ -156,7 +158,7 @@ int Apply(Args args) {
   korvane::HidSystem = bus.get();
   korvane::SystemPointerSpeed = speed.get();
   const bool found = korvane::FindMouse() == 1 && korvane::DeviceLink.WriteHandle.load();
-  if (found) Download(n);
+  const bool saved = found && Download(n);
   korvane::ResetDeviceLink();
   korvane::HidSystem = nullptr;
   korvane::SystemPointerSpeed = nullptr;
@@ -168,6 +170,10 @@ int Apply(Args args) {
   if (korvane::DriverRunning == 0)
     std::cout << "the mouse now waits for a press of button " << korvane::PromptButtonNumber
               << "; its host-side functions need the running program\n";
+  if (!saved) {
+    std::cerr << "korvanectl: apply: " << korvane::ConfigFilePath.string() << " could not be updated\n";
+    return 1;
+  }
   return 0;
 }
 
