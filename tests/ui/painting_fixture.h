@@ -18,6 +18,7 @@
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 #include "skin/window_shape.h"
+#include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/ui_state.h"
 #include "ui/window_painting.h"
@@ -66,6 +67,7 @@ class PaintingTest : public testing::Test {
     ResetStatusFlags();
     ResetMacroState();
     ResetUiState();
+    ResetFunctionMenuState();
     CurrentPage = MainPage;
     Recording = false;
     DownLineCount = 0;
@@ -79,6 +81,7 @@ class PaintingTest : public testing::Test {
 
   void TearDown() override {
     ResetUiState();
+    ResetFunctionMenuState();
     ResetSkinState();
     ResetWindowShape();
     ResetProfileState();
@@ -105,7 +108,7 @@ class PaintingTest : public testing::Test {
     CurrentProfileNumber = 1;
   }
 
-  QImage Compose() { return ComposePicture(pictures_); }
+  QImage Compose() { return ComposePicture(pictures_, CurrentPaintTexts()); }
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {

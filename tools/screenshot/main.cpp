@@ -250,15 +250,15 @@ int main(int argc, char** argv) {
   Hover(window, MainLayout[FirstButtonItem + 2]);
   Press(window, MainLayout[FirstButtonItem + 2]);
   Release(window, MainLayout[FirstButtonItem + 2]);
-  if (auto* menu = dynamic_cast<CMenuDlg*>(FunctionMenu.data())) {
+  if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
-    if (SubMenu) {
-      const QSize subRow = SubMenu->RowSize();
-      Send(*SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+    if (PopUp.SubMenu) {
+      const QSize subRow = PopUp.SubMenu->RowSize();
+      Send(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
-    const QImage shot = SubMenu ? Composite(window, {menu, SubMenu.data()}) : Composite(window, {menu});
+    const QImage shot = PopUp.SubMenu ? Composite(window, {menu, PopUp.SubMenu.data()}) : Composite(window, {menu});
     ok = Save(out, "function_menu.png", shot) && ok;
   } else {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");
