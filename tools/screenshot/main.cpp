@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   DriverRunning = 0;
   PromptButtonNumber = prompt;
   BlinkVisible = 1;
-  MainHotItem = FirstButtonItem + 2;
+  MainHotItem = ItemOfButton(3);
   Show(window);
   ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
 
@@ -247,9 +247,9 @@ int main(int argc, char** argv) {
 
   // The function pop-up under button 3's field with row 8 hot and its second list open, one row
   // of that list under the pointer.
-  Hover(window, MainLayout[FirstButtonItem + 2]);
-  Press(window, MainLayout[FirstButtonItem + 2]);
-  Release(window, MainLayout[FirstButtonItem + 2]);
+  Hover(window, MainLayout[ItemOfButton(3)]);
+  Press(window, MainLayout[ItemOfButton(3)]);
+  Release(window, MainLayout[ItemOfButton(3)]);
   if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
