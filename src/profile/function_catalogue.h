@@ -75,13 +75,12 @@ struct FunctionCategory {
 };
 
 constexpr std::array<FunctionCategory, 4> FunctionCategories = {{
-    {7, 9, 10, -1, false},                                 // mouse functions, 11..19
-    {8, 6, 20, 2, false},                                  // multimedia, 21..26
+    {7, 9, 10, -1, false},                            // mouse functions, 11..19
+    {8, 6, 20, 2, false},                             // multimedia, 21..26
     {9, MacroRows, FirstMacroFunction - 1, 0, true},  // macros, 41..
-    {10, 10, CopyFunction - 1, 0, false},                  // shortcuts, 31..40
+    {10, 10, CopyFunction - 1, 0, false},             // shortcuts, 31..40
 }};
 constexpr std::int32_t FirstCategoryRow = FunctionCategories.front().row;
-constexpr std::int32_t LastCategoryRow = FunctionCategories.back().row;
 
 // The category of a first-list row, or null for rows 1..6 and anything else.
 constexpr const FunctionCategory* CategoryOfRow(std::int32_t row) {
