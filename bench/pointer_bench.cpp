@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
           Send(window, QEvent::MouseButtonPress, field);
         }));
         Send(window, QEvent::MouseButtonRelease, field);
-        if (auto* menu = dynamic_cast<CMenuDlg*>(FunctionMenu.data())) {
+        if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
           const QSize row = menu->RowSize();
           const QPoint category(row.width() / 2, (7 + i % 4) * row.height() + row.height() / 2);
           second.push_back(Timed([&] { Send(*menu, QEvent::MouseMove, category); }));

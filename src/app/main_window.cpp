@@ -11,6 +11,7 @@
 #include "macro/macro_page.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
+#include "ui/function_menu.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -54,6 +55,8 @@ void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
 }
 
 void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
+  // A choice in the second list asked for the lists to close: done before anything is drawn.
+  ActOnCloseFunctionMenu();
   QPainter painter(this);
   ComposeWindow(painter, size(), isMinimized(), pictures_);
 }

@@ -30,6 +30,7 @@
 #include "skin/skin_messages.h"
 #include "skin/window_shape.h"
 #include "ui/app_icon.h"
+#include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
@@ -139,7 +140,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   LoadMacroFile(MacroFilePath);
 
-  FunctionMenuOpen = false;
+  PopUp.FunctionMenuOpen = false;
 
   const int events = MacroTable[CurrentMacro].EventCount();
   EventListLine = events > 0 ? 2 * events - 2 : 0;

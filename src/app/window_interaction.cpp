@@ -75,7 +75,7 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
   // The lists do not take the focus from the window: Escape here closes them too.
-  if (event->key() == Qt::Key_Escape && FunctionMenuOpen) return CloseFunctionLists();
+  if (event->key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return CloseFunctionLists();
   QWidget::keyPressEvent(event);
 }
 
@@ -114,9 +114,9 @@ void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
 
 void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   // Every press on the main page first closes an open pop-up, wherever it lands.
-  if (FunctionMenuOpen) {
+  if (PopUp.FunctionMenuOpen) {
     DestroyFunctionMenu();
-    FunctionMenuOpen = false;
+    PopUp.FunctionMenuOpen = false;
   }
   const std::int32_t item = MainHotItem;
   if (item == NoItem) DragWindow(screenPoint);
@@ -129,13 +129,13 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
     update();
     if (!saved) TellNotSaved(ConfigFilePath);
   } else if (Between(item, FirstButtonItem, LastButtonItem)) OpenFunctionMenu(item);
-  else if (Between(item, FirstDpiEnableItem, FirstDpiEnableItem + DpiLevelCount - 1))
+  else if (Between(item, FirstDpiEnableItem, LastDpiEnableItem))
     ToggleDpiLevelEnabled(item - FirstDpiEnableItem);
   else if (Between(item, FirstWheelItem, FirstWheelItem + 1)) SetWheelMode(item - FirstWheelItem);
-  else if (Between(item, FirstDpiSelectItem, FirstDpiSelectItem + DpiLevelCount - 1))
+  else if (Between(item, FirstDpiSelectItem, LastDpiSelectItem))
     SelectDpiLevel(item - FirstDpiSelectItem);
   else if (Between(item, FirstDpiStopItem, LastMainHitItem))
-    SetDpiStep((item - FirstDpiStopItem) / DpiStepCount, (item - FirstDpiStopItem) % DpiStepCount);
+    SetDpiStep(DpiLevelOfStopItem(item), DpiStepOfStopItem(item));
 }
 
 void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
@@ -152,7 +152,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case MacroModeItem: ToggleMacroMode(); break;
     case FirstPointerSpeedItem:
     case FirstPointerSpeedItem + 1:
-    case FirstPointerSpeedItem + 2: SetPointerSpeed(static_cast<std::uint8_t>(AdvanceHotItem)); break;
+    case LastPointerSpeedItem: SetPointerSpeed(static_cast<std::uint8_t>(AdvanceHotItem)); break;
     case NoItem:
       if (MainHotItem == NoItem) DragWindow(screenPoint);
       break;
@@ -163,7 +163,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
 void CQOV_GMouseDlg::PressOnColorPage(QPoint screenPoint) {
   if (MainHotItem == MainTabItem) return GoToPage(MainPage);
   if (MainHotItem == AdvancedTabItem) return GoToPage(AdvancedPage);
-  if (Between(ColorHotItem, FirstLedModeItem, FirstLedModeItem + 3))
+  if (Between(ColorHotItem, FirstLedModeItem, LastLedModeItem))
     SetLedMode(static_cast<std::uint8_t>(ColorHotItem - FirstLedModeItem));
   else if (ColorHotItem == NoItem && MainHotItem == NoItem) DragWindow(screenPoint);
 }
@@ -182,8 +182,8 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     update();
   } else if (item == ApplyItem) {
     if (!DownloadProfile()) TellNotSaved(ConfigFilePath);
-  } else if (Between(item, FirstProfileItem, FirstProfileItem + 4)) {
-    CurrentProfileNumber = item - 3;
+  } else if (Between(item, FirstProfileItem, LastProfileItem)) {
+    CurrentProfileNumber = ProfileOfItem(item);
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
     update();
   } else if (item == MinimiseItem) {
@@ -248,14 +248,14 @@ void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
   const QPoint corner = mapToGlobal(QPoint(0, 0));
   PopupLeft = corner.x() + field.x;
   PopupTop = corner.y() + field.y + field.height;
-  if (!OtherButtonHasLeftClick(item - 16)) {
+  if (!OtherButtonHasLeftClick(ButtonOfItem(item))) {
     WarningDlg warning(this);
     if (warning.exec() == WarningDlg::Cancelled) return;
   }
   auto* menu = new CMenuDlg(this);
-  FunctionMenu = menu;
+  PopUp.FunctionMenu = menu;
   menu->setGeometry(PopupLeft, PopupTop, MenuWindowSize.width(), MenuWindowSize.height());
-  FunctionMenuOpen = true;
+  PopUp.FunctionMenuOpen = true;
   menu->show();
 }
 

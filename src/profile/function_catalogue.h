@@ -16,8 +16,13 @@
 //
 // DeviceCode 31 (HostFunctionCode) makes the mouse report presses of that button to us instead of
 // acting on them.
+//
+// The function pop-up offers them in a first list of ten rows: rows 1..6 hold function code = row,
+// rows 7..10 are categories, each with a second list (FunctionCategories). Every list row shows
+// the skin's text of its code (FunctionTexts); a category row shows the text of its own row number.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace korvane {
@@ -51,6 +56,42 @@ constexpr FunctionCode LastMacroFunction = 52;
 constexpr std::int32_t DpiCycleWrap = 2;
 constexpr std::int32_t DpiCycleUp = 1;
 constexpr std::int32_t DpiCycleDown = -1;
+
+constexpr int MenuRowCount = 10;         // rows of the first list
+constexpr int LastDirectRow = 6;         // rows 1..6 hold their own function code
+constexpr int SubMenuMaskRowCount = 12;  // rows the skin's second-list pictures hold: the longest list
+constexpr int MacroRows = -1;            // a category with one row for each macro (MacroCount)
+
+// A category row of the first list and its second list. Entry a (from 1) of the second list holds
+// function code codeBase + a. The second list's top lies topRows rows of the first list below the
+// first list's top; a list that endsLevel is placed instead so that its last entry is level with
+// its category row.
+struct FunctionCategory {
+  std::int32_t row;
+  int rows;  // or MacroRows
+  FunctionCode codeBase;
+  int topRows;
+  bool endsLevel;
+};
+
+constexpr std::array<FunctionCategory, 4> FunctionCategories = {{
+    {7, 9, 10, -1, false},                            // mouse functions, 11..19
+    {8, 6, 20, 2, false},                             // multimedia, 21..26
+    {9, MacroRows, FirstMacroFunction - 1, 0, true},  // macros, 41..
+    {10, 10, CopyFunction - 1, 0, false},             // shortcuts, 31..40
+}};
+constexpr std::int32_t FirstCategoryRow = FunctionCategories.front().row;
+
+// The category of a first-list row, or null for rows 1..6 and anything else.
+constexpr const FunctionCategory* CategoryOfRow(std::int32_t row) {
+  for (const FunctionCategory& c : FunctionCategories)
+    if (c.row == row) return &c;
+  return nullptr;
+}
+
+// The second list's top, in rows of the first list from the first list's top, for a list of
+// `rows` entries.
+constexpr int SubMenuTopRows(const FunctionCategory& c, int rows) { return c.endsLevel ? c.row - rows : c.topRows; }
 
 struct DeviceMapping {
   bool hasCode = false;        // false: the download sends no report for such a button

@@ -2,8 +2,9 @@
 // the skin's INI files once at start-up. Item numbers are the INI key numbers; what each one means
 // is in layout_items.h.
 //
-// The tables are written at start-up and read by the window thread only; painting rewrites the
-// texts of a few items (the status line, the record button, the two counters) before drawing them.
+// The tables are written at start-up and read by the window thread only. A few items show texts
+// that change (the status line, the record button, the two counters): painting draws those from
+// texts it takes for each paint and leaves the tables as the skin gives them.
 #pragma once
 
 #include <array>

@@ -22,6 +22,11 @@
 // WarningLayout: 0 confirm   1 cancel   2 the message.
 #pragma once
 
+#include <cstdint>
+
+#include "profile/led_modes.h"
+#include "profile/profile.h"
+
 namespace korvane {
 
 // MainLayout
@@ -30,6 +35,7 @@ constexpr int StatusLineItem = 1;
 constexpr int CloseItem = 2;
 constexpr int ApplyItem = 3;
 constexpr int FirstProfileItem = 4;  // profile n is item n + 3
+constexpr int LastProfileItem = 8;
 constexpr int MainTabItem = 9;       // tab of page p is item 9 + p
 constexpr int AdvancedTabItem = 10;
 constexpr int ColorTabItem = 11;
@@ -39,11 +45,13 @@ constexpr int ImportProfileItem = 14;
 constexpr int ExportProfileItem = 15;
 constexpr int RestoreDefaultsItem = 16;
 constexpr int LastHeaderItem = 16;
-// Function fields of buttons 1..7 are FirstButtonItem..LastButtonItem (profile/profile.h).
+// Function fields of buttons 1..7 are FirstButtonItem..LastButtonItem (profile/profile.h), 17..23.
 constexpr int FirstDpiEnableItem = 27;  // + level
 constexpr int FirstWheelItem = 32;      // + wheel option
 constexpr int FirstDpiSelectItem = 41;  // + level
 constexpr int FirstDpiStopItem = 45;    // + 5 * level + step
+constexpr int LastDpiSelectItem = FirstDpiSelectItem + DpiLevelCount - 1;
+constexpr int LastDpiEnableItem = FirstDpiEnableItem + DpiLevelCount - 1;
 constexpr int LastMainHitItem = 64;
 constexpr int FirstDpiMarkerItem = 65;  // + level
 constexpr int FirstMouseButtonItem = 69;  // button b is item 68 + b
@@ -51,6 +59,7 @@ constexpr int LastMainTextItem = 36;
 
 // ColorLayout
 constexpr int FirstLedModeItem = 0;  // + mode
+constexpr int LastLedModeItem = FirstLedModeItem + LedModeCount - 1;
 constexpr int DpiReadoutItem = 9;
 constexpr int LedSwatchItem = 11;
 constexpr int LastColorHitItem = 4;
@@ -66,9 +75,23 @@ constexpr int RepeatCountItem = 5;
 constexpr int RepeatModeItem = 6;
 constexpr int MacroModeItem = 7;
 constexpr int FirstPointerSpeedItem = 8;  // the item number is the speed: 8, 9, 10
+constexpr int LastPointerSpeedItem = 10;
 constexpr int LastAdvanceHitItem = 11;
 constexpr int KeyDownCountItem = 14;
 constexpr int KeyUpCountItem = 15;
+
+// What an item number says and back. Values read from config.ini may lie anywhere, so the ones
+// painting takes from a profile work in 64 bits.
+constexpr int ButtonOfItem(int item) { return item - FirstButtonItem + 1; }  // function field -> 1..7
+constexpr int ItemOfButton(int button) { return FirstButtonItem - 1 + button; }
+constexpr std::int32_t ProfileOfItem(int item) { return item - FirstProfileItem + 1; }  // 1..5
+constexpr std::int64_t ItemOfProfile(std::int64_t profile) { return FirstProfileItem - 1 + profile; }
+constexpr int TabItemOfPage(int page) { return MainTabItem + page; }
+constexpr std::int64_t MouseButtonItem(std::int64_t button) { return FirstMouseButtonItem - 1 + button; }
+constexpr std::int64_t DpiMarkerItem(std::int64_t level) { return FirstDpiMarkerItem + level; }
+constexpr int DpiStopItem(int level, int step) { return FirstDpiStopItem + DpiStepCount * level + step; }
+constexpr int DpiLevelOfStopItem(int item) { return (item - FirstDpiStopItem) / DpiStepCount; }
+constexpr int DpiStepOfStopItem(int item) { return (item - FirstDpiStopItem) % DpiStepCount; }
 
 // WarningLayout
 constexpr int WarningConfirmItem = 0;

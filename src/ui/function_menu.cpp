@@ -19,35 +19,13 @@
 
 namespace korvane {
 
+FunctionPopUp PopUp;
 std::int32_t MenuHotRow = NoRow;
 bool MenuHeld = false;
-QPointer<CSubMenuDlg> SubMenu;
-bool SubMenuOpen = false;
 std::int32_t SubMenuItemCount = 0;
 std::int32_t LastSubMenuChoice = 0;
 
 namespace {
-
-constexpr std::int32_t FirstCategoryRow = 7;
-constexpr std::int32_t MacroCategoryRow = 9;
-constexpr std::int32_t LastCategoryRow = 10;
-constexpr std::int32_t LastDirectRow = 6;
-
-// Each category's rows and the code before its first row.
-struct Category {
-  int rows;
-  std::int32_t codeBase;
-};
-
-Category CategoryOf(std::int32_t row) {
-  switch (row) {
-    case 7: return {9, 10};
-    case 8: return {6, 20};
-    case 9: return {MacroCount.load(), 40};
-    case 10: return {10, 30};
-    default: return {0, 0};
-  }
-}
 
 // A window of the pop-ups: frameless, owned by its opener and kept above it, never closed by a
 // lost focus, with the pointer followed while no button is held. Like a menu it bypasses the
@@ -99,7 +77,7 @@ QImage ComposeList(PictureCache& pictures, const PagePictures& files, QSize row,
 }  // namespace
 
 QWidget* FunctionListAt(QPoint screenPoint) {
-  for (QWidget* list : {static_cast<QWidget*>(SubMenu.data()), FunctionMenu.data()}) {
+  for (QWidget* list : {static_cast<QWidget*>(PopUp.SubMenu.data()), PopUp.FunctionMenu.data()}) {
     if (!list || !list->isVisible()) continue;
     if (InWindowShape(*list, list->mapFromGlobal(screenPoint))) return list;
   }
@@ -107,17 +85,28 @@ QWidget* FunctionListAt(QPoint screenPoint) {
 }
 
 void CloseFunctionLists() {
-  if (FunctionMenu) FunctionMenu->hide();
+  if (PopUp.FunctionMenu) PopUp.FunctionMenu->hide();
   // A second list whose first list is already gone.
-  if (SubMenu) SubMenu->hide();
+  if (PopUp.SubMenu) PopUp.SubMenu->hide();
+}
+
+void DestroyFunctionMenu() {
+  DestroyPopUp(PopUp.FunctionMenu.data());
+  PopUp.FunctionMenu = nullptr;
+}
+
+void ActOnCloseFunctionMenu() {
+  if (!PopUp.CloseFunctionMenu) return;
+  PopUp.CloseFunctionMenu = false;
+  DestroyFunctionMenu();
 }
 
 void ResetFunctionMenuState() {
-  DestroyPopUp(SubMenu.data());
-  SubMenu = nullptr;
+  DestroyPopUp(PopUp.SubMenu.data());
+  DestroyFunctionMenu();
+  PopUp = FunctionPopUp{};
   MenuHotRow = NoRow;
   MenuHeld = false;
-  SubMenuOpen = false;
   SubMenuItemCount = 0;
   LastSubMenuChoice = 0;
 }
@@ -136,12 +125,20 @@ QSize ListRowSize(PictureCache& pictures, const char* mask, const char* normal, 
   return QSize(0, 0);
 }
 
-int SubMenuRowCount(std::int32_t category) { return CategoryOf(category).rows; }
+int SubMenuRowCount(std::int32_t category) {
+  const FunctionCategory* c = CategoryOfRow(category);
+  if (!c) return 0;
+  return c->rows == MacroRows ? MacroCount.load() : c->rows;
+}
 
-std::int32_t SubMenuCode(std::int32_t category, int a) { return CategoryOf(category).codeBase + a; }
+std::int32_t SubMenuCode(std::int32_t category, int a) {
+  const FunctionCategory* c = CategoryOfRow(category);
+  return c ? c->codeBase + a : a;
+}
 
 QString SubMenuText(std::int32_t category, int a) {
-  if (category == MacroCategoryRow) {
+  const FunctionCategory* c = CategoryOfRow(category);
+  if (c && c->rows == MacroRows) {
     if (a < 1 || a > MacroSlotCount) return {};
     return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(a - 1)].Name());
   }
@@ -212,35 +209,30 @@ void CMenuDlg::keyPressEvent(QKeyEvent* event) {
 void CMenuDlg::hideEvent(QHideEvent*) {
   // The second list is a window of its own: hiding this one would leave it on screen until this
   // object is deleted, which a modal dialog opened at once (the warning, a file chooser) delays.
-  if (!SubMenuOpen) return;
-  SubMenuOpen = false;
-  DestroyPopUp(SubMenu.data());
-  SubMenu = nullptr;
+  if (!PopUp.SubMenuOpen) return;
+  PopUp.SubMenuOpen = false;
+  DestroyPopUp(PopUp.SubMenu.data());
+  PopUp.SubMenu = nullptr;
 }
 
 void CMenuDlg::Repaint() {
   update();
-  if (SubMenuOpen) {
-    SubMenuOpen = false;
-    DestroyPopUp(SubMenu.data());
-    SubMenu = nullptr;
+  if (PopUp.SubMenuOpen) {
+    PopUp.SubMenuOpen = false;
+    DestroyPopUp(PopUp.SubMenu.data());
+    PopUp.SubMenu = nullptr;
   }
-  if (MenuHotRow >= FirstCategoryRow && MenuHotRow <= LastCategoryRow) OpenSubMenu();
+  if (CategoryOfRow(MenuHotRow)) OpenSubMenu();
 }
 
 void CMenuDlg::OpenSubMenu() {
   auto* list = new CSubMenuDlg(this);
-  SubMenu = list;
-  SubMenuOpen = true;
+  PopUp.SubMenu = list;
+  PopUp.SubMenuOpen = true;
   const QPoint corner = mapToGlobal(QPoint(0, 0));
   const int h = row_.height();
-  int top = corner.y();
-  switch (MenuHotRow) {
-    case 7: top -= h; break;
-    case 8: top += 2 * h; break;
-    case 9: top += (9 - MacroCount) * h; break;
-    default: break;
-  }
+  const FunctionCategory* category = CategoryOfRow(MenuHotRow);
+  const int top = corner.y() + (category ? SubMenuTopRows(*category, SubMenuRowCount(MenuHotRow)) * h : 0);
   list->setGeometry(corner.x() + row_.width(), top, SubMenuWindowSize.width(), SubMenuWindowSize.height());
   // A list without rows has an empty shape; a window shaped by an empty region would show whole.
   if (!list->Empty()) list->show();
@@ -256,7 +248,7 @@ CSubMenuDlg::CSubMenuDlg(CMenuDlg* menu) : QWidget(menu), menu_(menu) {
   totalHeight_ = SubMenuItemCount > 0 ? SubMenuItemCount * row_.height() + 1 : 0;
   setMask(QRegion(0, 0, row_.width(), totalHeight_));
   hotRow_ = NoRow;
-  CloseFunctionMenu = false;
+  PopUp.CloseFunctionMenu = false;
   held_ = false;
 }
 
@@ -283,12 +275,12 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   std::int32_t code = LastSubMenuChoice;
-  if (MenuHotRow >= FirstCategoryRow && MenuHotRow <= LastCategoryRow) {
+  if (CategoryOfRow(MenuHotRow)) {
     code = SubMenuCode(MenuHotRow, hotRow_);
     LastSubMenuChoice = code;
   }
   AssignButtonFunction(EditedButtonItem, code);
-  CloseFunctionMenu = true;
+  PopUp.CloseFunctionMenu = true;
   // Both lists close through the main window's paint, made at once; it destroys the first list
   // and with it this one.
   menu_->hide();

@@ -4,18 +4,15 @@
 // pointer hot and the action on release of the left button. Neither closes when it loses the
 // focus or the pointer; Escape and Enter only hide a list.
 //
-//   first-level row   release                       second list: rows, code of row a, text
-//   1..6              assign function code = row     -
-//   7                 - (the list opens on hover)    9 rows, 10 + a, FunctionTexts[10 + a]
-//   8                 -                              6 rows, 20 + a, FunctionTexts[20 + a]
-//   9                 -                              MacroCount rows, 40 + a, name of macro a - 1
-//   10                -                              10 rows, 30 + a, FunctionTexts[30 + a]
+// A release on rows 1..6 assigns function code = row; rows 7..10 act by hover, opening the second
+// list of their category (FunctionCategories in the function catalogue: its rows, its codes and
+// where it goes). Its rows show FunctionTexts of their codes, the macro category's the names of
+// macros 1..MacroCount.
 //
 // The second list's left edge is the first list's right edge (its screen left + MenuItemWidth);
-// its top is, with T the first list's screen top and h its row height:
-//
-//   row 7   T - h          row 9    T + (9 - MacroCount) * h: it ends level with row 9
-//   row 8   T + 2h         row 10   T
+// its top is T + SubMenuTopRows * h, with T the first list's screen top and h its row height:
+// one row above for row 7, two below for row 8, level for row 10, and for row 9 so that the
+// macros end level with it.
 //
 // Rows are numbered from 1; row r covers y from (r - 1) * h to r * h - 1. The first list tests
 // rows 1..12, of which only 1..10 and the first pixel line of row 11 lie in its shape: that line
@@ -33,7 +30,8 @@
 // Every repaint request of the first list closes the open second list and opens a new one while a
 // category row is hot: moving onto a category opens its list, moving onto rows 1..6 closes it, a
 // press on a category replaces it. A choice in the second list closes both lists through the main
-// window's next paint (CloseFunctionMenu), which is made at once.
+// window's next paint (CloseFunctionMenu), which is made at once: the paint acts on the request
+// before it composes anything.
 //
 // Everything here runs on the window thread.
 #pragma once
@@ -46,6 +44,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "profile/function_catalogue.h"
 #include "ui/picture_cache.h"
 
 namespace korvane {
@@ -55,16 +54,25 @@ class CSubMenuDlg;
 inline constexpr char MenuTitle[] = "MainMenuDlg";
 constexpr QSize MenuWindowSize(300, 300);
 constexpr QSize SubMenuWindowSize(300, 400);
-constexpr int MenuRowCount = 10;        // rows of the first list
-constexpr int MenuHitRowCount = 12;     // rows its hit test tries
-constexpr int SubMenuMaskRowCount = 12; // rows the second list's mask picture holds
+constexpr int MenuHitRowCount = 12;     // rows its hit test tries (MenuRowCount and more)
 constexpr int NoRow = 255;
 
-// The pop-ups' state, one set for every pop-up.
+// The open pop-up: its two windows and what the main window is to do with them.
+struct FunctionPopUp {
+  // The first list. It may destroy itself, so the reference goes null when its window is gone.
+  QPointer<QWidget> FunctionMenu;
+  // A FunctionMenu was created and the main window has not destroyed it yet.
+  bool FunctionMenuOpen = false;
+  // Set by the second list after a choice: the main window's next paint destroys FunctionMenu.
+  bool CloseFunctionMenu = false;
+  QPointer<CSubMenuDlg> SubMenu;  // the open second list
+  bool SubMenuOpen = false;
+};
+extern FunctionPopUp PopUp;
+
+// The rows' state, one set for every pop-up.
 extern std::int32_t MenuHotRow;             // first-list row under the pointer, or NoRow
 extern bool MenuHeld;                       // left button held in the first list
-extern QPointer<CSubMenuDlg> SubMenu;       // the open second list
-extern bool SubMenuOpen;
 extern std::int32_t SubMenuItemCount;       // rows of the second list
 extern std::int32_t LastSubMenuChoice;      // function code of the last second-list choice
 
@@ -75,7 +83,15 @@ QWidget* FunctionListAt(QPoint screenPoint);
 // Hides both lists, as Escape does; they are destroyed later, as after any other hide.
 void CloseFunctionLists();
 
-// Back to the start-up values; destroys an open second list.
+// Destroys FunctionMenu's window; nothing when it is already gone. The window goes at once, the
+// object once control is back in the event loop, so this is safe from the pop-ups' own handlers.
+void DestroyFunctionMenu();
+
+// The main window's paint, before it composes: when CloseFunctionMenu asks for it, clears the
+// request and destroys FunctionMenu.
+void ActOnCloseFunctionMenu();
+
+// Back to the start-up values; destroys open lists.
 void ResetFunctionMenuState();
 
 // The row r (first .. last) whose band holds y, for x inside the row width; NoRow for none.

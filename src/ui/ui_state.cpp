@@ -9,19 +9,9 @@ std::int32_t PreviousMainHotItem = NoItem;
 std::int32_t PreviousColorHotItem = NoItem;
 std::int32_t PreviousAdvanceHotItem = NoItem;
 bool ButtonHeld = false;
-QPointer<QWidget> FunctionMenu;
-bool FunctionMenuOpen = false;
-bool CloseFunctionMenu = false;
 std::int32_t PopupLeft = 0;
 std::int32_t PopupTop = 0;
 std::int32_t EditedButtonItem = 0;
-
-void DestroyFunctionMenu() {
-  if (!FunctionMenu) return;
-  FunctionMenu->hide();
-  FunctionMenu->deleteLater();
-  FunctionMenu = nullptr;
-}
 
 void ResetUiState() {
   MainHotItem = NoItem;
@@ -31,9 +21,6 @@ void ResetUiState() {
   PreviousColorHotItem = NoItem;
   PreviousAdvanceHotItem = NoItem;
   ButtonHeld = false;
-  DestroyFunctionMenu();
-  FunctionMenuOpen = false;
-  CloseFunctionMenu = false;
   PopupLeft = 0;
   PopupTop = 0;
   EditedButtonItem = 0;

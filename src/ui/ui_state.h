@@ -1,13 +1,11 @@
 // The main window's UI state: which item is under the pointer, whether the left button holds it,
-// and the open function pop-up. The window's pointer handlers write it and painting reads it to
-// choose each item's look. The page shown, CurrentPage, lives in device/device_state.h because
-// the animation threads read it too; everything here belongs to the window thread alone.
+// and where the function pop-up goes (its windows are in ui/function_menu.h). The window's
+// pointer handlers write it and painting reads it to choose each item's look. The page shown,
+// CurrentPage, lives in device/device_state.h because the animation threads read it too;
+// everything here belongs to the window thread alone.
 #pragma once
 
 #include <cstdint>
-
-#include <QPointer>
-#include <QWidget>
 
 namespace korvane {
 
@@ -28,13 +26,6 @@ extern std::int32_t PreviousAdvanceHotItem;
 // the window: the hot item is drawn with its down look.
 extern bool ButtonHeld;
 
-// The function pop-up. It may destroy itself, so the reference goes null when its window is gone.
-extern QPointer<QWidget> FunctionMenu;
-// A FunctionMenu was created and the main window has not destroyed it yet.
-extern bool FunctionMenuOpen;
-// Set by the second-level pop-up after a choice: the next paint destroys FunctionMenu.
-extern bool CloseFunctionMenu;
-
 // Where the function pop-up and the left-click warning go, in screen pixels: the bottom-left
 // corner of the button field that opened them.
 extern std::int32_t PopupLeft;
@@ -42,11 +33,7 @@ extern std::int32_t PopupTop;
 // The MainLayout item 17..23 of the button whose function the pop-up edits.
 extern std::int32_t EditedButtonItem;
 
-// Destroys FunctionMenu's window; nothing when it is already gone. The window goes at once, the
-// object once control is back in the event loop, so this is safe from the pop-ups' own handlers.
-void DestroyFunctionMenu();
-
-// Back to the values the window starts with (no hot items, nothing held, no pop-up).
+// Back to the values the window starts with (no hot items, nothing held, no pop-up position).
 void ResetUiState();
 
 }  // namespace korvane

@@ -69,7 +69,7 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
 
 void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
-  CopyItem(p, down, ItemAt(MainLayout, FirstDpiMarkerItem + std::int64_t{profile.DpiLevel}));
+  CopyItem(p, down, ItemAt(MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
   for (int k = 0; k < DpiLevelCount; ++k) {
     DrawKnob(p, knob, ItemAt(MainLayout, profile.DpiStepItem[k]));
@@ -78,7 +78,7 @@ void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, Pict
   CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
   if (DriverRunning == 0)
     CopyItem(p, BlinkVisible != 0 ? over : down,
-             ItemAt(MainLayout, FirstMouseButtonItem - 1 + std::int64_t{PromptButtonNumber}));
+             ItemAt(MainLayout, MouseButtonItem(PromptButtonNumber)));
 }
 
 void DrawAdvancedPageState(QPainter& p, const QImage& down) {
@@ -158,11 +158,16 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
   return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name());
 }
 
-std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m) {
+PaintTexts CurrentPaintTexts() {
+  return {StatusText(), Recording ? "停止" : "录制", "↓" + std::to_string(DownLineCount),
+          "↑" + std::to_string(UpLineCount)};
+}
+
+std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintTexts& texts) {
   const int page = CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
-    const std::optional<QString> name = ButtonFunctionName(CurrentProfile.ButtonFunction[b - 16]);
+    const std::optional<QString> name = ButtonFunctionName(CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
     if (!name) return std::nullopt;
     const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
     return ItemText{*name, QPoint(ClampToInt(std::int64_t{item.x} + FunctionNameMargin), ClampToInt(y)),
@@ -171,7 +176,8 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m) {
   if (b <= LastHeaderItem || page == MainPage) {
     const LayoutItem* item = ItemAt(MainLayout, b);
     if (!item) return std::nullopt;
-    return Centred(*item, TextOf(*item), m, b == StatusLineItem ? StatusLineColour : TextColour);
+    if (b == StatusLineItem) return Centred(*item, QString::fromStdString(texts.status), m, StatusLineColour);
+    return Centred(*item, TextOf(*item), m, TextColour);
   }
 
   const int i = b - (LastHeaderItem + 1);
@@ -185,12 +191,13 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m) {
                    TextColour);
   }
 
-  if (!ItemAt(AdvanceLayout, i)) return std::nullopt;
-  LayoutItem& item = AdvanceLayout[static_cast<std::size_t>(i)];
-  if (i == RecordItem) item.text = Recording ? "停止" : "录制";
-  if (i == KeyDownCountItem) item.text = "↓" + std::to_string(DownLineCount);
-  if (i == KeyUpCountItem) item.text = "↑" + std::to_string(UpLineCount);
-  return Centred(item, TextOf(item), m, i == AdvanceHotItem ? HotTextColour : TextColour);
+  const LayoutItem* item = ItemAt(AdvanceLayout, i);
+  if (!item) return std::nullopt;
+  const std::string& text = i == RecordItem         ? texts.record
+                            : i == KeyDownCountItem ? texts.keyDownCount
+                            : i == KeyUpCountItem   ? texts.keyUpCount
+                                                    : item->text;
+  return Centred(*item, QString::fromStdString(text), m, i == AdvanceHotItem ? HotTextColour : TextColour);
 }
 
 void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
@@ -205,7 +212,7 @@ void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::spa
 }
 
 void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
-  const std::int64_t currentProfileItem = std::int64_t{CurrentProfileNumber} + 3;
+  const std::int64_t currentProfileItem = ItemOfProfile(CurrentProfileNumber);
   for (int i = 0; i <= LastHeaderItem; ++i) {
     const LayoutItem* item = &MainLayout[static_cast<std::size_t>(i)];
     if (i == currentProfileItem) CopyItem(p, down, item);
@@ -214,20 +221,19 @@ void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::i
   }
 }
 
-void DrawItemTexts(QPainter& p, int count) {
-  MainLayout[StatusLineItem].text = StatusText();
+void DrawItemTexts(QPainter& p, int count, const PaintTexts& texts) {
   p.setFont(WindowFont());
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics(p.font());
   for (int b = 0; b < count; ++b) {
-    const std::optional<ItemText> text = PlaceItemText(b, metrics);
+    const std::optional<ItemText> text = PlaceItemText(b, metrics, texts);
     if (!text || text->text.isEmpty()) continue;
     p.setPen(text->colour);
     p.drawText(text->topLeft + QPoint(0, metrics.ascent()), text->text);
   }
 }
 
-QImage ComposePicture(PictureCache& pictures) {
+QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts) {
   const int page = CurrentPage;
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
   const QImage& normal = pictures.Get(SkinDirectory / files.normal);
@@ -241,16 +247,13 @@ QImage ComposePicture(PictureCache& pictures) {
   if (picture.isNull()) return picture;
   QPainter p(&picture);
   DrawPageState(p, over, down, PageLayout(page), PageHotItem(page), pictures);
-  DrawHeaderItems(p, over, down, MainTabItem + page);
-  DrawItemTexts(p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount);
+  DrawHeaderItems(p, over, down, TabItemOfPage(page));
+  DrawItemTexts(p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
+                texts);
   return picture;
 }
 
 void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
-  if (CloseFunctionMenu) {
-    CloseFunctionMenu = false;
-    DestroyFunctionMenu();
-  }
   if (minimised) {
     window.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
     const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -258,7 +261,7 @@ void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache&
                       AppIcon().pixmap(size, size));
     return;
   }
-  window.drawImage(0, 0, ComposePicture(pictures));
+  window.drawImage(0, 0, ComposePicture(pictures, CurrentPaintTexts()));
   pictures.EndPaint();
 }
 

@@ -5,11 +5,11 @@
 //
 // What decides each look, per page:
 //   every page    the hot item: over picture, or down while ButtonHeld; header items 0..16: the
-//                 current profile (item CurrentProfileNumber + 3) down, the hot one over or down,
-//                 the page's own tab (9 + CurrentPage) down
-//   main page     DPI level marker 65 + DpiLevel down; the knob of every level at its step item;
+//                 current profile (ItemOfProfile(CurrentProfileNumber)) down, the hot one over or down,
+//                 the page's own tab (TabItemOfPage(CurrentPage)) down
+//   main page     DPI level marker DpiMarkerItem(DpiLevel) down; the knob of every level at its step item;
 //                 enabled levels 27 + level down; wheel item 32 or 33 down; while the driver waits,
-//                 the prompted button's marker 68 + n over (number shown) or down (number hidden)
+//                 the prompted button's marker MouseButtonItem(n) over (number shown) or down (number hidden)
 //   macro page    record item 4 down while recording; pointer-speed item PointerSpeed down (the
 //                 item number is the speed: 8, 9, 10); macro mode item 7 and the selected macro's
 //                 repeat item 6 down when on
@@ -67,6 +67,17 @@ std::string StatusText();
 // MacroTable[f - 41] (used or not). Nothing for a code outside both tables.
 std::optional<QString> ButtonFunctionName(FunctionCode f);
 
+// The texts that change from paint to paint, taken once before a paint composes anything: the
+// status line (MainLayout item 1) and, on the macro page, the record button and the two counters
+// (AdvanceLayout items 4, 14 and 15). The layouts keep the skin's texts.
+struct PaintTexts {
+  std::string status;        // StatusText()
+  std::string record;        // "停止" while recording, else "录制"
+  std::string keyDownCount;  // "↓" and DownLineCount
+  std::string keyUpCount;    // "↑" and UpLineCount
+};
+PaintTexts CurrentPaintTexts();
+
 // One text as DrawItemTexts writes it: the text's top-left corner and its colour.
 struct ItemText {
   QString text;
@@ -74,28 +85,28 @@ struct ItemText {
   QColor colour;
 };
 
-// Text b (0 .. count - 1) of the page shown, with the replacement texts of the macro page written
-// into AdvanceLayout first. Texts 0..16 are the header items; texts from 17 on are the page's own:
-// MainLayout 17..36, ColorLayout b - 17, AdvanceLayout b - 17. Function names (main page, 17..23)
-// sit 5 pixels from the item's left edge and turn red under the pointer; every other text is
-// centred in its item, with divisions truncating toward zero. Nothing when the text is skipped.
-std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& metrics);
+// Text b (0 .. count - 1) of the page shown, the changing ones taken from texts. Texts 0..16 are
+// the header items; texts from 17 on are the page's own: MainLayout 17..36, ColorLayout b - 17,
+// AdvanceLayout b - 17. Function names (main page, 17..23) sit 5 pixels from the item's left edge
+// and turn red under the pointer; every other text is centred in its item, with divisions
+// truncating toward zero. Nothing when the text is skipped.
+std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& metrics, const PaintTexts& texts);
 
 // The page's own states (see above) and its hot item h of layout L.
 void DrawPageState(QPainter& picture, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
                    std::int32_t hotItem, PictureCache& pictures);
 // Header items 0..16: the current profile, the hot item, the tab of the page shown.
 void DrawHeaderItems(QPainter& picture, const QImage& over, const QImage& down, std::int32_t tab);
-// The status text written into MainLayout item 1, then texts 0 .. count - 1 in the window font.
-void DrawItemTexts(QPainter& picture, int count);
+// Texts 0 .. count - 1 in the window font.
+void DrawItemTexts(QPainter& picture, int count, const PaintTexts& texts);
 
-// The whole picture of the page shown, MaskWidth x MaskHeight. Where the page's normal picture
-// cannot be read the picture is black; other pictures that cannot be read are left out.
-QImage ComposePicture(PictureCache& pictures);
+// The whole picture of the page shown, MaskWidth x MaskHeight, with the given texts. Where the
+// page's normal picture cannot be read the picture is black; other pictures that cannot be read
+// are left out. Nothing outside the picture changes.
+QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts);
 
-// One paint of the window: destroys the function pop-up when CloseFunctionMenu asks for it; a
-// minimised window shows only the program's icon, centred; otherwise the composed picture is
-// copied to the window at 0, 0.
+// One paint of the window: a minimised window shows only the program's icon, centred; otherwise
+// the picture composed with the current texts is copied to the window at 0, 0.
 void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures);
 
 }  // namespace korvane

@@ -22,7 +22,7 @@ enum class Answer { Confirm, CancelButton, Escape, EnterThenEscape, ReleaseOutsi
 
 class FunctionMenuTest : public InteractionTest {
  protected:
-  CMenuDlg* Menu() const { return dynamic_cast<CMenuDlg*>(FunctionMenu.data()); }
+  CMenuDlg* Menu() const { return dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data()); }
 
   // Opens the pop-up of button b (1..7) by a click on its field; the button must not hold the
   // only left click.
@@ -137,7 +137,7 @@ TEST_F(FunctionMenuTest, OpensAsAFramelessShapedListBelowTheField) {
   EXPECT_EQ(QPoint(PopupLeft, PopupTop), expected);
   EXPECT_EQ(menu->geometry(), QRect(expected, MenuWindowSize));
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_TRUE(FunctionMenuOpen);
+  EXPECT_TRUE(PopUp.FunctionMenuOpen);
   EXPECT_EQ(EditedButtonItem, FirstButtonItem + 2);
   EXPECT_EQ(menu->windowTitle(), QStringLiteral("MainMenuDlg"));
   EXPECT_TRUE(menu->windowFlags() & Qt::FramelessWindowHint);
@@ -166,14 +166,14 @@ TEST_F(FunctionMenuTest, ARowOfTheFirstListIsChosenOnRelease) {
   EXPECT_FALSE(MenuHeld);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 5);
   EXPECT_TRUE(watch.isNull() || !watch->isVisible());  // gone, its object deleted or soon
-  EXPECT_TRUE(FunctionMenuOpen);  // the main window has not destroyed it itself
+  EXPECT_TRUE(PopUp.FunctionMenuOpen);  // the main window has not destroyed it itself
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_TRUE(Reports().empty());
   Settle();
-  EXPECT_TRUE(FunctionMenu.isNull());
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
   // The next press on the main page finds nothing left to destroy.
   Click(EmptyPoint());
-  EXPECT_FALSE(FunctionMenuOpen);
+  EXPECT_FALSE(PopUp.FunctionMenuOpen);
 }
 
 struct CategoryRow {
@@ -193,8 +193,8 @@ TEST_P(SecondListTest, HoverOpensItBesideTheFirstAndAChoiceClosesBoth) {
   ASSERT_NE(menu, nullptr);
   const QPointer<CMenuDlg> menuWatch(menu);
   MoveToRow(*menu, c.row);
-  ASSERT_TRUE(SubMenuOpen);
-  CSubMenuDlg* list = SubMenu.data();
+  ASSERT_TRUE(PopUp.SubMenuOpen);
+  CSubMenuDlg* list = PopUp.SubMenu.data();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->parentWidget(), menu);
   const int rows = c.rows();
@@ -214,11 +214,11 @@ TEST_P(SecondListTest, HoverOpensItBesideTheFirstAndAChoiceClosesBoth) {
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], c.code);
   EXPECT_EQ(LastSubMenuChoice, c.code);
   // The main window's paint, made at once, destroyed the first list and with it the second.
-  EXPECT_TRUE(FunctionMenu.isNull());
-  EXPECT_FALSE(CloseFunctionMenu);
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  EXPECT_FALSE(PopUp.CloseFunctionMenu);
   Settle();
   EXPECT_TRUE(menuWatch.isNull());
-  EXPECT_TRUE(SubMenu.isNull());
+  EXPECT_TRUE(PopUp.SubMenu.isNull());
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -239,11 +239,11 @@ TEST_F(FunctionMenuTest, TheMacroListNamesEveryMacroAndGrowsUpward) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 9);
-  ASSERT_NE(SubMenu.data(), nullptr);
+  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
   EXPECT_EQ(SubMenuItemCount, 12);
-  EXPECT_EQ(SubMenu->pos().y(), menu->pos().y() - 3 * menu->RowSize().height());
+  EXPECT_EQ(PopUp.SubMenu->pos().y(), menu->pos().y() - 3 * menu->RowSize().height());
   EXPECT_EQ(SubMenuText(9, 12), QStringLiteral("宏l"));
-  ClickRow(*SubMenu, 12);
+  ClickRow(*PopUp.SubMenu, 12);
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 52);
 }
 
@@ -252,44 +252,44 @@ TEST_F(FunctionMenuTest, WithoutMacrosTheMacroListHasNoRowsAndDoesNotShow) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 9);
-  ASSERT_TRUE(SubMenuOpen);
-  ASSERT_NE(SubMenu.data(), nullptr);
+  ASSERT_TRUE(PopUp.SubMenuOpen);
+  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
   EXPECT_EQ(SubMenuItemCount, 0);
-  EXPECT_TRUE(SubMenu->Empty());
-  EXPECT_FALSE(SubMenu->isVisible());
+  EXPECT_TRUE(PopUp.SubMenu->Empty());
+  EXPECT_FALSE(PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, MovingBetweenRowsOpensClosesAndReplacesTheSecondList) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 7);
-  QPointer<CSubMenuDlg> first = SubMenu;
+  QPointer<CSubMenuDlg> first = PopUp.SubMenu;
   ASSERT_FALSE(first.isNull());
   MoveToRow(*menu, 2);  // a direct row: the second list goes
-  EXPECT_FALSE(SubMenuOpen);
+  EXPECT_FALSE(PopUp.SubMenuOpen);
   Settle();
   EXPECT_TRUE(first.isNull());
   MoveToRow(*menu, 8);
-  QPointer<CSubMenuDlg> second = SubMenu;
+  QPointer<CSubMenuDlg> second = PopUp.SubMenu;
   ASSERT_FALSE(second.isNull());
   // A press on the category row makes a new list for the same row; its release assigns nothing.
   QTest::mousePress(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 8));
   Settle();
   EXPECT_TRUE(second.isNull());
-  ASSERT_FALSE(SubMenu.isNull());
+  ASSERT_FALSE(PopUp.SubMenu.isNull());
   EXPECT_EQ(SubMenuItemCount, 6);
   QTest::mouseRelease(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 8));
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 5);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_TRUE(SubMenuOpen);
-  EXPECT_TRUE(SubMenu->isVisible());
+  EXPECT_TRUE(PopUp.SubMenuOpen);
+  EXPECT_TRUE(PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, TheLineBelowTheLastRowIsNoRow) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 8);
-  CSubMenuDlg* list = SubMenu.data();
+  CSubMenuDlg* list = PopUp.SubMenu.data();
   ASSERT_NE(list, nullptr);
   const QPoint line(list->RowSize().width() / 2, 6 * list->RowSize().height());
   ClickRow(*list, line);
@@ -302,7 +302,7 @@ TEST_F(FunctionMenuTest, TheLineBelowTheLastRowIsNoRow) {
   const QPoint last(menu->RowSize().width() / 2, 10 * menu->RowSize().height());
   ClickRow(*menu, last);
   EXPECT_EQ(MenuHotRow, 11);
-  EXPECT_FALSE(SubMenuOpen);
+  EXPECT_FALSE(PopUp.SubMenuOpen);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 5);
   // Below the shape the list is not under the pointer at all.
@@ -319,7 +319,7 @@ TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
   CMenuDlg* next = Open(5);
   Settle();
   EXPECT_TRUE(first.isNull());
-  EXPECT_TRUE(SubMenu.isNull());
+  EXPECT_TRUE(PopUp.SubMenu.isNull());
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(EditedButtonItem, FirstButtonItem + 4);
   const LayoutItem& field = MainLayout[FirstButtonItem + 4];
@@ -329,7 +329,7 @@ TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
   Click(MainLayout[33]);
   Settle();
   EXPECT_TRUE(second.isNull());
-  EXPECT_FALSE(FunctionMenuOpen);
+  EXPECT_FALSE(PopUp.FunctionMenuOpen);
   EXPECT_EQ(CurrentProfile.WheelMode, 1);  // and the press still did its own work
 }
 
@@ -338,10 +338,10 @@ TEST_F(FunctionMenuTest, EscapeHidesTheListWithoutAChoice) {
   ASSERT_NE(menu, nullptr);
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_FALSE(menu->isVisible());
-  EXPECT_EQ(FunctionMenu.data(), menu);
+  EXPECT_EQ(PopUp.FunctionMenu.data(), menu);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   Click(EmptyPoint());
-  EXPECT_TRUE(FunctionMenu.isNull());
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,8 +370,8 @@ TEST_F(FunctionMenuTest, OnButtonSevenTheLeftClickStays) {
   CMenuDlg* menu = Open(7);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 10);
-  ASSERT_NE(SubMenu.data(), nullptr);
-  ClickRow(*SubMenu, 7);  // the lock screen
+  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
+  ClickRow(*PopUp.SubMenu, 7);  // the lock screen
   EXPECT_EQ(CurrentProfile.ButtonFunction[7], 1);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 2);
   EXPECT_EQ(LastSubMenuChoice, 37);
@@ -389,7 +389,7 @@ TEST_P(WarningCancelTest, CancellingKeepsEverythingAndOpensNothing) {
   AnswerWarning(GetParam().answer);
   EXPECT_EQ(Open(1), nullptr);
   EXPECT_TRUE(warningSeen_);
-  EXPECT_FALSE(FunctionMenuOpen);
+  EXPECT_FALSE(PopUp.FunctionMenuOpen);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 1);
   // The place and the button were noted before the warning.
   EXPECT_EQ(EditedButtonItem, FirstButtonItem);
@@ -422,7 +422,7 @@ TEST_F(FunctionMenuTest, WithoutAnyLeftClickTheWarningStillShows) {
   AnswerWarning(Answer::Escape);
   Open(3);
   EXPECT_TRUE(warningSeen_);
-  EXPECT_FALSE(FunctionMenuOpen);
+  EXPECT_FALSE(PopUp.FunctionMenuOpen);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -448,16 +448,16 @@ TEST_P(DragChoiceTest, AReleaseOnARowChoosesIt) {
   DragTo(at);
   EXPECT_EQ(MenuHotRow, d.row);
   if (d.choose != 0) {
-    ASSERT_FALSE(SubMenu.isNull());
-    at = SubMenu->mapToGlobal(RowCentre(SubMenu->RowSize(), d.choose));
+    ASSERT_FALSE(PopUp.SubMenu.isNull());
+    at = PopUp.SubMenu->mapToGlobal(RowCentre(PopUp.SubMenu->RowSize(), d.choose));
     DragTo(at);
-    EXPECT_EQ(SubMenu->HotRow(), d.choose);
+    EXPECT_EQ(PopUp.SubMenu->HotRow(), d.choose);
   }
   LetGoAt(at);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], d.code);
   Settle();
-  EXPECT_TRUE(FunctionMenu.isNull());
-  EXPECT_TRUE(SubMenu.isNull());
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  EXPECT_TRUE(PopUp.SubMenu.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DragChoiceTest,
@@ -476,8 +476,8 @@ TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
   LetGoAt(at);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   EXPECT_TRUE(menu->isVisible());
-  ASSERT_FALSE(SubMenu.isNull());
-  EXPECT_TRUE(SubMenu->isVisible());
+  ASSERT_FALSE(PopUp.SubMenu.isNull());
+  EXPECT_TRUE(PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, TheWarningIsAnsweredByReleasingThePressOnItsButton) {
@@ -498,7 +498,7 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheWarningOpens) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 7);
-  const QPointer<CSubMenuDlg> list = SubMenu;
+  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
   onWarning_ = [&] { listShown = list && list->isVisible(); };
@@ -512,7 +512,7 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 10);
-  const QPointer<CSubMenuDlg> list = SubMenu;
+  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
   window_->ChooseFile = [&](QWidget*, const FileChooser&) -> std::optional<std::filesystem::path> {
@@ -530,7 +530,7 @@ TEST_P(EscapeTest, ClosesBothLists) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 8);
-  const QPointer<CSubMenuDlg> list = SubMenu;
+  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   const std::string where = GetParam();
   QWidget* focus = where == "MainWindow" ? static_cast<QWidget*>(window_.get())
@@ -577,7 +577,7 @@ TEST_P(UnplugUnderDialogTest, EndsTheDialogAndTheWindow) {
   EXPECT_TRUE(seen);
   EXPECT_FALSE(stillOpen);
   EXPECT_TRUE(window_->IsDestroyed());
-  EXPECT_TRUE(FunctionMenu.isNull());
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "profile/function_catalogue.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -50,6 +52,59 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, CatalogueTest, testing::ValuesIn(Catalogue),
 TEST(Catalogue, FarOutsideTheTableHasNoCode) {
   for (FunctionCode f : {100, 255, 256, -31, 2147483647})
     EXPECT_FALSE(DeviceCodeFor(f).hasCode) << f;
+}
+
+// --- The pop-up's categories ---------------------------------------------------------------------
+
+constexpr int MacroSlots = LastMacroFunction - FirstMacroFunction + 1;
+
+TEST(PopUpCategories, EveryOfferedCodeIsOfferedOnceAndReachesTheMouse) {
+  std::set<FunctionCode> offered;
+  const auto offer = [&offered](FunctionCode f) {
+    EXPECT_TRUE(offered.insert(f).second) << "offered twice: " << f;
+    EXPECT_TRUE(DeviceCodeFor(f).hasCode) << "no report for: " << f;
+  };
+  for (int row = 1; row <= LastDirectRow; ++row) offer(row);
+  for (const FunctionCategory& c : FunctionCategories) {
+    const int rows = c.rows == MacroRows ? MacroSlots : c.rows;
+    for (int a = 1; a <= rows; ++a) offer(c.codeBase + a);
+  }
+  // Every code the program acts on is somewhere in the lists.
+  for (FunctionCode f : {DpiCycleFunction, DpiUpFunction, DpiDownFunction, LedToggleFunction, VolumeMuteFunction,
+                         CopyFunction, TerminalFunction, NextProfileFunction, FirstMacroFunction, LastMacroFunction})
+    EXPECT_TRUE(offered.count(f)) << f;
+}
+
+TEST(PopUpCategories, CategoriesFillTheFirstListAfterTheDirectRowsAndFitTheSkinsPictures) {
+  for (std::int32_t row = 0; row <= MenuRowCount + 1; ++row) {
+    const bool category = row > LastDirectRow && row <= MenuRowCount;
+    EXPECT_EQ(CategoryOfRow(row) != nullptr, category) << row;
+    if (category) {
+      EXPECT_EQ(CategoryOfRow(row)->row, row);
+    }
+  }
+  for (const FunctionCategory& c : FunctionCategories)
+    EXPECT_LE(c.rows == MacroRows ? MacroSlots : c.rows, SubMenuMaskRowCount) << c.row;
+}
+
+struct PlacementRow {
+  std::int32_t category;
+  int rows;
+  int topRows;
+};
+
+// The second list's top in first-list rows: one above, two below, level with the first list, or
+// (macros) ending level with its own row.
+const PlacementRow Placements[] = {
+    {7, 9, -1}, {8, 6, 2}, {9, 1, 8}, {9, 5, 4}, {9, 12, -3}, {10, 10, 0},
+};
+
+TEST(PopUpCategories, SecondListsGoWhereTheirCategorySays) {
+  for (const PlacementRow& p : Placements) {
+    const FunctionCategory* c = CategoryOfRow(p.category);
+    ASSERT_NE(c, nullptr) << p.category;
+    EXPECT_EQ(SubMenuTopRows(*c, p.rows), p.topRows) << p.category << " with " << p.rows << " rows";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 #include "skin/window_shape.h"
+#include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/ui_state.h"
 #include "ui/window_painting.h"
@@ -65,6 +66,7 @@ class PaintingTest : public testing::Test {
     ResetStatusFlags();
     ResetMacroState();
     ResetUiState();
+    ResetFunctionMenuState();
     CurrentPage = MainPage;
     Recording = false;
     DownLineCount = 0;
@@ -78,6 +80,7 @@ class PaintingTest : public testing::Test {
 
   void TearDown() override {
     ResetUiState();
+    ResetFunctionMenuState();
     ResetSkinState();
     ResetWindowShape();
     ResetProfileState();
@@ -104,7 +107,7 @@ class PaintingTest : public testing::Test {
     CurrentProfileNumber = 1;
   }
 
-  QImage Compose() { return ComposePicture(pictures_); }
+  QImage Compose() { return ComposePicture(pictures_, CurrentPaintTexts()); }
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {

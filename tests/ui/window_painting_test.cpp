@@ -219,7 +219,7 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   BlinkVisible = row.blinkVisible;
   PromptButtonNumber = 4;
   const QImage composed = Compose();
-  EXPECT_EQ(MainLayout[StatusLineItem].text, row.text);
+  EXPECT_EQ(CurrentPaintTexts().status, row.text);
   EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
 
   // The text is yellow.
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),
 // The pixels that the texts changed inside a rectangle: the full picture against the same
 // picture without its texts.
 QRegion TextPixels(PictureCache& pictures, const QRect& r) {
-  const QImage full = ComposePicture(pictures);
+  const QImage full = ComposePicture(pictures, CurrentPaintTexts());
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
   const QImage over = SkinPicture(files.over), down = SkinPicture(files.down);
   QImage plain = SkinPicture(files.normal);
@@ -267,7 +267,7 @@ QRegion TextPixels(PictureCache& pictures, const QRect& r) {
 TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
   const LayoutItem& field = MainLayout[19];  // button 3
   const QFontMetrics metrics(WindowFont());
-  const std::optional<ItemText> text = PlaceItemText(19, metrics);
+  const std::optional<ItemText> text = PlaceItemText(19, metrics, CurrentPaintTexts());
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, QString::fromStdString(FunctionTexts[3]));
   EXPECT_EQ(text->topLeft, QPoint(field.x + 5, field.y + (field.height - metrics.height()) / 2));
@@ -282,11 +282,11 @@ TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
 TEST_F(PaintingTest, HotFunctionNameIsRedOtherTextsKeepTheirColour) {
   MainHotItem = 20;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(20, metrics)->colour, HotTextColour);
-  EXPECT_EQ(PlaceItemText(19, metrics)->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(20, metrics, CurrentPaintTexts())->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(19, metrics, CurrentPaintTexts())->colour, TextColour);
   MainHotItem = 5;  // header texts never change colour
-  EXPECT_EQ(PlaceItemText(5, metrics)->colour, TextColour);
-  EXPECT_EQ(PlaceItemText(StatusLineItem, metrics)->colour, StatusLineColour);
+  EXPECT_EQ(PlaceItemText(5, metrics, CurrentPaintTexts())->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(StatusLineItem, metrics, CurrentPaintTexts())->colour, StatusLineColour);
 }
 
 TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
@@ -294,7 +294,7 @@ TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
   for (int b : {0, 3, 24, 36}) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
     const QString text = QString::fromStdString(item.text);
-    const std::optional<ItemText> placed = PlaceItemText(b, metrics);
+    const std::optional<ItemText> placed = PlaceItemText(b, metrics, CurrentPaintTexts());
     ASSERT_TRUE(placed) << b;
     EXPECT_EQ(placed->topLeft, QPoint(item.x + (item.width - metrics.horizontalAdvance(text)) / 2,
                                       item.y + (item.height - metrics.height()) / 2))
@@ -325,7 +325,7 @@ class FunctionNameTest : public PaintingTest, public testing::WithParamInterface
 
 TEST_P(FunctionNameTest, NamesTheButtonsFunctionOrMacro) {
   CurrentProfile.ButtonFunction[2] = GetParam().function;
-  const std::optional<ItemText> text = PlaceItemText(18, QFontMetrics(WindowFont()));
+  const std::optional<ItemText> text = PlaceItemText(18, QFontMetrics(WindowFont()), CurrentPaintTexts());
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -375,7 +375,7 @@ TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
-  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()));
+  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -400,14 +400,62 @@ TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   UpLineCount = 7;
   AdvanceHotItem = RecordItem;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics)->text, QStringLiteral("录制"));
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics)->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("录制"));
+  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->colour, HotTextColour);
   Recording = true;
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics)->text, QStringLiteral("停止"));
-  EXPECT_EQ(PlaceItemText(17 + KeyDownCountItem, metrics)->text, QStringLiteral("↓12"));
-  EXPECT_EQ(PlaceItemText(17 + KeyUpCountItem, metrics)->text, QStringLiteral("↑7"));
-  EXPECT_EQ(AdvanceLayout[KeyUpCountItem].text, "↑7");
-  EXPECT_EQ(PlaceItemText(17 + 12, metrics)->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("停止"));
+  EXPECT_EQ(PlaceItemText(17 + KeyDownCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↓12"));
+  EXPECT_EQ(PlaceItemText(17 + KeyUpCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↑7"));
+  EXPECT_EQ(PlaceItemText(17 + 12, metrics, CurrentPaintTexts())->colour, TextColour);
+}
+
+// Painting writes nothing into the layouts: the changing texts come in with the paint.
+struct LayoutTextsRow {
+  const char* name;
+  int page;
+};
+
+class ComposingLeavesTheLayoutsTest : public PaintingTest, public testing::WithParamInterface<LayoutTextsRow> {};
+
+TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
+  CurrentPage = GetParam().page;
+  DriverRunning = 0;
+  PromptButtonNumber = 3;
+  BlinkVisible = 1;
+  Recording = true;
+  DownLineCount = 12;
+  UpLineCount = 7;
+  const auto main = MainLayout;
+  const auto advance = AdvanceLayout;
+  const auto color = ColorLayout;
+  Compose();
+  for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(MainLayout[i].text, main[i].text) << "main " << i;
+  for (std::size_t i = 0; i < advance.size(); ++i)
+    EXPECT_EQ(AdvanceLayout[i].text, advance[i].text) << "advance " << i;
+  for (std::size_t i = 0; i < color.size(); ++i) EXPECT_EQ(ColorLayout[i].text, color[i].text) << "color " << i;
+}
+
+const LayoutTextsRow LayoutTextsRows[] = {{"MainPage", MainPage}, {"MacroPage", AdvancedPage}, {"ColorPage", ColorPage}};
+
+INSTANTIATE_TEST_SUITE_P(Pages, ComposingLeavesTheLayoutsTest, testing::ValuesIn(LayoutTextsRows),
+                         [](const testing::TestParamInfo<LayoutTextsRow>& info) { return std::string(info.param.name); });
+
+TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
+  CurrentPage = AdvancedPage;
+  DownLineCount = 12;
+  UpLineCount = 7;
+  const PaintTexts taken = CurrentPaintTexts();
+  EXPECT_EQ(taken.record, "录制");
+  EXPECT_EQ(taken.keyDownCount, "↓12");
+  EXPECT_EQ(taken.keyUpCount, "↑7");
+  EXPECT_EQ(taken.status, StatusText());
+  const QImage before = ComposePicture(pictures_, taken);
+  // The values change after the texts were taken: the picture still shows the texts it was given.
+  DownLineCount = 3;
+  UpLineCount = 99;
+  DriverRunning = 0;
+  EXPECT_EQ(ComposePicture(pictures_, taken), before);
+  EXPECT_NE(Compose(), before);
 }
 
 // --- The LED preview ----------------------------------------------------------------------------
@@ -548,23 +596,39 @@ TEST_F(PaintingTest, MinimisedWindowShowsOnlyTheIconCentred) {
   EXPECT_TRUE(QRect(35, 25, 32, 32).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width();
 }
 
-TEST_F(PaintingTest, PaintDestroysThePopUpItWasAskedToClose) {
+TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAlone) {
   auto* popUp = new QWidget;
   popUp->show();
   const QPointer<QWidget> watch(popUp);
-  FunctionMenu = popUp;
-  CloseFunctionMenu = true;
+  PopUp.FunctionMenu = popUp;
+  PopUp.CloseFunctionMenu = true;
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
-  QPainter p(&window);
-  ComposeWindow(p, window.size(), false, pictures_);
-  EXPECT_TRUE(FunctionMenu.isNull());
-  EXPECT_FALSE(CloseFunctionMenu);
+  {
+    QPainter p(&window);
+    ComposeWindow(p, window.size(), false, pictures_);
+  }
+  EXPECT_EQ(PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
+  EXPECT_TRUE(PopUp.CloseFunctionMenu);
+  EXPECT_TRUE(popUp->isVisible());
+
+  ActOnCloseFunctionMenu();
+  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  EXPECT_FALSE(PopUp.CloseFunctionMenu);
   // Its window is gone at once; the object goes once the event loop runs.
   ASSERT_FALSE(watch.isNull());
   EXPECT_FALSE(watch->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull());
-  ComposeWindow(p, window.size(), false, pictures_);  // nothing left to destroy
+  ActOnCloseFunctionMenu();  // nothing left to destroy
+}
+
+TEST_F(PaintingTest, WithoutARequestThePaintKeepsThePopUp) {
+  QWidget popUp;
+  popUp.show();
+  PopUp.FunctionMenu = &popUp;
+  ActOnCloseFunctionMenu();
+  EXPECT_EQ(PopUp.FunctionMenu.data(), &popUp);
+  EXPECT_TRUE(popUp.isVisible());
 }
 
 TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   DriverRunning = 0;
   PromptButtonNumber = prompt;
   BlinkVisible = 1;
-  MainHotItem = FirstButtonItem + 2;
+  MainHotItem = ItemOfButton(3);
   Show(window);
   ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
 
@@ -246,18 +246,18 @@ int main(int argc, char** argv) {
 
   // The function pop-up under button 3's field with row 8 hot and its second list open, one row
   // of that list under the pointer.
-  Hover(window, MainLayout[FirstButtonItem + 2]);
-  Press(window, MainLayout[FirstButtonItem + 2]);
-  Release(window, MainLayout[FirstButtonItem + 2]);
-  if (auto* menu = dynamic_cast<CMenuDlg*>(FunctionMenu.data())) {
+  Hover(window, MainLayout[ItemOfButton(3)]);
+  Press(window, MainLayout[ItemOfButton(3)]);
+  Release(window, MainLayout[ItemOfButton(3)]);
+  if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
-    if (SubMenu) {
-      const QSize subRow = SubMenu->RowSize();
-      Send(*SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+    if (PopUp.SubMenu) {
+      const QSize subRow = PopUp.SubMenu->RowSize();
+      Send(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
-    const QImage shot = SubMenu ? Composite(window, {menu, SubMenu.data()}) : Composite(window, {menu});
+    const QImage shot = PopUp.SubMenu ? Composite(window, {menu, PopUp.SubMenu.data()}) : Composite(window, {menu});
     ok = Save(out, "function_menu.png", shot) && ok;
   } else {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");

@@ -4,6 +4,7 @@
 #include <QRadialGradient>
 
 #include "looks.h"
+#include "skin/layout_items.h"
 #include "skin_layout.h"
 
 namespace skingen {
@@ -142,7 +143,7 @@ void MainMouse(QPainter& p) {
                               {4, {cx - 64, top + 129}}, {5, {cx - 64, top + 163}}, {6, {cx + 6, top + 74}},
                               {7, {cx - 8, top + 152}}};
   for (const Callout& c : callouts) {
-    const QRect badge = Item(MainItems(), 68 + c.button).rect;
+    const QRect badge = Item(MainItems(), static_cast<int>(korvane::MouseButtonItem(c.button))).rect;
     const bool left = badge.center().x() < cx;
     QPointF from(left ? badge.right() + 3 : badge.left() - 3, badge.center().y() + 0.5);
     QPointF elbow(left ? from.x() + 10 : from.x() - 10, from.y());
@@ -162,15 +163,15 @@ void MainPageBase(QPainter& p) {
 
   Card(p, QRect(250, 108, 250, 350));
   // Each function field gets the number of its button, as on the mouse.
-  for (int b = 1; b <= 7; ++b) {
-    const QRect field = Item(main, 16 + b).rect;
+  for (int b = 1; b <= korvane::ButtonCount; ++b) {
+    const QRect field = Item(main, korvane::ItemOfButton(b)).rect;
     DrawNumberBadge(p, QPointF(field.left() - 19, field.center().y() + 0.5), b, State::Normal);
   }
 
   Card(p, QRect(512, 108, 268, 238));
   // Slider tracks with a tick at every stop; the stops' own looks go over them.
-  for (int k = 0; k < 4; ++k) {
-    const QRect first = Item(main, 45 + 5 * k + 1).rect;  // step 1 is the leftmost stop
+  for (int k = 0; k < korvane::DpiLevelCount; ++k) {
+    const QRect first = Item(main, korvane::DpiStopItem(k, 1)).rect;  // step 1 is the leftmost stop
     const qreal y = first.center().y() + 0.5;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(44, 50, 62));
@@ -234,7 +235,7 @@ void Swatch(QPainter& p, const QRect& r, const QColor& led) {
 
 void ColorPageBase(QPainter& p, const QColor& led) {
   Card(p, QRect(20, 108, 370, 350));
-  Swatch(p, Item(ColorItems(), 11).rect, led);
+  Swatch(p, Item(ColorItems(), korvane::LedSwatchItem).rect, led);
   // The colours of the four DPI levels, numbered.
   for (int k = 0; k < 4; ++k) {
     QPointF c(258 + 32 * k, 407);
@@ -260,19 +261,19 @@ QImage Compose(Page page, State s, const QColor& led) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   WindowFrame(p);
-  DrawItems(p, MainItems(), 0, 16, s);  // the header of every page
+  DrawItems(p, MainItems(), 0, korvane::LastHeaderItem, s);  // the header of every page
   switch (page) {
     case Page::Main:
       MainPageBase(p);
-      DrawItems(p, MainItems(), 17, 79, s);
+      DrawItems(p, MainItems(), korvane::LastHeaderItem + 1, korvane::MainItemCount - 1, s);
       break;
     case Page::Advanced:
       AdvancedPageBase(p);
-      DrawItems(p, AdvanceItems(), 0, 19, s);
+      DrawItems(p, AdvanceItems(), 0, korvane::AdvanceItemCount - 1, s);
       break;
     case Page::Color:
       ColorPageBase(p, led);
-      DrawItems(p, ColorItems(), 0, 11, s);
+      DrawItems(p, ColorItems(), 0, korvane::ColorItemCount - 1, s);
       break;
   }
   WindowEdge(p);
@@ -292,7 +293,7 @@ QImage LedDarkPicture() { return Compose(Page::Color, State::Normal, QColor()); 
 
 QImage DpiKnobPicture() {
   // Cut from a stop in the middle of a slider, so the track runs through it like any other stop.
-  const QRect stop = Item(MainItems(), 45 + 3).rect;
+  const QRect stop = Item(MainItems(), korvane::DpiStopItem(0, 3)).rect;
   QImage knob = PagePicture(Page::Main, State::Normal).copy(stop);
   QPainter p(&knob);
   p.setRenderHint(QPainter::Antialiasing);

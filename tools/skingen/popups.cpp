@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 
 #include "looks.h"
+#include "profile/function_catalogue.h"
 #include "skin_layout.h"
 
 namespace skingen {
@@ -14,8 +15,8 @@ QImage Blank(QSize size, const QColor& fill) {
   return image;
 }
 
-// A list of `rows` rows of `row` size, with a closing line below the last; rows 7..10 of the
-// first list carry an arrow to their second list.
+// A list of `rows` rows of `row` size, with a closing line below the last; the category rows of
+// the first list carry an arrow to their second list.
 QImage List(QSize row, int rows, bool categories, State s) {
   QImage image = Blank(QSize(row.width(), rows * row.height() + 1), QColor(22, 26, 33));
   QPainter p(&image);
@@ -28,10 +29,10 @@ QImage List(QSize row, int rows, bool categories, State s) {
       p.fillRect(QRectF(cell.left(), cell.top() + 1, 3, cell.height() - 1), colour::Accent);
     }
     if (r > 1) {
-      const bool section = categories && r == 7;  // direct functions above, categories below
+      const bool section = categories && r == korvane::FirstCategoryRow;  // direct functions above, categories below
       p.fillRect(QRectF(0, cell.top(), row.width(), 1), section ? edge : separator);
     }
-    if (categories && r >= 7) {
+    if (categories && korvane::CategoryOfRow(r)) {
       QColor ink = s == State::Normal ? colour::Muted : (s == State::Over ? colour::Accent : QColor(Qt::white));
       QPointF c(row.width() - 14, cell.center().y());
       p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -47,10 +48,12 @@ QImage List(QSize row, int rows, bool categories, State s) {
 
 }  // namespace
 
-QImage MenuPicture(State s) { return List(MenuRow, 10, true, s); }
-QImage SubMenuPicture(State s) { return List(SubMenuRow, 12, false, s); }
-QImage MenuMaskPicture() { return Blank(QSize(MenuRow.width(), 10 * MenuRow.height()), Qt::black); }
-QImage SubMenuMaskPicture() { return Blank(QSize(SubMenuRow.width(), 12 * SubMenuRow.height()), Qt::black); }
+QImage MenuPicture(State s) { return List(MenuRow, korvane::MenuRowCount, true, s); }
+QImage SubMenuPicture(State s) { return List(SubMenuRow, korvane::SubMenuMaskRowCount, false, s); }
+QImage MenuMaskPicture() { return Blank(QSize(MenuRow.width(), korvane::MenuRowCount * MenuRow.height()), Qt::black); }
+QImage SubMenuMaskPicture() {
+  return Blank(QSize(SubMenuRow.width(), korvane::SubMenuMaskRowCount * SubMenuRow.height()), Qt::black);
+}
 
 QImage WarningPicture(State s) {
   QImage image = Blank(WarningSize, colour::Window);

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include "skin/layout.h"
+
 namespace skingen {
 
 // How an item is drawn in each of the three pictures of its page.
@@ -69,16 +71,16 @@ struct ControlBoxes {
 const ControlBoxes& MacroControls();
 
 // [FUN_STRING] 1..54: the name of every function code; entries 7..10 also name the pop-up's
-// categories.
-const std::array<QString, 55>& FunctionNames();
+// categories (the first list's rows 7..10).
+const std::array<QString, korvane::FunctionTextCount>& FunctionNames();
 
 // DPI slider: the stop of step s sits at position (s + 4) % 5 from the left, so the slider reads
 // 1200, 1600, 2000, 2400, 3200 from left to right (step 0 is the highest DPI).
 int StopPosition(int step);
 extern const std::array<const char*, 5> DpiStopLabels;  // by position
 
-// Pop-ups: the first list has ten rows, the second up to twelve; the window shows
-// width x (rows x height + 1) of each picture.
+// Pop-ups: the first list has MenuRowCount rows, the second up to SubMenuMaskRowCount (function
+// catalogue); the window shows width x (rows x height + 1) of each picture.
 constexpr QSize MenuRow(194, 28);
 constexpr QSize SubMenuRow(170, 28);
 constexpr QSize WarningSize(320, 150);

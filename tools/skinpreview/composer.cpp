@@ -72,7 +72,7 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   UpLineCount = s.upLines;
 
   PictureCache pictures;
-  QImage picture = ComposePicture(pictures);
+  QImage picture = ComposePicture(pictures, CurrentPaintTexts());
   if (s.page == AdvancedPage) {  // the program's own controls: black boxes
     QPainter p(&picture);
     for (const ControlRect& r : ControlRects)

@@ -9,6 +9,7 @@
 #include "composer.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
+#include "skin/layout_items.h"
 
 using skinpreview::PreviewState;
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   main.dpiLevel = 1;
   main.dpiEnabled = {1, 1, 1, 0};
   main.wheelMode = 1;
-  main.mainHot = 19;
+  main.mainHot = korvane::ItemOfButton(3);
   main.driverRunning = false;
   main.promptButton = 7;
   main.buttonFunction[6] = 31;
@@ -57,18 +58,18 @@ int main(int argc, char** argv) {
 
   // The same with apply pressed, a slider stop hovered and the prompt in its hidden phase.
   PreviewState pressed = main;
-  pressed.mainHot = 3;
+  pressed.mainHot = korvane::ApplyItem;
   pressed.held = true;
   pressed.blinkVisible = false;
   ok = Save(out, "main_pressed.png", skinpreview::ComposePage(skin, pressed)) && ok;
   PreviewState stop = main;
-  stop.mainHot = 45 + 5 * 2 + 0;  // level 3, 3200 DPI
+  stop.mainHot = korvane::DpiStopItem(2, 0);  // level 3, 3200 DPI
   stop.driverRunning = true;
   ok = Save(out, "main_stop_hover.png", skinpreview::ComposePage(skin, stop)) && ok;
 
   PreviewState macros;
   macros.page = 1;
-  macros.pageHot = 4;
+  macros.pageHot = korvane::RecordItem;
   macros.pointerSpeed = 9;
   macros.repeatMode = true;
   macros.downLines = 3;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   ok = Save(out, "advanced.png", skinpreview::ComposePage(skin, macros)) && ok;
   macros.recording = true;
   macros.pageHot = 255;
-  macros.mainHot = 9;
+  macros.mainHot = korvane::MainTabItem;
   macros.macroMode = 1;
   ok = Save(out, "advanced_recording.png", skinpreview::ComposePage(skin, macros)) && ok;
 
