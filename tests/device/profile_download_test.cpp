@@ -121,6 +121,9 @@ TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPromptedAndBlinksOnce) {
 
 TEST_F(DownloadTest, ADownloadWhileArmedStartsNoSecondBlink) {
   DownloadProfile();
+  // The first blink is over before the second download: one that only starts while the second
+  // download has DriverRunning at 1 would end without a flip and count nothing.
+  ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
   DownloadProfile();  // the user applies again before confirming
   EXPECT_EQ(DriverRunning, 0);
   EXPECT_EQ(PromptButtonNumber, 6);
