@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread_priority.h"
+#include "thread_scheduling.h"
 
 namespace korvane {
 namespace {
@@ -125,17 +126,6 @@ const sd_bus_vtable StandInTable[] = {
     SD_BUS_METHOD("MakeThreadRealtime", "tu", "", MakeThreadRealtime, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("MakeThreadHighPriority", "ti", "", MakeThreadHighPriority, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_VTABLE_END};
-
-// The calling thread's policy and nice value: "RR 10", "OTHER nice -11".
-std::string ThreadScheduling() {
-  const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
-  if (policy == SCHED_FIFO || policy == SCHED_RR) {
-    sched_param param{};
-    sched_getparam(0, &param);
-    return std::string(policy == SCHED_FIFO ? "FIFO " : "RR ") + std::to_string(param.sched_priority);
-  }
-  return "OTHER nice " + std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
-}
 
 // Runs AskRealtimeKit in a child process on the bus, serving the stand-in (when given) meanwhile.
 // Returns the stand-in's calls, then what the child obtained, its refusals and its thread.

@@ -21,6 +21,7 @@
 
 #include "platform/log.h"
 #include "platform/thread_priority.h"
+#include "thread_scheduling.h"
 
 namespace korvane {
 namespace {
@@ -29,18 +30,6 @@ constexpr uid_t Nobody = 65534;
 
 std::string MissingBus() {
   return "unix:path=" + (std::filesystem::path(testing::TempDir()) / "no-system-bus").string();
-}
-
-// The policy and nice value of the calling thread: "FIFO 10", "OTHER nice -11".
-std::string ThreadScheduling() {
-  const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
-  if (policy == SCHED_FIFO || policy == SCHED_RR) {
-    sched_param param{};
-    sched_getparam(0, &param);
-    return std::string(policy == SCHED_FIFO ? "FIFO " : "RR ") + std::to_string(param.sched_priority);
-  }
-  errno = 0;
-  return "OTHER nice " + std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
 }
 
 // The scheduling a process forked from the calling thread starts with.
