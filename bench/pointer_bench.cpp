@@ -7,7 +7,6 @@
 //   open a second list    a move onto a category row up to the second list shown and painted
 //   pointer_bench [EVENTS]   (1000 of each by default; offscreen unless QT_QPA_PLATFORM says)
 #include <QApplication>
-#include <QMouseEvent>
 
 #include "app/emulated_platform.h"
 #include "app/main_window.h"
@@ -18,21 +17,13 @@
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"
+#include "support/pointer_events.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 using namespace korvane;
 
 namespace {
-
-QPoint Centre(const LayoutItem& item) { return QPoint(item.x + item.width / 2, item.y + item.height / 2); }
-
-void Send(QWidget& window, QEvent::Type type, QPoint at) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QMouseEvent event(type, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(&window, &event);
-}
 
 // Time of one event and the paints it asked for.
 template <typename Event>
@@ -75,37 +66,33 @@ int main(int argc, char** argv) {
 
       const QPoint items[] = {Centre(MainLayout[SaveItem]), Centre(MainLayout[ApplyItem])};
       std::vector<double> t;
-      for (int i = 0; i < count; ++i) t.push_back(Timed([&] { Send(window, QEvent::MouseMove, items[i % 2]); }));
+      for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, items[i % 2]); }));
       Print("hover, main page", t);
 
       const QPoint field = Centre(MainLayout[FirstButtonItem + 2]);
       std::vector<double> open, second;
       for (int i = 0; i < count; ++i) {
         open.push_back(Timed([&] {
-          Send(window, QEvent::MouseMove, field);
-          Send(window, QEvent::MouseButtonPress, field);
+          SendPointer(window, QEvent::MouseMove, field);
+          SendPointer(window, QEvent::MouseButtonPress, field);
         }));
-        Send(window, QEvent::MouseButtonRelease, field);
+        SendPointer(window, QEvent::MouseButtonRelease, field);
         if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
           const QSize row = menu->RowSize();
           const QPoint category(row.width() / 2, (7 + i % 4) * row.height() + row.height() / 2);
-          second.push_back(Timed([&] { Send(*menu, QEvent::MouseMove, category); }));
-          Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, row.height() / 2));
+          second.push_back(Timed([&] { SendPointer(*menu, QEvent::MouseMove, category); }));
+          SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, row.height() / 2));
         }
-        Send(window, QEvent::MouseMove, Centre(MainLayout[34]));
-        Send(window, QEvent::MouseButtonPress, Centre(MainLayout[34]));  // closes the pop-up
-        Send(window, QEvent::MouseButtonRelease, Centre(MainLayout[34]));
+        Click(window, MainLayout[34]);  // closes the pop-up
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       }
       Print("open the pop-up", open);
       Print("open a second list", second);
 
-      Send(window, QEvent::MouseMove, Centre(MainLayout[AdvancedTabItem]));
-      Send(window, QEvent::MouseButtonPress, Centre(MainLayout[AdvancedTabItem]));
-      Send(window, QEvent::MouseButtonRelease, Centre(MainLayout[AdvancedTabItem]));
+      Click(window, MainLayout[AdvancedTabItem]);
       const QPoint macroItems[] = {Centre(AdvanceLayout[AddMacroItem]), Centre(AdvanceLayout[DeleteMacroItem])};
       t.clear();
-      for (int i = 0; i < count; ++i) t.push_back(Timed([&] { Send(window, QEvent::MouseMove, macroItems[i % 2]); }));
+      for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, macroItems[i % 2]); }));
       Print("hover, macro page", t);
       status = CurrentPage == AdvancedPage && !second.empty() ? 0 : 1;
       Shutdown();

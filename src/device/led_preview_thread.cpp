@@ -5,14 +5,12 @@
 #include "device/device_state.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
+#include "profile/led_modes.h"
 #include "profile/profile.h"
 
 namespace korvane {
 namespace {
 
-constexpr std::uint8_t LedBreathing = 1;  // the fast cycle
-constexpr std::uint8_t LedSteady = 2;
-constexpr std::uint8_t LedOff = 3;
 constexpr int LastColor = 3;
 
 constexpr std::chrono::milliseconds FastPhase{800};
@@ -29,10 +27,10 @@ void LedPreviewThread() {
   bool running = true;
   while (running && CurrentPage == ColorPage) {
     const std::uint8_t m = DownloadedLedMode;
-    if (m == LedOff) {
+    if (m == LedDarkMode) {
       PreviewDark = 1;
       PreviewColorIndex = b;
-    } else if (m == LedSteady) {
+    } else if (m == LedSteadyMode) {
       PreviewDark = 0;
       PreviewColorIndex = b;
     } else if (b != lastSeenDpiLevel) {
@@ -49,7 +47,7 @@ void LedPreviewThread() {
     }
     if (!running) break;
     RequestRepaint();
-    running = WorkerSleep(DownloadedLedMode == LedBreathing ? FastPhase : SlowPhase);
+    running = WorkerSleep(DownloadedLedMode == LedFastCycleMode ? FastPhase : SlowPhase);
     c = PreviewColorIndex;
     b = CurrentProfile.DpiLevel;
   }

@@ -16,16 +16,13 @@ std::int32_t NextLevelCyclic(std::int32_t level) { return (level >= 0 && level <
 
 }  // namespace
 
-void AssignButtonFunction(int item, FunctionCode f) {
-  if (item < FirstButtonItem || item > LastButtonItem) return;
+void AssignButtonFunction(int button, FunctionCode f) {
+  if (button < 1 || button > ButtonCount) return;
   auto& buttons = CurrentProfile.ButtonFunction;
-  buttons[item - 16] = f;
+  buttons[button] = f;
   for (int b = ButtonCount; b >= 1; --b)
     if (buttons[b] == LeftClickFunction) return;
-  if (item == LastButtonItem)
-    buttons[ButtonCount] = LeftClickFunction;
-  else
-    buttons[item - 15] = LeftClickFunction;
+  buttons[button == ButtonCount ? ButtonCount : button + 1] = LeftClickFunction;
 }
 
 bool OtherButtonHasLeftClick(int b) {
@@ -74,7 +71,7 @@ void SetPointerSpeed(std::uint8_t speed) { CurrentProfile.PointerSpeed = speed; 
 
 void SetLedMode(std::uint8_t mode) { CurrentProfile.LedMode = mode; }
 
-void ToggleLed() { CurrentProfile.LedMode = CurrentProfile.LedMode == 3 ? 0 : 3; }
+void ToggleLed() { CurrentProfile.LedMode = CurrentProfile.LedMode == LedDarkMode ? LedSlowCycleMode : LedDarkMode; }
 
 std::int32_t StepDpiLevel(std::int32_t direction) {
   Profile& p = CurrentProfile;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "profile/function_catalogue.h"
+#include "profile/led_modes.h"
 #include "profile/profile_state.h"
 
 namespace korvane {
@@ -17,13 +18,16 @@ constexpr std::array<std::uint8_t, DpiLevelCount> DefaultDpiStep = {1, 2, 4, 0};
 constexpr int FirstButtonItem = 17;
 constexpr int LastButtonItem = 23;
 
-// The layout item that draws step s of level l on the DPI page.
-constexpr std::int32_t DpiStepItemFor(int level, int step) { return 45 + 5 * level + step; }
+// The DPI page's slider stops: a profile stores its chosen stop of each level as this item number.
+constexpr int FirstDpiStopItem = 45;
 
-// Stores f as the function of the button with hot-spot item (17..23), then keeps a left click on
-// some button: if none holds function 1 any more, the next button (button 7 itself) gets it.
-// Other items change nothing.
-void AssignButtonFunction(int item, FunctionCode f);
+// The layout item that draws step s of level l on the DPI page.
+constexpr std::int32_t DpiStepItemFor(int level, int step) { return FirstDpiStopItem + DpiStepCount * level + step; }
+
+// Stores f as the function of button (1..7), then keeps a left click on some button: if none
+// holds function 1 any more, the next button (button 7 itself) gets it. Other numbers change
+// nothing.
+void AssignButtonFunction(int button, FunctionCode f);
 
 // Whether any button other than b holds function 1.
 bool OtherButtonHasLeftClick(int b);

@@ -45,11 +45,11 @@ constexpr int ImportProfileItem = 14;
 constexpr int ExportProfileItem = 15;
 constexpr int RestoreDefaultsItem = 16;
 constexpr int LastHeaderItem = 16;
-// Function fields of buttons 1..7 are FirstButtonItem..LastButtonItem (profile/profile.h), 17..23.
+// Function fields of buttons 1..7 are FirstButtonItem..LastButtonItem (profile/profile.h), 17..23;
+// the DPI slider stops start at FirstDpiStopItem there too, 45 + 5 * level + step.
 constexpr int FirstDpiEnableItem = 27;  // + level
 constexpr int FirstWheelItem = 32;      // + wheel option
 constexpr int FirstDpiSelectItem = 41;  // + level
-constexpr int FirstDpiStopItem = 45;    // + 5 * level + step
 constexpr int LastDpiSelectItem = FirstDpiSelectItem + DpiLevelCount - 1;
 constexpr int LastDpiEnableItem = FirstDpiEnableItem + DpiLevelCount - 1;
 constexpr int LastMainHitItem = 64;

@@ -12,6 +12,7 @@
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
+#include "skin/layout_items.h"
 #include "skin/skin_files.h"
 #include "ui/hit_test.h"
 #include "ui/ui_state.h"
@@ -190,7 +191,7 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
   MenuHeld = false;
   Repaint();
   if (MenuHotRow < 1 || MenuHotRow > LastDirectRow) return;  // categories act by hover
-  AssignButtonFunction(EditedButtonItem, MenuHotRow);
+  AssignButtonFunction(ButtonOfItem(EditedButtonItem), MenuHotRow);
   // The main window shows the new function name at its next paint.
   if (owner_) owner_->update();
   DestroyPopUp(this);
@@ -279,7 +280,7 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     code = SubMenuCode(MenuHotRow, hotRow_);
     LastSubMenuChoice = code;
   }
-  AssignButtonFunction(EditedButtonItem, code);
+  AssignButtonFunction(ButtonOfItem(EditedButtonItem), code);
   PopUp.CloseFunctionMenu = true;
   // Both lists close through the main window's paint, made at once; it destroys the first list
   // and with it this one.

@@ -13,11 +13,10 @@
 #include "profile/settings_file.h"
 #include "skin/layout_items.h"
 #include "start_up_fixture.h"
+#include "support/pointer_events.h"
 #include "ui/file_chooser.h"
 
 namespace korvane {
-
-inline QPoint Centre(const LayoutItem& item) { return QPoint(item.x + item.width / 2, item.y + item.height / 2); }
 
 inline bool OnNoItem(int x, int y) {
   for (const auto& layout : {std::span<const LayoutItem>(MainLayout), std::span<const LayoutItem>(ColorLayout),

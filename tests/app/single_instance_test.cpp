@@ -14,6 +14,8 @@
 #include "app/app_directory.h"
 #include "app/main_window.h"
 #include "app/platform_services.h"
+#include "support/eventually.h"
+#include "support/window_events.h"
 
 namespace korvane {
 namespace {
@@ -24,15 +26,7 @@ QString UniqueName() {
       .arg(QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()));
 }
 
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+bool Eventually(const std::function<bool()>& condition) { return korvane::Eventually(condition, RunWindowEvents); }
 
 TEST(SingleInstanceTest, LaterCopyAsksTheFirstToRestoreAndEnds) {
   const QString name = UniqueName();

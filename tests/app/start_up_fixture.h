@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,30 +33,13 @@
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/window_shape.h"
+#include "support/eventually.h"
+#include "support/timeline.h"
+#include "support/window_events.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
-
-class Timeline {
- public:
-  void Add(std::string event) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::move(event));
-  }
-  std::vector<std::string> Events() const {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    events_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> events_;
-};
 
 inline std::string Hex(std::span<const std::uint8_t> bytes, std::size_t count) {
   std::string text;
@@ -121,17 +103,10 @@ class LoggingPointerSpeed : public PointerSpeedControl {
   Timeline& timeline_;
 };
 
-class LoggingInjector : public InputInjector {
- public:
-  explicit LoggingInjector(Timeline& timeline) : timeline_(timeline) {}
-  void KeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags) override {
-    timeline_.Add("key " + Hex(std::span(&vk, 1), 1) + ((flags & KeyEventKeyUp) ? " up" : " down"));
-  }
-  void MouseEvent(std::uint32_t flags) override { timeline_.Add("mouse " + std::to_string(flags)); }
-
- private:
-  Timeline& timeline_;
-};
+// The injector's line of a key: its virtual key in hex and the direction ("key 12 up").
+inline std::string KeyLine(std::uint8_t vk, std::uint8_t, std::uint32_t flags) {
+  return "key " + Hex(std::span(&vk, 1), 1) + ((flags & KeyEventKeyUp) ? " up" : " down");
+}
 
 inline std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -192,15 +167,9 @@ class StartUpTest : public testing::Test {
     CurrentPage = MainPage;
   }
 
-  // Runs the window thread's events until condition holds (a hang guard, not a timing test).
+  // Runs the window thread's events until condition holds.
   static bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return korvane::Eventually(condition, RunWindowEvents);
   }
 
   std::vector<std::string> Events() const { return timeline_.Events(); }
@@ -210,7 +179,7 @@ class StartUpTest : public testing::Test {
   EmulatedMouse mouse_;
   LoggingBus bus_{mouse_, timeline_};
   LoggingPointerSpeed pointerSpeed_{timeline_};
-  LoggingInjector injector_{timeline_};
+  TimelineInjector injector_{timeline_, KeyLine};
   RecordingShellActions shell_;
   PlatformServices services_;
   std::unique_ptr<CQOV_GMouseDlg> window_;

@@ -8,7 +8,7 @@
 
 #include <QPaintEvent>
 
-#include "../ui/painting_fixture.h"
+#include "support/painting_fixture.h"
 #include "device/profile_download.h"
 #include "interaction_fixture.h"
 #include "macro/macro_file.h"

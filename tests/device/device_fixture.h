@@ -24,6 +24,7 @@
 #include "platform/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
+#include "support/eventually.h"
 
 namespace korvane {
 
@@ -102,17 +103,6 @@ class DeviceTest : public testing::Test {
   void UseBus(std::unique_ptr<EmulatedMouse> bus) {
     mouse_ = std::move(bus);
     HidSystem = mouse_.get();
-  }
-
-  // Polls condition until it holds or a generous deadline passes (a hang guard, not a timing
-  // requirement).
-  static bool Eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
 
   // Runs call on a helper thread and tells whether it returned within the hang guard without

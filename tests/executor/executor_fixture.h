@@ -21,6 +21,7 @@
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 
@@ -31,10 +32,7 @@ class ExecutorFixture : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    dir_ = std::filesystem::path(testing::TempDir()) / "executor" /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("executor");
     SetAppDirectory(dir_);
     HidSystem = &mouse_;
     FindMouse();

@@ -15,38 +15,27 @@
 #include "executor/process_state.h"
 #include "macro/macro_table.h"
 #include "profile/profile.h"
+#include "support/timeline.h"
 
 namespace korvane {
 namespace {
 
-using Timeline = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
-class TimelineInjector final : public InputInjector {
- public:
-  explicit TimelineInjector(Timeline& t) : timeline_(t) {}
-  void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
-    timeline_.push_back("key " + std::to_string(vk) + " " + std::to_string(scan) +
-                        ((flags & KeyEventKeyUp) ? " up" : " down") + ((flags & KeyEventExtendedKey) ? " ext" : ""));
-    AdvanceWorkerClock(cost);
-  }
-  void MouseEvent(std::uint32_t flags) override {
-    timeline_.push_back("mouse " + std::to_string(flags));
-    AdvanceWorkerClock(cost);
-  }
-
-  std::chrono::milliseconds cost{0};  // the time each injection takes
-
- private:
-  Timeline& timeline_;
-};
+// A key as the player sent it: virtual key and scan code in decimal, direction, extended flag.
+std::string KeyLine(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+  return "key " + std::to_string(vk) + " " + std::to_string(scan) + ((flags & KeyEventKeyUp) ? " up" : " down") +
+         ((flags & KeyEventExtendedKey) ? " ext" : "");
+}
 
 class PlaybackTimelineTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
     Injector = &injector_;
+    injector_.afterEach = [this] { AdvanceWorkerClock(injectionCost_); };
     SetWorkerPauseHook([this](std::chrono::milliseconds d) {
-      timeline_.push_back("sleep " + std::to_string(d.count()));
+      timeline_.Add("sleep " + std::to_string(d.count()));
       if (++pauses_ == stopAtPause_) MacroStopRequest = 1;
       if (auto late = lateAtPause_.find(pauses_); late != lateAtPause_.end())
         AdvanceWorkerClock(std::chrono::milliseconds(late->second));
@@ -58,7 +47,8 @@ class PlaybackTimelineTest : public testing::Test {
   }
 
   Timeline timeline_;
-  TimelineInjector injector_{timeline_};
+  TimelineInjector injector_{timeline_, KeyLine};
+  std::chrono::milliseconds injectionCost_{0};  // the time each injection takes
   int pauses_ = 0;
   int stopAtPause_ = -1;  // raise MacroStopRequest during this pause (1-based)
   int endAtPause_ = -1;   // the workers stop during this pause
@@ -74,10 +64,10 @@ TEST_F(PlaybackTimelineTest, EachEventIsFollowedByItsDelayInEveryRepetition) {
   m.SetEvent(1, 'A', KeyUpAction, 30);
   MacroCount = 1;
   PlayMacro(0);
-  Timeline expected;
+  Lines expected;
   for (int r = 0; r < 3; ++r)
     expected.insert(expected.end(), {"key 65 30 down", "sleep 50", "key 65 30 up", "sleep 30"});
-  EXPECT_EQ(timeline_, expected);
+  EXPECT_EQ(timeline_.Events(), expected);
 }
 
 TEST_F(PlaybackTimelineTest, AnEventWithAnotherActionOnlyWaitsItsDelay) {
@@ -88,7 +78,7 @@ TEST_F(PlaybackTimelineTest, AnEventWithAnotherActionOnlyWaitsItsDelay) {
   m.SetEvent(2, MouseRightCode, KeyUpAction, 9);
   MacroCount = 1;
   PlayMacro(0);
-  EXPECT_EQ(timeline_, (Timeline{"sleep 15", "key 37 75 down ext", "sleep 5", "mouse 16", "sleep 9"}));
+  EXPECT_EQ(timeline_.Events(), (Lines{"sleep 15", "key 37 75 down ext", "sleep 5", "mouse 16", "sleep 9"}));
 }
 
 // Stopped during the pause after a press: the pause runs out, nothing more is sent, the key
@@ -103,7 +93,7 @@ TEST_F(PlaybackTimelineTest, AStopEndsTheMacroAfterThePauseThatIsRunning) {
   MacroCount = 1;
   stopAtPause_ = 3;
   PlayMacro(0);
-  EXPECT_EQ(timeline_, (Timeline{"key 65 30 down", "sleep 40", "key 65 30 up", "sleep 40", "key 65 30 down",
+  EXPECT_EQ(timeline_.Events(), (Lines{"key 65 30 down", "sleep 40", "key 65 30 up", "sleep 40", "key 65 30 down",
                                  "sleep 40"}));
 }
 
@@ -115,13 +105,13 @@ TEST_F(PlaybackTimelineTest, HoldModeEndsWhenTheWorkersStop) {
   MacroCount = 1;
   endAtPause_ = 4;
   PlayMacro(0);
-  EXPECT_EQ(timeline_.size(), 8u);
+  EXPECT_EQ(timeline_.Events().size(), 8u);
 }
 
 struct LatenessRow {
   const char* what;
   std::map<int, int> lateAtPause;
-  Timeline sleeps;
+  Lines sleeps;
 };
 
 void PrintTo(const LatenessRow& row, std::ostream* os) { *os << row.what; }
@@ -140,7 +130,7 @@ TEST_P(LateWakeUpTest, EachPauseEndsWhenItsEventIsDue) {
   MacroCount = 1;
   lateAtPause_ = GetParam().lateAtPause;
   PlayMacro(0);
-  EXPECT_EQ(timeline_, GetParam().sleeps);
+  EXPECT_EQ(timeline_.Events(), GetParam().sleeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,17 +157,17 @@ TEST_F(PlaybackTimelineTest, AMacroThatNeverSleepsStillSleepsAfterMacroMaxAwake)
   m.SetEventCount(1);
   m.SetEvent(0, 'A', KeyDownAction, 0);
   MacroCount = 1;
-  injector_.cost = std::chrono::milliseconds(5);
+  injectionCost_ = std::chrono::milliseconds(5);
   endAtPause_ = 2;
   PlayMacro(0);
   const std::string key = "key 65 30 down";
-  EXPECT_EQ(timeline_, (Timeline{key, key, key, key, key, "sleep 1", key, key, key, key, "sleep 1"}));
+  EXPECT_EQ(timeline_.Events(), (Lines{key, key, key, key, key, "sleep 1", key, key, key, key, "sleep 1"}));
 }
 
 TEST_F(PlaybackTimelineTest, CtrlChordsPauseBetweenTheKeysPressAndRelease) {
   SendKeyChord(VkControl, 'C', 20);
   SendKeyChord(VkMenu, 0x73, 0);
-  EXPECT_EQ(timeline_, (Timeline{"key 17 0 down", "key 67 46 down", "sleep 20", "key 67 46 up", "key 17 0 up",
+  EXPECT_EQ(timeline_.Events(), (Lines{"key 17 0 down", "key 67 46 down", "sleep 20", "key 67 46 up", "key 17 0 up",
                                  "key 18 0 down", "key 115 62 down", "key 115 62 up", "key 18 0 up"}));
 }
 

@@ -2,7 +2,7 @@
 // Run under ThreadSanitizer, this shows that every byte they share is shared safely.
 #include <gtest/gtest.h>
 
-#include "../macro/fake_controls.h"
+#include "support/fake_controls.h"
 #include "executor_fixture.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"

@@ -7,8 +7,8 @@
 #include "executor/process_state.h"
 #include "macro/macro_table.h"
 #include "profile/profile.h"
-#include "x_event_window.h"
-#include "xvfb_server.h"
+#include "support/x_event_window.h"
+#include "support/xvfb_server.h"
 
 namespace korvane {
 namespace {

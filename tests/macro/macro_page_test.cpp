@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_controls.h"
+#include "support/fake_controls.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input_injector.h"
-#include "x_event_window.h"
-#include "xvfb_server.h"
+#include "support/x_event_window.h"
+#include "support/xvfb_server.h"
 
 namespace korvane {
 namespace {

@@ -46,7 +46,7 @@ class ProfileTest : public testing::Test {
 struct LeftClickCase {
   const char* name;
   Buttons before;
-  int item;
+  int button;
   FunctionCode function;
   Buttons after;
 };
@@ -54,22 +54,22 @@ struct LeftClickCase {
 void PrintTo(const LeftClickCase& c, std::ostream* os) { PrintCase(c, os); }
 
 const LeftClickCase LeftClickCases[] = {
-    {"OtherButtonKeepsLeftClick", {1, 2, 3, 5, 4, 6, 19}, 18, 6, {1, 6, 3, 5, 4, 6, 19}},
-    {"OnlyLeftClickMovesToNextButton", {1, 2, 3, 5, 4, 6, 19}, 17, 2, {2, 1, 3, 5, 4, 6, 19}},
-    {"ButtonFourPassesItToButtonFive", {2, 2, 3, 1, 4, 6, 19}, 20, 2, {2, 2, 3, 2, 1, 6, 19}},
-    {"ButtonSevenKeepsIt", {2, 2, 3, 5, 4, 6, 1}, 23, 2, {2, 2, 3, 5, 4, 6, 1}},
-    {"SecondLeftClickAllowsGivingUpTheFirst", {1, 2, 3, 5, 4, 6, 1}, 17, 3, {3, 2, 3, 5, 4, 6, 1}},
-    {"AssigningLeftClickStoresIt", {2, 2, 3, 5, 4, 6, 19}, 19, 1, {2, 2, 1, 5, 4, 6, 19}},
-    {"NoLeftClickAnywhereGetsOneNext", {0, 0, 0, 0, 0, 0, 0}, 21, 41, {0, 0, 0, 0, 41, 1, 0}},
-    {"ItemOutsideTheButtonsChangesNothing", {1, 2, 3, 5, 4, 6, 19}, 24, 2, {1, 2, 3, 5, 4, 6, 19}},
-    {"ItemBeforeTheButtonsChangesNothing", {1, 2, 3, 5, 4, 6, 19}, 16, 2, {1, 2, 3, 5, 4, 6, 19}},
+    {"OtherButtonKeepsLeftClick", {1, 2, 3, 5, 4, 6, 19}, 2, 6, {1, 6, 3, 5, 4, 6, 19}},
+    {"OnlyLeftClickMovesToNextButton", {1, 2, 3, 5, 4, 6, 19}, 1, 2, {2, 1, 3, 5, 4, 6, 19}},
+    {"ButtonFourPassesItToButtonFive", {2, 2, 3, 1, 4, 6, 19}, 4, 2, {2, 2, 3, 2, 1, 6, 19}},
+    {"ButtonSevenKeepsIt", {2, 2, 3, 5, 4, 6, 1}, 7, 2, {2, 2, 3, 5, 4, 6, 1}},
+    {"SecondLeftClickAllowsGivingUpTheFirst", {1, 2, 3, 5, 4, 6, 1}, 1, 3, {3, 2, 3, 5, 4, 6, 1}},
+    {"AssigningLeftClickStoresIt", {2, 2, 3, 5, 4, 6, 19}, 3, 1, {2, 2, 1, 5, 4, 6, 19}},
+    {"NoLeftClickAnywhereGetsOneNext", {0, 0, 0, 0, 0, 0, 0}, 5, 41, {0, 0, 0, 0, 41, 1, 0}},
+    {"ButtonAfterTheLastChangesNothing", {1, 2, 3, 5, 4, 6, 19}, 8, 2, {1, 2, 3, 5, 4, 6, 19}},
+    {"ButtonZeroChangesNothing", {1, 2, 3, 5, 4, 6, 19}, 0, 2, {1, 2, 3, 5, 4, 6, 19}},
 };
 
 class LeftClickRule : public ProfileTest, public testing::WithParamInterface<LeftClickCase> {};
 
 TEST_P(LeftClickRule, AssignsAndKeepsALeftClick) {
   SetButtons(GetParam().before);
-  AssignButtonFunction(GetParam().item, GetParam().function);
+  AssignButtonFunction(GetParam().button, GetParam().function);
   EXPECT_EQ(GetButtons(), GetParam().after);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -33,10 +34,7 @@ class SettingsFileTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder();
     SetAppDirectory(dir_);
   }
   std::filesystem::path dir_;

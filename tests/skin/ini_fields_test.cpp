@@ -8,6 +8,7 @@
 
 #include "skin/layout.h"
 #include "skin/skin_messages.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -19,10 +20,7 @@ class SkinHookTest : public testing::Test {
     ResetSkinState();
     SkinMessageHook = [this](const std::string& text) { events_.push_back("message " + text); };
     SkinShutdownHook = [this] { events_.push_back("shutdown"); };
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder();
   }
   void TearDown() override { ResetSkinState(); }
 

@@ -9,6 +9,7 @@
 #include "profile/app_paths.h"
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -20,10 +21,7 @@ class LayoutTest : public testing::Test {
     ResetSkinState();
     SkinMessageHook = [this](const std::string& text) { events_.push_back("message " + text); };
     SkinShutdownHook = [this] { events_.push_back("shutdown"); };
-    std::filesystem::path app = std::filesystem::path(testing::TempDir()) /
-                                testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(app);
-    SetAppDirectory(app);
+    SetAppDirectory(FreshTestFolder());
     std::filesystem::create_directories(SkinDirectory);
   }
   void TearDown() override { ResetSkinState(); }

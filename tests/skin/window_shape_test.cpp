@@ -7,6 +7,7 @@
 #include "profile/app_paths.h"
 #include "skin/layout.h"
 #include "skin/skin_files.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -16,10 +17,7 @@ class WindowShapeTest : public testing::Test {
   void SetUp() override {
     ResetSkinState();
     ResetWindowShape();
-    std::filesystem::path app = std::filesystem::path(testing::TempDir()) /
-                                testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(app);
-    SetAppDirectory(app);
+    SetAppDirectory(FreshTestFolder());
     std::filesystem::create_directories(SkinDirectory);
   }
   void TearDown() override {

@@ -1,7 +1,7 @@
 // The function pop-ups' and the warning's pictures, composed from the shipped skin.
 #include <QPainter>
 
-#include "painting_fixture.h"
+#include "support/painting_fixture.h"
 #include "skin/layout_items.h"
 #include "ui/function_menu.h"
 #include "ui/warning_dialog.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "painting_fixture.h"
+#include "support/painting_fixture.h"
 #include "skin/layout_items.h"
 
 namespace korvane {

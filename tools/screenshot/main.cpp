@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -29,6 +28,7 @@
 #include "skin/layout.h"
 #include "skin/layout_items.h"
 #include "skin/window_shape.h"
+#include "support/pointer_events.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 #include "ui/warning_dialog.h"
@@ -82,26 +82,6 @@ bool Save(const QDir& dir, const char* name, const QImage& image) {
 void Show(QWidget& window) {
   window.update();
   QApplication::processEvents();
-}
-
-QPoint Centre(const LayoutItem& item) { return QPoint(item.x + item.width / 2, item.y + item.height / 2); }
-
-// A pointer event of the left button delivered to a window, as the desktop would send it.
-void Send(QWidget& window, QEvent::Type type, QPoint at) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QMouseEvent event(type, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(&window, &event);
-}
-
-void Hover(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseMove, Centre(item)); }
-void Press(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseButtonPress, Centre(item)); }
-void Release(QWidget& window, const LayoutItem& item) { Send(window, QEvent::MouseButtonRelease, Centre(item)); }
-
-void Click(QWidget& window, const LayoutItem& item) {
-  Hover(window, item);
-  Press(window, item);
-  Release(window, item);
 }
 
 // The main window with pop-ups over it, each where it lies on the screen and only inside its
@@ -251,10 +231,10 @@ int main(int argc, char** argv) {
   Release(window, MainLayout[ItemOfButton(3)]);
   if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
-    Send(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
+    SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
     if (PopUp.SubMenu) {
       const QSize subRow = PopUp.SubMenu->RowSize();
-      Send(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+      SendPointer(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
     const QImage shot = PopUp.SubMenu ? Composite(window, {menu, PopUp.SubMenu.data()}) : Composite(window, {menu});
@@ -275,7 +255,7 @@ int main(int argc, char** argv) {
     WarningDlg warning(&window);
     warning.show();
     const LayoutItem& confirm = WarningLayout[WarningConfirmItem];
-    Send(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));
+    SendPointer(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));
     QApplication::processEvents();
     ok = Save(out, "warning.png", Composite(window, {&warning})) && ok;
     warning.done(WarningDlg::Cancelled);

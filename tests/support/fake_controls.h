@@ -14,6 +14,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 
@@ -60,10 +61,8 @@ class MacroPageFixture : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    dir_ = std::filesystem::path(testing::TempDir()) / "macro" /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "skins");
+    dir_ = FreshTestFolder("macro");
+    std::filesystem::create_directory(dir_ / "skins");
     SetAppDirectory(dir_);
     MacroPage.ShowMessage = [this](std::string_view text) { messages_.emplace_back(text); };
     MacroPage.Repaint = [this] { ++repaints_; };

@@ -1,5 +1,5 @@
-// GoogleTest main for tests of widgets and painting: the application object is made only when
-// tests run, so listing the tests needs no display platform.
+// GoogleTest main for tests of widgets, painting and pictures: the application object is made
+// only when tests run, so listing the tests needs no display platform.
 #include <memory>
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 namespace {
 
 int QtArgc = 1;
-char QtArg0[] = "korvane_widget_tests";
+char QtArg0[] = "korvane_qt_tests";
 char* QtArgv[] = {QtArg0, nullptr};
 
 class QtEnvironment : public testing::Environment {
