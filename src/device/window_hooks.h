@@ -15,7 +15,9 @@
 //   chooseImportFile     window thread only        open-file chooser of a macro import
 //   chooseExportFile     window thread only        save-file chooser of a macro export
 //
-// A worker thread only ever asks for a repaint. The record is replaced whole, so a worker's
+// The thread that binds the record is the window thread; debug builds (NDEBUG not defined) stop
+// the program when a window-thread-only hook is called from any other. A worker thread only ever
+// asks for a repaint. The record is replaced whole, so a worker's
 // request races neither a bind nor an unbind.
 #pragma once
 

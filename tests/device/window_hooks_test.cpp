@@ -93,5 +93,16 @@ TEST_F(WindowHooksTest, BindingWhileAWorkerRequestsRepaints) {
   worker.join();
 }
 
+#ifndef NDEBUG
+// Debug builds stop a message box asked for from a thread other than the one that bound the hooks.
+TEST_F(WindowHooksTest, WindowThreadHooksRefuseOtherThreadsInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  BindWindowHooks({.requestRepaint = [] {}, .showMessageBox = [](std::string_view) {}});
+  EXPECT_DEATH(std::thread([] { ShowMessageBox("x"); }).join(), "");
+  std::thread([] { RequestRepaint(); }).join();  // a repaint may come from anywhere
+  ShowMessageBox("x");
+}
+#endif
+
 }  // namespace
 }  // namespace korvane
