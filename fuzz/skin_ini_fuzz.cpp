@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "device/window_hooks.h"
 #include "skin/ini_fields.h"
 #include "skin/skin_messages.h"
 
@@ -16,7 +17,7 @@ int Messages = 0;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  korvane::SkinMessageHook = [](const std::string&) { ++Messages; };
+  korvane::BindWindowHooks({.showMessageBox = [](std::string_view) { ++Messages; }});
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 
 #include "app/device_watch.h"
 #include "app/resume_watch.h"
@@ -27,7 +28,6 @@
 #include "profile/profile.h"
 #include "profile/settings_file.h"
 #include "skin/layout.h"
-#include "skin/skin_messages.h"
 #include "skin/window_shape.h"
 #include "ui/app_icon.h"
 #include "ui/function_menu.h"
@@ -62,8 +62,13 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   WindowHooks hooks;
   // Worker threads ask for repaints: the request is posted to the window thread, which paints.
   // The posted call carries nothing: the window it paints is looked up on the window thread.
+  // A request from the window thread itself invalidates the window at once.
   RepaintTarget = target;
   hooks.requestRepaint = [] {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      if (RepaintTarget) RepaintTarget->update();
+      return;
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] {
           if (RepaintTarget) RepaintTarget->update();
@@ -75,14 +80,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   hooks.destroyWindow = [target] {
     if (target) target->DestroyWindow();
   };
-  BindWindowHooks(std::move(hooks));
-
-  SkinMessageHook = [message](const std::string& text) { message(text); };
-  SkinShutdownHook = Shutdown;
-  MacroPage.ShowMessage = message;
-  MacroPage.Repaint = [target] {
-    if (target) target->update();
-  };
+  hooks.shutdown = Shutdown;
 
   window.ChooseFile = services.chooseFile;
   window.AddTrayIcon = services.addTrayIcon;
@@ -92,19 +90,14 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
       return choose(target.data(), kind);
     };
   };
-  MacroPage.ChooseImportFile = chooser(MacroImportChooser);
-  MacroPage.ChooseExportFile = chooser(MacroExportChooser);
+  hooks.chooseImportFile = chooser(MacroImportChooser);
+  hooks.chooseExportFile = chooser(MacroExportChooser);
+  BindWindowHooks(std::move(hooks));
 }
 
 void UnbindHooks() {
   BindWindowHooks({});
   RepaintTarget = nullptr;
-  SkinMessageHook = nullptr;
-  SkinShutdownHook = nullptr;
-  MacroPage.ShowMessage = nullptr;
-  MacroPage.Repaint = nullptr;
-  MacroPage.ChooseImportFile = nullptr;
-  MacroPage.ChooseExportFile = nullptr;
 }
 
 }  // namespace

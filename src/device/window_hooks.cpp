@@ -1,35 +1,52 @@
 #include "device/window_hooks.h"
 
+#include <cassert>
+#include <thread>
+
 #include "device/shared_slot.h"
 
 namespace korvane {
 namespace {
 
+// The hooks and the thread that bound them: the window thread.
+struct BoundHooks {
+  WindowHooks hooks;
+  std::thread::id windowThread;
+};
+
 // Workers call the hooks while the window may bind them, so the bound set is replaced whole.
-SharedSlot<const WindowHooks> Bound;
+SharedSlot<const BoundHooks> Bound;
+
+// The bound hook of one kind, called with the bound record kept alive; R{} when unbound.
+// Debug builds stop a window-thread-only hook called from another thread.
+template <typename R, typename... Args>
+R Call(bool anyThread, std::function<R(Args...)> WindowHooks::*hook, Args... args) {
+  auto bound = Bound.load();
+  if (!bound || !(bound->hooks.*hook)) return R{};
+  assert(anyThread || bound->windowThread == std::this_thread::get_id());
+  (void)anyThread;
+  return (bound->hooks.*hook)(args...);
+}
+
+constexpr bool AnyThread = true;
+constexpr bool WindowThreadOnly = false;
 
 }  // namespace
 
-void BindWindowHooks(WindowHooks hooks) { Bound.store(std::make_shared<const WindowHooks>(std::move(hooks))); }
-
-void RequestRepaint() {
-  auto hooks = Bound.load();
-  if (hooks && hooks->requestRepaint) hooks->requestRepaint();
+void BindWindowHooks(WindowHooks hooks) {
+  Bound.store(std::make_shared<const BoundHooks>(BoundHooks{std::move(hooks), std::this_thread::get_id()}));
 }
 
-void ShowMessageBox(std::string_view text) {
-  auto hooks = Bound.load();
-  if (hooks && hooks->showMessageBox) hooks->showMessageBox(text);
+void RequestRepaint() { Call(AnyThread, &WindowHooks::requestRepaint); }
+void ShowMessageBox(std::string_view text) { Call(WindowThreadOnly, &WindowHooks::showMessageBox, text); }
+void RemoveTrayIcon() { Call(WindowThreadOnly, &WindowHooks::removeTrayIcon); }
+void DestroyMainWindow() { Call(WindowThreadOnly, &WindowHooks::destroyWindow); }
+void RunShutdown() { Call(WindowThreadOnly, &WindowHooks::shutdown); }
+std::optional<std::filesystem::path> ChooseImportFile() {
+  return Call(WindowThreadOnly, &WindowHooks::chooseImportFile);
 }
-
-void RemoveTrayIcon() {
-  auto hooks = Bound.load();
-  if (hooks && hooks->removeTrayIcon) hooks->removeTrayIcon();
-}
-
-void DestroyMainWindow() {
-  auto hooks = Bound.load();
-  if (hooks && hooks->destroyWindow) hooks->destroyWindow();
+std::optional<std::filesystem::path> ChooseExportFile() {
+  return Call(WindowThreadOnly, &WindowHooks::chooseExportFile);
 }
 
 }  // namespace korvane

@@ -1,21 +1,44 @@
-// What the device link and the worker threads ask of the main window. The window binds the hooks
-// once it exists; an unbound hook does nothing. Callable from any thread: a worker only ever asks
-// for a repaint, and the window paints on its own thread.
+// The one path from the logic up to the main window: a record of hooks that the window binds at
+// start-up and unbinds at teardown (src/app/start_up.cpp, nowhere else). The device link, the
+// worker threads, the skin readers and the macro page call the functions below; an unbound hook
+// does nothing (an unbound chooser counts as cancelled), so the logic stays usable and testable
+// without a window. Plain C++: this library sits below device, skin and macro.
+//
+//   hook                 called from               what the window does
+//   requestRepaint       any thread                invalidates the whole client area; paints only
+//                                                  on the window thread, never on the caller's
+//   showMessageBox       window thread only        message box, program name as caption, OK;
+//                                                  returns when it is closed
+//   removeTrayIcon       window thread only
+//   destroyWindow        window thread only        destroys the main window, ending the program
+//   shutdown             window thread only        runs the program's Shutdown
+//   chooseImportFile     window thread only        open-file chooser of a macro import
+//   chooseExportFile     window thread only        save-file chooser of a macro export
+//
+// The thread that binds the record is the window thread; debug builds (NDEBUG not defined) stop
+// the program when a window-thread-only hook is called from any other. A worker thread only ever
+// asks for a repaint. The record is replaced whole, so a worker's
+// request races neither a bind nor an unbind.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace korvane {
 
+// Every hook starts unbound, so a test binds only the hooks it watches by name.
 struct WindowHooks {
-  // Invalidate the whole client area with background erase; never paints on the caller's thread.
-  std::function<void()> requestRepaint;
-  // A message box with the program's name as caption and an OK button; returns when closed.
-  std::function<void(std::string_view text)> showMessageBox;
-  std::function<void()> removeTrayIcon;
-  // Destroys the main window, which ends the program.
-  std::function<void()> destroyWindow;
+  std::function<void()> requestRepaint{};
+  std::function<void(std::string_view text)> showMessageBox{};
+  std::function<void()> removeTrayIcon{};
+  std::function<void()> destroyWindow{};
+  std::function<void()> shutdown{};
+  // Filter "All Files(*.dat)|*.dat||", starting in AppDirectory; the export chooser adds the
+  // extension "dat" and asks before overwriting. Empty when cancelled.
+  std::function<std::optional<std::filesystem::path>()> chooseImportFile{};
+  std::function<std::optional<std::filesystem::path>()> chooseExportFile{};
 };
 
 // Replaces the bound hooks (an empty WindowHooks unbinds them).
@@ -25,5 +48,8 @@ void RequestRepaint();
 void ShowMessageBox(std::string_view text);
 void RemoveTrayIcon();
 void DestroyMainWindow();
+void RunShutdown();
+std::optional<std::filesystem::path> ChooseImportFile();
+std::optional<std::filesystem::path> ChooseExportFile();
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/window_hooks.h"
 #include "macro/key_names.h"
 #include "macro/macro_page.h"
 #include "macro/macro_record.h"
@@ -65,7 +66,7 @@ void AppendEventLines(int index, int k) {
   if (action == KeyDownAction) ++DownLineCount;
   if (action == KeyUpAction) ++UpLineCount;
   c->EventList.Append(EventLineText(macro.EventCode(k), action));
-  if (MacroPage.Repaint) MacroPage.Repaint();
+  RequestRepaint();
   c->EventList.Select(Recording ? c->EventList.Count() - 1 : EventListLine);
 }
 

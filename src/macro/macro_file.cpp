@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -57,8 +58,7 @@ void AppendThreeDigits(std::string& text, std::uint8_t value) {
 
 void LoadMacroFile(const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && MacroPage.ShowMessage)
-    MacroPage.ShowMessage("找不到配置文件");
+  if (!std::filesystem::exists(path, ec)) ShowMessageBox("找不到配置文件");
 
   std::string text;
   GetPrivateProfileString(Section, CountKey, "", text, 3, path);
@@ -96,7 +96,7 @@ void RestoreDefaultMacros() {
   LoadMacroFile(SkinDirectory / "defMacro.dat");
   if (MacroPage.Controls) {
     RefreshMacroList();
-    if (MacroPage.Repaint) MacroPage.Repaint();
+    RequestRepaint();
   }
   SaveMacroFile(MacroFilePath);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
@@ -17,24 +18,18 @@ namespace {
 
 constexpr int MaxRepeatCount = 65535;
 
-void Repaint() {
-  if (MacroPage.Repaint) MacroPage.Repaint();
-}
-
 }  // namespace
 
 void ImportMacros() {
-  if (!MacroPage.ChooseImportFile) return;
-  std::optional<std::filesystem::path> path = MacroPage.ChooseImportFile();
+  std::optional<std::filesystem::path> path = ChooseImportFile();
   if (!path) return;
   LoadMacroFile(*path);
   RefreshMacroList();
-  Repaint();
+  RequestRepaint();
 }
 
 void ExportMacros() {
-  if (!MacroPage.ChooseExportFile) return;
-  if (std::optional<std::filesystem::path> path = MacroPage.ChooseExportFile()) SaveMacroFile(*path);
+  if (std::optional<std::filesystem::path> path = ChooseExportFile()) SaveMacroFile(*path);
 }
 
 void AddMacro() {
@@ -121,7 +116,7 @@ void ToggleRepeatMode() {
     c->RepeatCountEdit.SetEnabled(false);
   }
   MacroTableChanged();
-  Repaint();
+  RequestRepaint();
 }
 
 }  // namespace korvane

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,20 +51,11 @@ struct MacroPageControls {
   ListControl& EventList;
 };
 
-// What the window provides to the macro operations. An unset hook does nothing (a chooser that is
-// unset counts as cancelled).
+// The page as the window shows it. Message boxes, the file choosers and repaints go through the
+// window's hooks (device/window_hooks.h).
 struct MacroPageBinding {
   // The controls while the macro page is shown; null while it is not.
   MacroPageControls* Controls = nullptr;
-  // A message box with an OK button, owned by the main window.
-  std::function<void(std::string_view text)> ShowMessage;
-  // The open-file and save-file choosers of import and export (filter "All Files(*.dat)|*.dat||",
-  // starting in AppDirectory; export adds the extension "dat" and asks before overwriting).
-  // Empty when cancelled.
-  std::function<std::optional<std::filesystem::path>()> ChooseImportFile;
-  std::function<std::optional<std::filesystem::path>()> ChooseExportFile;
-  // Repaint the whole main window.
-  std::function<void()> Repaint;
 };
 
 // Bound by the window (its place in the register is in macro_state.h).

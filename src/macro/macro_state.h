@@ -11,7 +11,7 @@
 //   DownLineCount     int32                     W (the event list)    W (painting)     0
 //   UpLineCount       int32                     W (the event list)    W (painting)     0
 //   MacroPage         MacroPageBinding          W (binds its          W                unbound
-//                     (macro_page.h, beside     controls and hooks)
+//                     (macro_page.h, beside     controls)
 //                     its type)
 //
 // Macro i is the button function 41 + i, so a button names a slot; a delete moves the buttons'

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "device/window_hooks.h"
 #include "platform/ini_file.h"
 #include "skin/skin_messages.h"
 
@@ -12,8 +13,7 @@ namespace korvane {
 constexpr std::size_t SkinValueBufferSize = 260;
 
 IniFields SplitIniFields(std::string_view value) {
-  if (std::count(value.begin(), value.end(), ',') > IniFieldCount - 1 && SkinMessageHook)
-    SkinMessageHook(IniErrorMessage);
+  if (std::count(value.begin(), value.end(), ',') > IniFieldCount - 1) ShowMessageBox(IniErrorMessage);
 
   IniFields fields;
   for (int f = 0; f < IniFieldCount - 1; ++f) {

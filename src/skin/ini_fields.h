@@ -21,8 +21,8 @@ namespace korvane {
 constexpr int IniFieldCount = 7;
 using IniFields = std::array<std::string, IniFieldCount>;
 
-// Splits a value as described above. Shows the message through SkinMessageHook when it has more
-// than six commas.
+// Splits a value as described above. Shows IniErrorMessage in a message box when it has more than
+// six commas.
 IniFields SplitIniFields(std::string_view value);
 
 // Reads key `index` (decimal, no leading zeros) of `section` in `file` (at most 259 characters; a

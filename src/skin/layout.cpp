@@ -87,8 +87,6 @@ void ResetSkinState() {
   FunctionTexts = {};
   ControlLayouts = {};
   ControlRects = {};
-  SkinMessageHook = nullptr;
-  SkinShutdownHook = nullptr;
 }
 
 }  // namespace korvane

@@ -70,8 +70,7 @@ bool LoadSkinLayout();
 // LBWarning.ini [BUTTONPOS] 0..2 into WarningLayout. False as for LoadSkinLayout.
 bool CompleteSkinLayout();
 
-// Puts every table above back to its start-up value (all items empty) and unbinds the two hooks
-// of skin_messages.h.
+// Puts every table above back to its start-up value (all items empty).
 void ResetSkinState();
 
 }  // namespace korvane

@@ -1,13 +1,12 @@
 #include "skin/skin_messages.h"
 
+#include "device/window_hooks.h"
+
 namespace korvane {
 
-std::function<void(const std::string& text)> SkinMessageHook;
-std::function<void()> SkinShutdownHook;
-
 void HandleMissingSkinFile() {
-  if (SkinMessageHook) SkinMessageHook(MissingFileMessage);
-  if (SkinShutdownHook) SkinShutdownHook();
+  ShowMessageBox(MissingFileMessage);
+  RunShutdown();
 }
 
 }  // namespace korvane

@@ -26,6 +26,7 @@
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
+#include "executor/process_state.h"
 #include "macro/event_list.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -38,6 +39,7 @@
 #include "support/window_events.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
+#include "ui/window_state.h"
 
 namespace korvane {
 
@@ -148,23 +150,8 @@ class StartUpTest : public testing::Test {
   }
 
   static void ResetAll() {
-    BindWindowHooks({});
-    HidSystem = nullptr;
-    SystemPointerSpeed = nullptr;
-    Injector = nullptr;
-    Shell = nullptr;
-    MacroPage = {};
-    ResetDeviceLink();
-    ResetStatusFlags();
-    ResetProfileState();
-    ResetMacroState();
-    ResetSkinState();
-    ResetWindowShape();
-    ResetUiState();
-    ResetFunctionMenuState();
-    EventListLine = 0;
-    ClearHandOver();
-    CurrentPage = MainPage;
+    ResetProcessState();
+    ResetWindowState();
   }
 
   // Runs the window thread's events until condition holds.

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "executor/process_state.h"
+#include "macro/macro_page.h"
+#include "skin/skin_messages.h"
 
 namespace korvane {
 namespace {
@@ -17,19 +22,43 @@ class WindowHooksTest : public testing::Test {
 };
 
 TEST_F(WindowHooksTest, EachRequestReachesItsBoundHook) {
-  int repaints = 0, trays = 0, destroys = 0;
+  int repaints = 0, trays = 0, destroys = 0, shutdowns = 0;
   std::string message;
-  BindWindowHooks({[&] { ++repaints; }, [&](std::string_view text) { message = text; }, [&] { ++trays; },
-                   [&] { ++destroys; }});
+  BindWindowHooks({.requestRepaint = [&] { ++repaints; },
+                   .showMessageBox = [&](std::string_view text) { message = text; },
+                   .removeTrayIcon = [&] { ++trays; },
+                   .destroyWindow = [&] { ++destroys; },
+                   .shutdown = [&] { ++shutdowns; },
+                   .chooseImportFile = [] { return std::filesystem::path("in.dat"); },
+                   .chooseExportFile = [] { return std::filesystem::path("out.dat"); }});
   RequestRepaint();
   RequestRepaint();
   ShowMessageBox("请插入【Korva】USB鼠标");
   RemoveTrayIcon();
   DestroyMainWindow();
+  RunShutdown();
   EXPECT_EQ(repaints, 2);
   EXPECT_EQ(message, "请插入【Korva】USB鼠标");
   EXPECT_EQ(trays, 1);
   EXPECT_EQ(destroys, 1);
+  EXPECT_EQ(shutdowns, 1);
+  EXPECT_EQ(ChooseImportFile(), std::filesystem::path("in.dat"));
+  EXPECT_EQ(ChooseExportFile(), std::filesystem::path("out.dat"));
+}
+
+// A missing skin file and a macro import both reach the window through the same bound record.
+TEST_F(WindowHooksTest, SkinAndMacroPageCallTheBoundRecord) {
+  std::vector<std::string> events;
+  BindWindowHooks({.requestRepaint = [&] { events.push_back("repaint"); },
+                   .showMessageBox = [&](std::string_view text) { events.push_back("message " + std::string(text)); },
+                   .shutdown = [&] { events.push_back("shutdown"); },
+                   .chooseImportFile = [&] {
+                     events.push_back("choose");
+                     return std::optional<std::filesystem::path>();
+                   }});
+  HandleMissingSkinFile();
+  ImportMacros();
+  EXPECT_EQ(events, (std::vector<std::string>{"message 找不到配置文件", "shutdown", "choose"}));
 }
 
 TEST_F(WindowHooksTest, UnboundHooksDoNothing) {
@@ -38,6 +67,9 @@ TEST_F(WindowHooksTest, UnboundHooksDoNothing) {
   ShowMessageBox("x");
   RemoveTrayIcon();
   DestroyMainWindow();
+  RunShutdown();
+  EXPECT_EQ(ChooseImportFile(), std::nullopt);  // an unbound chooser counts as cancelled
+  EXPECT_EQ(ChooseExportFile(), std::nullopt);
   int repaints = 0;
   BindWindowHooks({[&] { ++repaints; }, {}, {}, {}});
   RemoveTrayIcon();  // only the repaint is bound
@@ -60,6 +92,17 @@ TEST_F(WindowHooksTest, BindingWhileAWorkerRequestsRepaints) {
   done = true;
   worker.join();
 }
+
+#ifndef NDEBUG
+// Debug builds stop a message box asked for from a thread other than the one that bound the hooks.
+TEST_F(WindowHooksTest, WindowThreadHooksRefuseOtherThreadsInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  BindWindowHooks({.requestRepaint = [] {}, .showMessageBox = [](std::string_view) {}});
+  EXPECT_DEATH(std::thread([] { ShowMessageBox("x"); }).join(), "");
+  std::thread([] { RequestRepaint(); }).join();  // a repaint may come from anywhere
+  ShowMessageBox("x");
+}
+#endif
 
 }  // namespace
 }  // namespace korvane

@@ -70,7 +70,9 @@ const StateRow Rows[] = {
     {"Recording", [] { Recording = true; }, [] { return !Recording; }},
     {"DownLineCount", [] { DownLineCount = 2; }, [] { return DownLineCount == 0; }},
     {"UpLineCount", [] { UpLineCount = 2; }, [] { return UpLineCount == 0; }},
-    {"MacroPage", [] { MacroPage.Repaint = [] {}; }, [] { return !MacroPage.Repaint; }},
+    // The pointer is only compared, never followed.
+    {"MacroPage", [] { MacroPage.Controls = reinterpret_cast<MacroPageControls*>(&Mouse); },
+     [] { return MacroPage.Controls == nullptr; }},
     // device
     {"DeviceLink", [] { DeviceLink.DevicePresent = 1, DeviceLink.DevicePath = "/dev/hidraw9"; },
      [] { return DeviceLink.DevicePresent == 0 && DeviceLink.DevicePath.empty(); }},

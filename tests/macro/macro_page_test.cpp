@@ -221,7 +221,7 @@ TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
 }
 
 TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
-  MacroPage.ChooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; };
+  BindHooks({.chooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; }});
   ImportMacros();
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"A");
@@ -231,7 +231,7 @@ TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
   EXPECT_EQ(repaints_, 3);  // one for each event line, one after the import
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 
-  MacroPage.ChooseImportFile = [] { return std::optional<std::filesystem::path>(); };
+  BindHooks({.chooseImportFile = [] { return std::optional<std::filesystem::path>(); }});
   MacroCount = 0;
   ImportMacros();
   EXPECT_EQ(MacroCount, 0);
@@ -242,7 +242,7 @@ TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
 TEST_F(MacroPageTest, ExportSavesToTheChosenFile) {
   AddThree();
   const std::string kept = ReadFile(MacroFilePath);
-  MacroPage.ChooseExportFile = [this] { return dir_ / "out.dat"; };
+  BindHooks({.chooseExportFile = [this] { return dir_ / "out.dat"; }});
   ExportMacros();
   ResetMacroState();
   LoadMacroFile(dir_ / "out.dat");

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
 #include "skin/mask_region.h"
@@ -41,13 +42,16 @@ class GeneratedSkinTest : public testing::Test {
   void SetUp() override {
     ResetSkinState();
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
-    SkinMessageHook = [this](const std::string& text) { messages_.push_back(text); };
+    BindWindowHooks({.showMessageBox = [this](std::string_view text) { messages_.emplace_back(text); }});
     ASSERT_TRUE(LoadSkinLayout());
     ASSERT_TRUE(CompleteSkinLayout());
     window_ = MaskToRegion(SkinDirectory / MainMaskPicture, QSize());
     ASSERT_TRUE(window_.decoded);
   }
-  void TearDown() override { ResetSkinState(); }
+  void TearDown() override {
+    ResetSkinState();
+    BindWindowHooks({});
+  }
 
   void ExpectInsideWindow(const QRect& r, const std::string& what) {
     EXPECT_FALSE(r.isEmpty()) << what;

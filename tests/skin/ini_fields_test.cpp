@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/window_hooks.h"
 #include "skin/layout.h"
 #include "skin/skin_messages.h"
 #include "support/test_folder.h"
@@ -18,11 +19,14 @@ class SkinHookTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetSkinState();
-    SkinMessageHook = [this](const std::string& text) { events_.push_back("message " + text); };
-    SkinShutdownHook = [this] { events_.push_back("shutdown"); };
+    BindWindowHooks({.showMessageBox = [this](std::string_view text) { events_.push_back("message " + std::string(text)); },
+                     .shutdown = [this] { events_.push_back("shutdown"); }});
     dir_ = FreshTestFolder();
   }
-  void TearDown() override { ResetSkinState(); }
+  void TearDown() override {
+    ResetSkinState();
+    BindWindowHooks({});
+  }
 
   std::filesystem::path WriteIni(const std::string& name, const std::string& text) {
     std::filesystem::path p = dir_ / name;

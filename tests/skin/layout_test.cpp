@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
@@ -19,12 +20,15 @@ class LayoutTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetSkinState();
-    SkinMessageHook = [this](const std::string& text) { events_.push_back("message " + text); };
-    SkinShutdownHook = [this] { events_.push_back("shutdown"); };
+    BindWindowHooks({.showMessageBox = [this](std::string_view text) { events_.push_back("message " + std::string(text)); },
+                     .shutdown = [this] { events_.push_back("shutdown"); }});
     SetAppDirectory(FreshTestFolder());
     std::filesystem::create_directories(SkinDirectory);
   }
-  void TearDown() override { ResetSkinState(); }
+  void TearDown() override {
+    ResetSkinState();
+    BindWindowHooks({});
+  }
 
   void Write(const char* name, const std::string& text) {
     std::ofstream(SkinDirectory / name, std::ios::binary) << text;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/window_hooks.h"
 #include "executor/process_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -64,8 +65,14 @@ class MacroPageFixture : public testing::Test {
     dir_ = FreshTestFolder("macro");
     std::filesystem::create_directory(dir_ / "skins");
     SetAppDirectory(dir_);
-    MacroPage.ShowMessage = [this](std::string_view text) { messages_.emplace_back(text); };
-    MacroPage.Repaint = [this] { ++repaints_; };
+    BindHooks({});
+  }
+
+  // Binds the window's hooks: messages and repaints are recorded, the rest as given.
+  void BindHooks(WindowHooks hooks) {
+    hooks.showMessageBox = [this](std::string_view text) { messages_.emplace_back(text); };
+    hooks.requestRepaint = [this] { ++repaints_; };
+    BindWindowHooks(std::move(hooks));
   }
   void TearDown() override { ResetProcessState(); }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_state.h"
+#include "executor/process_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
@@ -21,6 +22,7 @@
 #include "ui/picture_cache.h"
 #include "ui/ui_state.h"
 #include "ui/window_painting.h"
+#include "ui/window_state.h"
 
 namespace korvane {
 
@@ -60,17 +62,8 @@ inline std::string LookOf(const QImage& composed, const LayoutItem& item, const 
 class PaintingTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSkinState();
-    ResetWindowShape();
-    ResetProfileState();
-    ResetStatusFlags();
-    ResetMacroState();
-    ResetUiState();
-    ResetFunctionMenuState();
-    CurrentPage = MainPage;
-    Recording = false;
-    DownLineCount = 0;
-    UpLineCount = 0;
+    ResetProcessState();
+    ResetWindowState();
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
     ASSERT_TRUE(LoadSkinLayout());
     ASSERT_TRUE(CompleteSkinLayout());
@@ -79,15 +72,8 @@ class PaintingTest : public testing::Test {
   }
 
   void TearDown() override {
-    ResetUiState();
-    ResetFunctionMenuState();
-    ResetSkinState();
-    ResetWindowShape();
-    ResetProfileState();
-    ResetStatusFlags();
-    ResetMacroState();
-    CurrentPage = MainPage;
-    Recording = false;
+    ResetProcessState();
+    ResetWindowState();
   }
 
   // The factory profile 1, shown as profile 1 with the driver running.
