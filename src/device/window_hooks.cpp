@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <thread>
+#include <type_traits>
 
 #include "device/shared_slot.h"
 
@@ -22,7 +23,10 @@ SharedSlot<const BoundHooks> Bound;
 template <typename R, typename... Args>
 R Call(bool anyThread, std::function<R(Args...)> WindowHooks::*hook, Args... args) {
   auto bound = Bound.load();
-  if (!bound || !(bound->hooks.*hook)) return R{};
+  if (!bound || !(bound->hooks.*hook)) {
+    if constexpr (std::is_void_v<R>) return;
+    else return R{};
+  }
   assert(anyThread || bound->windowThread == std::this_thread::get_id());
   (void)anyThread;
   return (bound->hooks.*hook)(args...);
