@@ -29,6 +29,7 @@
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
+#include "ui/ui_state.h"
 
 namespace korvane {
 
@@ -125,6 +126,11 @@ class CQOV_GMouseDlg : public QWidget {
 
   PictureCache pictures_;
   bool destroyed_ = false;
+  // The three hot items as the last hover repaint showed them: a pointer move repaints only when
+  // one differs.
+  std::int32_t shownMainHotItem_ = NoItem;
+  std::int32_t shownColorHotItem_ = NoItem;
+  std::int32_t shownAdvanceHotItem_ = NoItem;
 
   // The macro page's controls; their widgets come and go with the page.
   LineEditControl repeatCountEdit_;

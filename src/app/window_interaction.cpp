@@ -85,10 +85,10 @@ void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
   AdvanceHotItem = HitTestItems(AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
   bool changed = false;
-  for (auto [hot, previous] : {std::pair{&MainHotItem, &PreviousMainHotItem}, std::pair{&ColorHotItem, &PreviousColorHotItem},
-                               std::pair{&AdvanceHotItem, &PreviousAdvanceHotItem}}) {
-    if (*hot == *previous) continue;
-    *previous = *hot;
+  for (auto [hot, shown] : {std::pair{&MainHotItem, &shownMainHotItem_}, std::pair{&ColorHotItem, &shownColorHotItem_},
+                            std::pair{&AdvanceHotItem, &shownAdvanceHotItem_}}) {
+    if (*hot == *shown) continue;
+    *shown = *hot;
     changed = true;
   }
   if (changed) PaintHover();

@@ -53,4 +53,9 @@ std::optional<std::filesystem::path> ChooseExportFile() {
   return Call(WindowThreadOnly, &WindowHooks::chooseExportFile);
 }
 
+bool OnWindowThread() {
+  auto bound = Bound.load();
+  return !bound || bound->windowThread == std::this_thread::get_id();
+}
+
 }  // namespace korvane

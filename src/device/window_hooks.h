@@ -52,4 +52,8 @@ void RunShutdown();
 std::optional<std::filesystem::path> ChooseImportFile();
 std::optional<std::filesystem::path> ChooseExportFile();
 
+// True on the thread that bound the hooks, and anywhere while none are bound (a test without a
+// window).
+bool OnWindowThread();
+
 }  // namespace korvane

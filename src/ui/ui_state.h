@@ -7,31 +7,27 @@
 
 #include <cstdint>
 
+#include "ui/window_thread_only.h"
+
 namespace korvane {
 
 // A hot-item value meaning "no item under the pointer".
 constexpr std::int32_t NoItem = 255;
 
-extern std::int32_t MainHotItem;     // MainLayout item under the pointer, or NoItem
-extern std::int32_t ColorHotItem;    // ColorLayout item 0..4 under the pointer, or NoItem
-extern std::int32_t AdvanceHotItem;  // AdvanceLayout item 0..11 under the pointer, or NoItem
-
-// The three hot items as the last hover repaint showed them: a pointer move repaints only when one
-// differs.
-extern std::int32_t PreviousMainHotItem;
-extern std::int32_t PreviousColorHotItem;
-extern std::int32_t PreviousAdvanceHotItem;
+extern WindowThreadOnly<std::int32_t> MainHotItem;     // MainLayout item under the pointer, or NoItem
+extern WindowThreadOnly<std::int32_t> ColorHotItem;    // ColorLayout item 0..4 under the pointer, or NoItem
+extern WindowThreadOnly<std::int32_t> AdvanceHotItem;  // AdvanceLayout item 0..11 under the pointer, or NoItem
 
 // The left button went down while some hot item was not NoItem and has not been released inside
 // the window: the hot item is drawn with its down look.
-extern bool ButtonHeld;
+extern WindowThreadOnly<bool> ButtonHeld;
 
 // Where the function pop-up and the left-click warning go, in screen pixels: the bottom-left
 // corner of the button field that opened them.
-extern std::int32_t PopupLeft;
-extern std::int32_t PopupTop;
+extern WindowThreadOnly<std::int32_t> PopupLeft;
+extern WindowThreadOnly<std::int32_t> PopupTop;
 // The MainLayout item 17..23 of the button whose function the pop-up edits.
-extern std::int32_t EditedButtonItem;
+extern WindowThreadOnly<std::int32_t> EditedButtonItem;
 
 // Back to the values the window starts with (no hot items, nothing held, no pop-up position).
 void ResetUiState();

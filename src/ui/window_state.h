@@ -6,9 +6,6 @@
 //   MainHotItem             int32            W (pointer handlers)     W (painting)     NoItem
 //   ColorHotItem            int32            W (pointer handlers)     W (painting)     NoItem
 //   AdvanceHotItem          int32            W (pointer handlers)     W (painting)     NoItem
-//   PreviousMainHotItem     int32            W (hover repaint)        W                NoItem
-//   PreviousColorHotItem    int32            W (hover repaint)        W                NoItem
-//   PreviousAdvanceHotItem  int32            W (hover repaint)        W                NoItem
 //   ButtonHeld              bool             W (pointer handlers)     W (painting)     false
 //   PopupLeft, PopupTop     int32            W (opening a pop-up)     W (placement)    0
 //   EditedButtonItem        int32            W (opening a pop-up)     W (a choice)     0
@@ -22,7 +19,9 @@
 //                           window_shape.h                            hit tests)
 //
 // Kept in the file that alone touches it: the window a posted repaint reaches (app/start_up.cpp;
-// bound with the window's hooks, unbound at teardown). The picture cache belongs to its window.
+// bound with the window's hooks, unbound at teardown). The picture cache and the hot items the last
+// hover repaint showed belong to their window. Every plain value of ui_state.h is a
+// WindowThreadOnly: debug builds stop a thread other than the window's that touches it.
 #pragma once
 
 namespace korvane {
