@@ -1,0 +1,41 @@
+#include "ui/window_thread_only.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+
+#include "device/window_hooks.h"
+#include "ui/ui_state.h"
+
+namespace korvane {
+namespace {
+
+class WindowThreadOnlyTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    BindWindowHooks({});
+    ResetUiState();
+  }
+};
+
+TEST_F(WindowThreadOnlyTest, AnyThreadMayTouchItWhileNoWindowIsBound) {
+  std::thread([] { MainHotItem = 3; }).join();
+  EXPECT_EQ(MainHotItem, 3);
+}
+
+#ifndef NDEBUG
+// Debug builds stop a thread other than the one that bound the window's hooks when it reads or
+// writes the window's state.
+TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  BindWindowHooks({.requestRepaint = [] {}});
+  MainHotItem = 4;  // the window thread itself
+  EXPECT_DEATH(std::thread([] { MainHotItem = 5; }).join(), "");
+  EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool held = ButtonHeld; }).join(), "");
+  EXPECT_EQ(MainHotItem, 4);
+}
+#endif
+
+}  // namespace
+}  // namespace korvane
