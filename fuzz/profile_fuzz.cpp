@@ -12,8 +12,8 @@
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
-#include "device/hand_over.h"
 #include "device/profile_download.h"
+#include "executor/process_state.h"
 #include "fuzz_folder.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korvane;
   const std::filesystem::path file = PutFile("config.ini", data, size);
 
-  ResetProfileState();
-  ResetDeviceLink();
-  ResetStatusFlags();
-  ClearHandOver();
+  ResetProcessState();
   auto mouse = std::make_unique<EmulatedMouse>();
   HidSystem = mouse.get();
   FUZZ_CHECK(FindMouse() == 1);
@@ -50,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(report[1] == ButtonMapCommand || report[1] == WheelCommand || report[1] == DpiLedCommand);
     for (std::size_t i = 4; i < report.size(); ++i) FUZZ_CHECK(report[i] == 0);
   }
-  ResetDeviceLink();
-  HidSystem = nullptr;
+  ResetProcessState();
   return 0;
 }

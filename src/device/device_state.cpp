@@ -41,6 +41,8 @@ void ClearHandOver() {
   MacroStopRequest = 0;
 }
 
+namespace {
+
 void ResetStatusFlags() {
   DriverRunning = 1;
   PromptButtonNumber = 0;
@@ -51,6 +53,8 @@ void ResetStatusFlags() {
   PreviewColorIndex = 0;
   PreviewDark = 0;
 }
+
+}  // namespace
 
 void ResetDeviceState() {
   ResetDeviceLink();

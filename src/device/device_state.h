@@ -78,12 +78,12 @@ extern std::atomic<std::int32_t> CurrentPage;
 extern std::atomic<HidBus*> HidSystem;
 extern std::atomic<PointerSpeedControl*> SystemPointerSpeed;
 
-// Each group back to its start-up values. No worker may be running.
-void ResetDeviceLink();    // nothing found, nothing open
+// Back to start-up values. No worker may be running.
+void ResetDeviceLink();    // nothing found, nothing open: also how a test takes the mouse away
 void ClearHandOver();      // all three 0, as start-up does before the workers start
-void ResetStatusFlags();   // DriverRunning 1, the rest 0
-// All of the above, CurrentPage, the services and window hooks unbound, the workers' stop
-// signal cleared and their pause hook removed.
+// Both of the above, the status flags (DriverRunning 1, the rest 0), CurrentPage, the services
+// and window hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
+// reset through ResetProcessState, which calls this.
 void ResetDeviceState();
 
 }  // namespace korvane

@@ -21,10 +21,10 @@
 namespace korvane {
 
 FunctionPopUp PopUp;
-std::int32_t MenuHotRow = NoRow;
-bool MenuHeld = false;
-std::int32_t SubMenuItemCount = 0;
-std::int32_t LastSubMenuChoice = 0;
+WindowThreadOnly<std::int32_t> MenuHotRow = NoRow;
+WindowThreadOnly<bool> MenuHeld = false;
+WindowThreadOnly<std::int32_t> SubMenuItemCount = 0;
+WindowThreadOnly<std::int32_t> LastSubMenuChoice = 0;
 
 namespace {
 
@@ -105,7 +105,11 @@ void ActOnCloseFunctionMenu() {
 void ResetFunctionMenuState() {
   DestroyPopUp(PopUp.SubMenu.data());
   DestroyFunctionMenu();
-  PopUp = FunctionPopUp{};
+  PopUp.FunctionMenu = nullptr;
+  PopUp.FunctionMenuOpen = false;
+  PopUp.CloseFunctionMenu = false;
+  PopUp.SubMenu = nullptr;
+  PopUp.SubMenuOpen = false;
   MenuHotRow = NoRow;
   MenuHeld = false;
   SubMenuItemCount = 0;

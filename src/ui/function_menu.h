@@ -46,6 +46,7 @@
 
 #include "profile/function_catalogue.h"
 #include "ui/picture_cache.h"
+#include "ui/window_thread_only.h"
 
 namespace korvane {
 
@@ -58,23 +59,24 @@ constexpr int MenuHitRowCount = 12;     // rows its hit test tries (MenuRowCount
 constexpr int NoRow = 255;
 
 // The open pop-up: its two windows and what the main window is to do with them.
+// Every field is window-thread state (debug builds check each touch).
 struct FunctionPopUp {
   // The first list. It may destroy itself, so the reference goes null when its window is gone.
-  QPointer<QWidget> FunctionMenu;
+  WindowThreadPointer<QWidget> FunctionMenu;
   // A FunctionMenu was created and the main window has not destroyed it yet.
-  bool FunctionMenuOpen = false;
+  WindowThreadOnly<bool> FunctionMenuOpen = false;
   // Set by the second list after a choice: the main window's next paint destroys FunctionMenu.
-  bool CloseFunctionMenu = false;
-  QPointer<CSubMenuDlg> SubMenu;  // the open second list
-  bool SubMenuOpen = false;
+  WindowThreadOnly<bool> CloseFunctionMenu = false;
+  WindowThreadPointer<CSubMenuDlg> SubMenu;  // the open second list
+  WindowThreadOnly<bool> SubMenuOpen = false;
 };
 extern FunctionPopUp PopUp;
 
 // The rows' state, one set for every pop-up.
-extern std::int32_t MenuHotRow;             // first-list row under the pointer, or NoRow
-extern bool MenuHeld;                       // left button held in the first list
-extern std::int32_t SubMenuItemCount;       // rows of the second list
-extern std::int32_t LastSubMenuChoice;      // function code of the last second-list choice
+extern WindowThreadOnly<std::int32_t> MenuHotRow;         // first-list row under the pointer, or NoRow
+extern WindowThreadOnly<bool> MenuHeld;                   // left button held in the first list
+extern WindowThreadOnly<std::int32_t> SubMenuItemCount;   // rows of the second list
+extern WindowThreadOnly<std::int32_t> LastSubMenuChoice;  // function code of the last second-list choice
 
 // The visible list whose shape holds the screen point (the second list first, as it may lie over
 // the first), or null.

@@ -5,6 +5,8 @@
 
 #include <cassert>
 
+#include <QPointer>
+
 #include "device/window_hooks.h"
 
 namespace korvane {
@@ -29,6 +31,34 @@ class WindowThreadOnly {
   static void Check() { assert(OnWindowThread()); }
 
   T value_;
+};
+
+// A guarded reference to a window (QPointer: null once the window is gone) that only the window
+// thread may touch, with the same check as WindowThreadOnly.
+template <typename T>
+class WindowThreadPointer {
+ public:
+  WindowThreadPointer() = default;
+  WindowThreadPointer(const WindowThreadPointer&) = delete;
+
+  T* data() const {
+    Check();
+    return value_.data();
+  }
+  bool isNull() const { return data() == nullptr; }
+  T* operator->() const { return data(); }
+  operator T*() const { return data(); }
+  operator QPointer<T>() const { return data(); }
+  WindowThreadPointer& operator=(T* window) {
+    Check();
+    value_ = window;
+    return *this;
+  }
+
+ private:
+  static void Check() { assert(OnWindowThread()); }
+
+  QPointer<T> value_;
 };
 
 }  // namespace korvane

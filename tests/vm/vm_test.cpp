@@ -29,6 +29,7 @@
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
+#include "executor/process_state.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "uhid_mouse.h"
@@ -72,10 +73,7 @@ int MouseCollections(HidBus& bus, std::uint16_t product = SupportedMouse.identit
 class KernelMouse : public testing::TestWithParam<UhidShape> {
  protected:
   void SetUp() override {
-    ResetProfileState();
-    ResetDeviceLink();
-    ResetStatusFlags();
-    ClearHandOver();
+    ResetProcessState();
     dir_ = std::filesystem::path(testing::TempDir()) / "vm";
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
@@ -89,10 +87,7 @@ class KernelMouse : public testing::TestWithParam<UhidShape> {
   void TearDown() override {
     StopWorkers();
     ResumeWorkers();
-    BindWindowHooks({});
-    ResetDeviceLink();
-    HidSystem = nullptr;
-    SystemPointerSpeed = nullptr;
+    ResetProcessState();
   }
 
   std::unique_ptr<UhidMouse> PlugMouse(std::uint16_t product = SupportedMouse.identity.ProductID) {
