@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "device/window_hooks.h"
+#include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
@@ -33,6 +34,10 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   MainHotItem = 4;  // the window thread itself
   EXPECT_DEATH(std::thread([] { MainHotItem = 5; }).join(), "");
   EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool held = ButtonHeld; }).join(), "");
+  // The open pop-up's windows and flags, and its rows' values, are window state too.
+  EXPECT_DEATH(std::thread([] { [[maybe_unused]] QWidget* menu = PopUp.FunctionMenu; }).join(), "");
+  EXPECT_DEATH(std::thread([] { PopUp.CloseFunctionMenu = true; }).join(), "");
+  EXPECT_DEATH(std::thread([] { MenuHotRow = 2; }).join(), "");
   EXPECT_EQ(MainHotItem, 4);
 }
 #endif
