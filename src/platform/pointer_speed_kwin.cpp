@@ -1,7 +1,7 @@
 // KDE Plasma's pointer speed: KWin keeps one pointerAcceleration (-1..1) an input device and lets
 // the session change it over D-Bus. The manager lists the devices by their evdev name
 // (devicesSysNames); each is an object of its own that tells its vendor and product, so the mouse's
-// devices are the pointers with its identity. KWin has no speed for all mice, so without a device
+// devices are those with its identity that support an acceleration. KWin has no speed for all mice, so without a device
 // of the mouse nothing is read and nothing is set.
 #include <systemd/sd-bus.h>
 
@@ -73,7 +73,7 @@ class KWinPointerSpeed : public PointerSpeedControl {
  private:
   static std::string DevicePath(const std::string& sysName) { return std::string(ManagerPath) + "/" + sysName; }
 
-  // The sysNames of the mouse's pointers whose acceleration KWin lets us change.
+  // The sysNames of the mouse's devices whose acceleration KWin lets us change.
   std::vector<std::string> MouseDevices() {
     std::vector<std::string> found;
     BusError error;
@@ -89,7 +89,8 @@ class KWinPointerSpeed : public PointerSpeedControl {
       const std::string path = DevicePath(*name);
       std::optional<HidAttributes> identity;
       std::uint32_t vendor = 0, product = 0;
-      if (Flag(path, "pointer") && Flag(path, "supportsPointerAcceleration") &&
+      // Only pointers accept an acceleration: the mouse's key interface says no.
+      if (Flag(path, "supportsPointerAcceleration") &&
           Trivial(path, "vendor", 'u', &vendor) && Trivial(path, "product", 'u', &product) &&
           std::find(mice_.begin(), mice_.end(),
                     HidAttributes{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)}) !=

@@ -27,8 +27,7 @@ constexpr HidAttributes Mouse{0x1209, 0x0001};
 // stand-in serves on its own thread.
 struct FakeDevice {
   std::string sysName;
-  int pointer = 1;  // sd-bus booleans are ints
-  int supportsPointerAcceleration = 1;
+  int supportsPointerAcceleration = 1;  // sd-bus booleans are ints
   std::uint32_t vendor = 0;
   std::uint32_t product = 0;
   double pointerAcceleration = 0;
@@ -42,7 +41,6 @@ int GetDeviceProperty(sd_bus*, const char*, const char*, const char* property, s
   std::lock_guard lock(FakeMutex);
   const auto* device = static_cast<const FakeDevice*>(data);
   const std::string name = property;
-  if (name == "pointer") return sd_bus_message_append(reply, "b", device->pointer);
   if (name == "supportsPointerAcceleration") return sd_bus_message_append(reply, "b", device->supportsPointerAcceleration);
   if (name == "vendor") return sd_bus_message_append(reply, "u", device->vendor);
   if (name == "product") return sd_bus_message_append(reply, "u", device->product);
@@ -61,7 +59,6 @@ int SetAcceleration(sd_bus*, const char*, const char*, const char*, sd_bus_messa
 
 const sd_bus_vtable DeviceTable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("pointer", "b", GetDeviceProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("supportsPointerAcceleration", "b", GetDeviceProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("vendor", "u", GetDeviceProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("product", "u", GetDeviceProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -167,7 +164,6 @@ class KWinPointerSpeedTest : public testing::Test {
 
 TEST_F(KWinPointerSpeedTest, SetsTheMousesPointersAndClosingGivesEachItsValueBack) {
   FakeDevice keyboard = Pointer("event6", Mouse, 0);  // the mouse's key interface
-  keyboard.pointer = 0;
   keyboard.supportsPointerAcceleration = 0;
   FakeKWin kwin(bus_.Address(), {Pointer("event3", {0x046D, 0xC077}, 0.7), Pointer("event5", Mouse, 0.2), keyboard,
                                  Pointer("event8", Mouse, -0.5)});
@@ -191,7 +187,7 @@ TEST_F(KWinPointerSpeedTest, SetsTheMousesPointersAndClosingGivesEachItsValueBac
   EXPECT_DOUBLE_EQ(kwin.Device(3).pointerAcceleration, -0.5);
 
   EXPECT_EQ(kwin.Device(0).writes, 0);  // another mouse
-  EXPECT_EQ(kwin.Device(2).writes, 0);  // not a pointer
+  EXPECT_EQ(kwin.Device(2).writes, 0);  // no acceleration to set
   EXPECT_EQ(kwin.Device(1).writes, 3);
   EXPECT_TRUE(Log().empty());
 }
