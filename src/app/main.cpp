@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   korvane::DisplayOpened();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
-  korvane::SystemPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
+  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
   std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;

@@ -11,8 +11,8 @@
 //
 // Setting 10 (as closing does) therefore gives the desktop its own value back.
 //
-// Where the pointer obeys the core pointer control, it becomes the core pointer acceleration (XChangePointerControl), a multiplier applied to
-// every motion (threshold 0). The mapping follows the usual 1..20 speed scale: 10 moves the
+// Where the pointer obeys the core pointer control (XChangePointerControl), the speed is a
+// multiplier applied to every motion (threshold 0). The mapping follows the usual 1..20 speed scale: 10 moves the
 // pointer unscaled, each step below takes away an eighth down to 1/8 at 3 and halves after that,
 // each step above adds a quarter:
 //
@@ -43,13 +43,13 @@ struct PointerAcceleration {
   int denominator;
 };
 
-// The multiplier of speed 1..20 (the table above).
+// The multiplier of speed 1..20 (the multiplier table above).
 PointerAcceleration AccelerationForSpeed(int speed);
 // The speed whose multiplier is nearest to numerator/denominator (ties go to the lower speed).
 int SpeedForAcceleration(int numerator, int denominator);
 
-// The libinput acceleration of speed 1..20 for a desktop whose own value is original (the table
-// above); original outside -1..1 counts as the nearest end.
+// The libinput acceleration of speed 1..20 for a desktop whose own value is original (the accel
+// table above); original outside -1..1 counts as the nearest end.
 double AccelSpeedForSpeed(int speed, double original);
 // The speed whose acceleration is nearest to accel, for that original.
 int SpeedForAccelSpeed(double accel, double original);
@@ -96,13 +96,13 @@ std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttribu
 enum class PointerSpeedBackend { X11, Gnome, KWin, NotApplied };
 PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session);
 
-struct SystemPointerSpeed {
+struct ChosenPointerSpeed {
   std::unique_ptr<PointerSpeedControl> control;  // null: not applied
   std::string name;                               // "x11", "gnome", "kwin" or "none"
 };
 // The chosen backend for the given mice; a backend that cannot start gives none. The log says
 // once why the speed is not applied.
-SystemPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice);
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice);
 
 // The test double: a speed held in memory, with a log of every accepted set.
 class PointerSpeedDouble : public PointerSpeedControl {

@@ -12,8 +12,8 @@ PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session) {
   return IsX11Session(session) ? PointerSpeedBackend::X11 : PointerSpeedBackend::NotApplied;
 }
 
-SystemPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice) {
-  SystemPointerSpeed chosen;
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice) {
+  ChosenPointerSpeed chosen;
   switch (ChoosePointerSpeedBackend(session)) {
     case PointerSpeedBackend::X11:
       chosen = {MakeX11PointerSpeed(std::move(mice)), "x11"};
