@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
@@ -108,6 +111,18 @@ TEST(PointerSpeedBackendChoice, FollowsTheSession) {
     EXPECT_EQ(ChoosePointerSpeedBackend(c.session), c.backend) << what;
     EXPECT_EQ(WantsXwayland(c.session), c.xwayland) << what;
   }
+}
+
+TEST(PointerSpeedBackendChoice, ADesktopWithoutAWayToChangeItGetsNoneAndOneLogLine) {
+  std::vector<std::string> log;
+  SetLogSink([&](std::string_view line) { log.emplace_back(line); });
+  const ChosenPointerSpeed chosen = OpenSystemPointerSpeed({"wayland", "sway", "wayland-1", ":0"}, {{0x1209, 0x0001}});
+  SetLogSink({});
+  EXPECT_EQ(chosen.control, nullptr);
+  EXPECT_EQ(chosen.name, "none");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("not applied"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("wayland, sway"), std::string::npos) << log[0];
 }
 
 TEST(PointerSpeedDoubleTest, RefusesSpeedsOutsideTheScale) {
