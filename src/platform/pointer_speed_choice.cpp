@@ -15,17 +15,10 @@ PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session) {
 ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice) {
   ChosenPointerSpeed chosen;
   switch (ChoosePointerSpeedBackend(session)) {
-    case PointerSpeedBackend::X11:
-      chosen = {MakeX11PointerSpeed(std::move(mice)), "x11"};
-      break;
-    case PointerSpeedBackend::Gnome:
-      chosen = {MakeGnomePointerSpeed(), "gnome"};
-      break;
-    case PointerSpeedBackend::KWin:
-      chosen = {MakeKWinPointerSpeed(std::move(mice)), "kwin"};
-      break;
-    case PointerSpeedBackend::NotApplied:
-      break;
+    case PointerSpeedBackend::X11: chosen = {MakeX11PointerSpeed(std::move(mice)), "x11"}; break;
+    case PointerSpeedBackend::Gnome: chosen = {MakeGnomePointerSpeed(), "gnome"}; break;
+    case PointerSpeedBackend::KWin: chosen = {MakeKWinPointerSpeed(std::move(mice)), "kwin"}; break;
+    case PointerSpeedBackend::NotApplied: break;
   }
   if (!chosen.control) {
     chosen.name = "none";

@@ -83,7 +83,8 @@ class KWinPointerSpeed : public PointerSpeedControl {
     if (int r = sd_bus_get_property_strv(bus_, KWinService, ManagerPath, ManagerInterface, "devicesSysNames",
                                          &error.error, &names);
         r < 0) {
-      if (!reportedNoManager_) LogFailure(Fault::System, "cannot list KWin's input devices: " + error.Text(r), ManagerPath);
+      if (!reportedNoManager_)
+        LogFailure(Fault::System, "cannot list KWin's input devices: " + error.Text(r), ManagerPath);
       reportedNoManager_ = true;
       return found;
     }
@@ -92,8 +93,8 @@ class KWinPointerSpeed : public PointerSpeedControl {
       std::optional<HidAttributes> identity;
       std::uint32_t vendor = 0, product = 0;
       // Only pointers accept an acceleration: the mouse's key interface says no.
-      if (Flag(path, "supportsPointerAcceleration") &&
-          Trivial(path, "vendor", 'u', &vendor) && Trivial(path, "product", 'u', &product) &&
+      if (Flag(path, "supportsPointerAcceleration") && Trivial(path, "vendor", 'u', &vendor) &&
+          Trivial(path, "product", 'u', &product) &&
           std::find(mice_.begin(), mice_.end(),
                     HidAttributes{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)}) !=
               mice_.end())

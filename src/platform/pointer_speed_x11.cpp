@@ -37,9 +37,9 @@ class X11PointerSpeed : public PointerSpeedControl {
     for (const XPointerDevice& device : devices.libinput) {
       // The value before our first change is read before it is written over.
       const std::optional<float> current = calls_->AccelSpeed(device.id);
-      const bool set = current && calls_->SetAccelSpeed(
-                                      device.id, static_cast<float>(AccelSpeedForSpeed(
-                                                     speed, originals_.Remember(device.node, *current))));
+      const bool set =
+          current && calls_->SetAccelSpeed(device.id, static_cast<float>(AccelSpeedForSpeed(
+                                                          speed, originals_.Remember(device.node, *current))));
       if (!set) {
         LogFailure(Fault::System, "cannot set the libinput Accel Speed of", device.node);
         applied = false;
@@ -61,10 +61,8 @@ class X11PointerSpeed : public PointerSpeedControl {
       if (device.node.empty()) continue;
       const std::optional<HidAttributes> identity = identity_(device.node);
       if (!identity || std::find(mice_.begin(), mice_.end(), *identity) == mice_.end()) continue;
-      if (device.libinputAccel)
-        found.libinput.push_back(device);
-      else
-        found.otherDrivers = true;
+      if (device.libinputAccel) found.libinput.push_back(device);
+      else found.otherDrivers = true;
     }
     return found;
   }

@@ -141,8 +141,8 @@ class XInputCalls : public X11PointerCalls {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XIGetProperty(display_, device, deviceNode_, 0, 256, False, XA_STRING, &type, &format, &items, &after,
-                      &data) == Success &&
+    if (XIGetProperty(display_, device, deviceNode_, 0, 256, False, XA_STRING, &type, &format, &items, &after, &data) ==
+            Success &&
         type == XA_STRING && format == 8)
       node.assign(reinterpret_cast<const char*>(data), items);
     if (data) XFree(data);

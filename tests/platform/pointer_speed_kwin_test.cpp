@@ -41,7 +41,8 @@ int GetDeviceProperty(sd_bus*, const char*, const char*, const char* property, s
   std::lock_guard lock(FakeMutex);
   const auto* device = static_cast<const FakeDevice*>(data);
   const std::string name = property;
-  if (name == "supportsPointerAcceleration") return sd_bus_message_append(reply, "b", device->supportsPointerAcceleration);
+  if (name == "supportsPointerAcceleration")
+    return sd_bus_message_append(reply, "b", device->supportsPointerAcceleration);
   if (name == "vendor") return sd_bus_message_append(reply, "u", device->vendor);
   if (name == "product") return sd_bus_message_append(reply, "u", device->product);
   return sd_bus_message_append(reply, "d", device->pointerAcceleration);
@@ -75,10 +76,8 @@ int GetSysNames(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
   return sd_bus_message_close_container(reply);
 }
 
-const sd_bus_vtable ManagerTable[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("devicesSysNames", "as", GetSysNames, 0, 0),
-    SD_BUS_VTABLE_END};
+const sd_bus_vtable ManagerTable[] = {SD_BUS_VTABLE_START(0),
+                                      SD_BUS_PROPERTY("devicesSysNames", "as", GetSysNames, 0, 0), SD_BUS_VTABLE_END};
 
 // The stand-in KWin: the manager and one object a device, served on a thread until it goes.
 class FakeKWin {
@@ -90,8 +89,9 @@ class FakeKWin {
     bool served = sd_bus_add_object_vtable(bus_, nullptr, "/org/kde/KWin/InputDevice",
                                            "org.kde.KWin.InputDeviceManager", ManagerTable, &devices_) >= 0;
     for (FakeDevice& device : devices_)
-      served = served && sd_bus_add_object_vtable(bus_, nullptr, ("/org/kde/KWin/InputDevice/" + device.sysName).c_str(),
-                                                  "org.kde.KWin.InputDevice", DeviceTable, &device) >= 0;
+      served =
+          served && sd_bus_add_object_vtable(bus_, nullptr, ("/org/kde/KWin/InputDevice/" + device.sysName).c_str(),
+                                             "org.kde.KWin.InputDevice", DeviceTable, &device) >= 0;
     if (!served || sd_bus_request_name(bus_, "org.kde.KWin", 0) < 0) return;
     serving_ = true;
     thread_ = std::thread([this] {
@@ -145,10 +145,8 @@ class KWinPointerSpeedTest : public testing::Test {
   void TearDown() override {
     SetLogSink({});
     ResetDeviceState();
-    if (previousAddress_)
-      setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
-    else
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (previousAddress_) setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
 
   std::vector<std::string> Log() {

@@ -21,9 +21,9 @@ constexpr HidAttributes OtherMouse{0x046D, 0xC077};
 struct XServer {
   bool connected = true;
   std::vector<XPointerDevice> pointers;
-  std::map<int, float> accel;   // "libinput Accel Speed" by device id
-  std::set<int> gone;           // devices whose requests fail (unplugged after the query)
-  std::vector<int> written;     // device ids, in the order of the writes
+  std::map<int, float> accel;  // "libinput Accel Speed" by device id
+  std::set<int> gone;          // devices whose requests fail (unplugged after the query)
+  std::vector<int> written;    // device ids, in the order of the writes
   PointerAcceleration core{2, 1};
   int coreWrites = 0;
 };
@@ -70,10 +70,13 @@ class X11PointerSpeedTest : public testing::Test {
   }
 
   std::unique_ptr<PointerSpeedControl> Backend() {
-    return MakeX11PointerSpeed(std::make_unique<FakeCalls>(server_), [this](const std::string& node) {
-      auto it = identities_.find(node);
-      return it == identities_.end() ? std::nullopt : std::optional<HidAttributes>(it->second);
-    }, {Mouse});
+    return MakeX11PointerSpeed(std::make_unique<FakeCalls>(server_),
+                               [this](const std::string& node) {
+                                 auto it = identities_.find(node);
+                                 return it == identities_.end() ? std::nullopt
+                                                                : std::optional<HidAttributes>(it->second);
+                               },
+                               {Mouse});
   }
 
   XServer server_;
