@@ -1,29 +1,32 @@
-// korvane: the program on the real mouse (hidraw), with the X11 pointer speed, XTest input and
-// shell actions.
+// korvane: the program on the real mouse (hidraw), with the session's pointer speed, XTest input
+// and shell actions.
 #include <memory>
 
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
 #include "app/qt_messages.h"
+#include "device/mouse_model.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
   korvane::CQOV_GMouseApp theApp;
   korvane::RouteQtMessages();
+  const korvane::DesktopSession session = korvane::SessionFromEnvironment();
+  korvane::ChooseQtPlatform(session);
   QApplication application(argc, argv);
   korvane::DisplayOpened();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
-  std::unique_ptr<korvane::PointerSpeedControl> pointerSpeed = korvane::MakeX11PointerSpeed();
+  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
   std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;
   services.hid = hid.get();
-  services.pointerSpeed = pointerSpeed.get();
+  services.pointerSpeed = pointerSpeed.control.get();
   services.injector = injector.get();
   services.shell = &shell;
-  korvane::LogInfo(korvane::BackendsLine("hidraw", injector.get(), "x11"));
+  korvane::LogInfo(korvane::BackendsLine("hidraw", injector.get(), pointerSpeed.name));
   theApp.InitInstance(services);
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();

@@ -1,9 +1,10 @@
-// The services the program runs on, chosen by each program's main: the hidraw bus, the X11
-// pointer speed, XTest and posix_spawnp in korvane; the emulated mouse and the pointer-speed
+// The services the program runs on, chosen by each program's main: the hidraw bus, the pointer
+// speed of the session (X11, GNOME, KWin or none), XTest and posix_spawnp in korvane; the emulated mouse and the pointer-speed
 // double in korvane-demo; recording doubles in tests. Start-up binds them before the worker
 // threads start, and they must outlive the workers (StopWorkers).
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/desktop_session.h"
 #include "platform/hid.h"
 #include "platform/input_injector.h"
 #include "platform/pointer_speed.h"
@@ -27,6 +29,12 @@ inline constexpr char ProgramName[] = "Korvane";
 // A message box with ProgramName as caption and an OK button, over owner when given; returns
 // when it is closed.
 void ShowProgramMessage(QWidget* owner, const QString& text);
+
+// Before the QApplication: in a Wayland session that also offers an X display the window takes
+// Qt's xcb platform (it runs through Xwayland), unless the user set QT_QPA_PLATFORM.
+inline void ChooseQtPlatform(const DesktopSession& session) {
+  if (WantsXwayland(session)) setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
 
 struct PlatformServices {
   HidBus* hid = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/pointer_speed.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace korvane {
@@ -32,6 +34,33 @@ int SpeedForAcceleration(int numerator, int denominator) {
     }
   }
   return best;
+}
+
+double AccelSpeedForSpeed(int speed, double original) {
+  original = std::clamp(original, -1.0, 1.0);
+  speed = std::clamp(speed, MinPointerSpeed, MaxPointerSpeed);
+  const double accel =
+      speed < NeutralPointerSpeed
+          ? original - (original + 1.0) * (NeutralPointerSpeed - speed) / (NeutralPointerSpeed - MinPointerSpeed)
+          : original + (1.0 - original) * (speed - NeutralPointerSpeed) / (MaxPointerSpeed - NeutralPointerSpeed);
+  // Rounding must not step outside the range the desktops accept.
+  return std::clamp(accel, -1.0, 1.0);
+}
+
+int SpeedForAccelSpeed(double accel, double original) {
+  original = std::clamp(original, -1.0, 1.0);
+  accel = std::clamp(accel, -1.0, 1.0);
+  // The inverse of the two lines; an end the original already sits at reads as 10.
+  double speed = NeutralPointerSpeed;
+  if (accel < original)
+    speed -= (original - accel) / (original + 1.0) * (NeutralPointerSpeed - MinPointerSpeed);
+  else if (accel > original)
+    speed += (accel - original) / (1.0 - original) * (MaxPointerSpeed - NeutralPointerSpeed);
+  return std::clamp(static_cast<int>(std::lround(speed)), MinPointerSpeed, MaxPointerSpeed);
+}
+
+double OriginalAccelSpeeds::Remember(const std::string& place, double current) {
+  return values_.try_emplace(place, current).first->second;
 }
 
 }  // namespace korvane

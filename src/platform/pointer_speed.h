@@ -1,7 +1,18 @@
 // The system pointer speed, 1..20 as the settings file stores it (DPI_SPEED).
 //
-// On X11 it becomes the core pointer acceleration (XChangePointerControl), a multiplier applied to
-// every motion (threshold 0). The mapping follows the usual 1..20 speed scale: 10 moves the
+// Where the pointer obeys a libinput acceleration of -1..1 (the "libinput Accel Speed" of an X
+// input device, GNOME's mouse speed, KWin's pointerAcceleration), 10 is the value the desktop had
+// before the program's first change, and the steps spread that value out to the ends of -1..1:
+// linearly down to -1 at 1 and up to 1 at 20, so every step changes the speed unless the desktop
+// already sits at an end. With a desktop at 0:
+//
+//   speed   1     2      3      4      5      6      7      8      9      10   11   12  ...  20
+//   accel  -1  -0.889 -0.778 -0.667 -0.556 -0.444 -0.333 -0.222 -0.111   0   0.1  0.2  ...  1
+//
+// Setting 10 (as closing does) therefore gives the desktop its own value back.
+//
+// Where the pointer obeys the core pointer control (XChangePointerControl), the speed is a
+// multiplier applied to every motion (threshold 0). The mapping follows the usual 1..20 speed scale: 10 moves the
 // pointer unscaled, each step below takes away an eighth down to 1/8 at 3 and halves after that,
 // each step above adds a quarter:
 //
@@ -11,10 +22,15 @@
 // Reading maps the current acceleration back to the nearest speed.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/desktop_session.h"
+#include "platform/hid.h"
 
 namespace korvane {
 
@@ -27,10 +43,26 @@ struct PointerAcceleration {
   int denominator;
 };
 
-// The multiplier of speed 1..20 (the table above).
+// The multiplier of speed 1..20 (the multiplier table above).
 PointerAcceleration AccelerationForSpeed(int speed);
 // The speed whose multiplier is nearest to numerator/denominator (ties go to the lower speed).
 int SpeedForAcceleration(int numerator, int denominator);
+
+// The libinput acceleration of speed 1..20 for a desktop whose own value is original (the accel
+// table above); original outside -1..1 counts as the nearest end.
+double AccelSpeedForSpeed(int speed, double original);
+// The speed whose acceleration is nearest to accel, for that original.
+int SpeedForAccelSpeed(double accel, double original);
+
+// The value each place (an input device, a desktop setting) had when the program first met it:
+// what speed 10 and closing give back. The first value seen for a place is kept for good.
+class OriginalAccelSpeeds {
+ public:
+  double Remember(const std::string& place, double current);
+
+ private:
+  std::map<std::string, double> values_;
+};
 
 class PointerSpeedControl {
  public:
@@ -44,9 +76,33 @@ class PointerSpeedControl {
   virtual bool SetMouseSpeed(int speed) = 0;
 };
 
-// The X11 backend on its own connection to $DISPLAY (calls are serialised inside). Without a
-// display every read fails, so the download leaves the speed alone.
-std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed();
+// The X11 backend on its own connection to $DISPLAY (calls are serialised inside): the
+// "libinput Accel Speed" of the X input devices of the given mice, else the core pointer control.
+// Without a display every read fails, so the download leaves the speed alone.
+std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice = {});
+
+// GNOME's mouse speed (org.gnome.desktop.peripherals.mouse, key speed) through GSettings, which
+// writes through the session's dconf service. Null when the schema is not installed.
+std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed();
+
+// KWin's pointerAcceleration of the given mice's input devices, on the session bus. Null when the
+// session bus cannot be reached.
+std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttributes> mice);
+
+// Where the speed is applied, chosen from the session at start: the X11 backend in an X11 session,
+// the desktop's own setting under Wayland on GNOME and KDE Plasma. Elsewhere (another Wayland
+// desktop, no display) the speed is kept in the profile and shown, not applied: the core control
+// would reach only Xwayland's programs.
+enum class PointerSpeedBackend { X11, Gnome, KWin, NotApplied };
+PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session);
+
+struct ChosenPointerSpeed {
+  std::unique_ptr<PointerSpeedControl> control;  // null: not applied
+  std::string name;                               // "x11", "gnome", "kwin" or "none"
+};
+// The chosen backend for the given mice; a backend that cannot start gives none. The log says
+// once why the speed is not applied.
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice);
 
 // The test double: a speed held in memory, with a log of every accepted set.
 class PointerSpeedDouble : public PointerSpeedControl {

@@ -1,46 +1,89 @@
-#include <X11/Xlib.h>
+#include "platform/pointer_speed_x11.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
-#include "platform/pointer_speed.h"
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
 
 class X11PointerSpeed : public PointerSpeedControl {
  public:
-  X11PointerSpeed() : display_(XOpenDisplay(nullptr)) {}
-  ~X11PointerSpeed() override {
-    if (display_) XCloseDisplay(display_);
-  }
+  X11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity, std::vector<HidAttributes> mice)
+      : calls_(std::move(calls)), identity_(std::move(identity)), mice_(std::move(mice)) {}
 
   std::optional<int> GetMouseSpeed() override {
     std::lock_guard lock(mutex_);
-    if (!display_) return std::nullopt;
-    int numerator = 0, denominator = 0, threshold = 0;
-    XGetPointerControl(display_, &numerator, &denominator, &threshold);
-    return SpeedForAcceleration(numerator, denominator);
+    if (!calls_->Connected()) return std::nullopt;
+    const MouseDevices devices = FindMouseDevices();
+    if (devices.libinput.empty()) {
+      const PointerAcceleration a = calls_->CoreAcceleration();
+      return SpeedForAcceleration(a.numerator, a.denominator);
+    }
+    const XPointerDevice& first = devices.libinput.front();
+    const std::optional<float> value = calls_->AccelSpeed(first.id);
+    if (!value) return std::nullopt;
+    return SpeedForAccelSpeed(*value, originals_.Remember(first.node, *value));
   }
 
   bool SetMouseSpeed(int speed) override {
     if (speed < MinPointerSpeed || speed > MaxPointerSpeed) return false;
     std::lock_guard lock(mutex_);
-    if (!display_) return false;
-    const PointerAcceleration a = AccelerationForSpeed(speed);
-    // Threshold 0: the multiplier applies to every motion, as a speed setting should.
-    XChangePointerControl(display_, True, True, a.numerator, a.denominator, 0);
-    XSync(display_, False);
-    return true;
+    if (!calls_->Connected()) return false;
+    const MouseDevices devices = FindMouseDevices();
+    bool applied = true;
+    for (const XPointerDevice& device : devices.libinput) {
+      // The value before our first change is read before it is written over.
+      const std::optional<float> current = calls_->AccelSpeed(device.id);
+      const bool set =
+          current && calls_->SetAccelSpeed(device.id, static_cast<float>(AccelSpeedForSpeed(
+                                                          speed, originals_.Remember(device.node, *current))));
+      if (!set) {
+        LogFailure(Fault::System, "cannot set the libinput Accel Speed of", device.node);
+        applied = false;
+      }
+    }
+    if (devices.libinput.empty() || devices.otherDrivers) calls_->SetCoreAcceleration(AccelerationForSpeed(speed));
+    return applied;
   }
 
  private:
+  struct MouseDevices {
+    std::vector<XPointerDevice> libinput;  // the mouse's pointers that libinput drives
+    bool otherDrivers = false;             // one of its pointers obeys the core control instead
+  };
+
+  MouseDevices FindMouseDevices() {
+    MouseDevices found;
+    for (const XPointerDevice& device : calls_->Pointers()) {
+      if (device.node.empty()) continue;
+      const std::optional<HidAttributes> identity = identity_(device.node);
+      if (!identity || std::find(mice_.begin(), mice_.end(), *identity) == mice_.end()) continue;
+      if (device.libinputAccel) found.libinput.push_back(device);
+      else found.otherDrivers = true;
+    }
+    return found;
+  }
+
   // One connection, used by the window and the executor thread (both download).
   std::mutex mutex_;
-  Display* display_;
+  std::unique_ptr<X11PointerCalls> calls_;
+  NodeIdentity identity_;
+  std::vector<HidAttributes> mice_;
+  OriginalAccelSpeeds originals_;  // by evdev node
 };
 
 }  // namespace
 
-std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed() { return std::make_unique<X11PointerSpeed>(); }
+std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity,
+                                                         std::vector<HidAttributes> mice) {
+  return std::make_unique<X11PointerSpeed>(std::move(calls), std::move(identity), std::move(mice));
+}
+
+std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice) {
+  return MakeX11PointerSpeed(OpenX11PointerCalls(), UdevNodeIdentity, std::move(mice));
+}
 
 }  // namespace korvane

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   // Its own instance name: the demo may run beside the real program.
   korvane::CQOV_GMouseApp theApp(QStringLiteral("CQOV_GMouseApp-demo"));
   korvane::RouteQtMessages();
+  korvane::ChooseQtPlatform(korvane::SessionFromEnvironment());
   QApplication application(argc, argv);
   korvane::DisplayOpened();
   korvane::EmulatedMouse mouse;

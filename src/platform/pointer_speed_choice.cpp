@@ -1,0 +1,32 @@
+#include "platform/log.h"
+#include "platform/pointer_speed.h"
+
+namespace korvane {
+
+PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session) {
+  if (IsWaylandSession(session)) {
+    if (RunsDesktop(session, "GNOME")) return PointerSpeedBackend::Gnome;
+    if (RunsDesktop(session, "KDE")) return PointerSpeedBackend::KWin;
+    return PointerSpeedBackend::NotApplied;
+  }
+  return IsX11Session(session) ? PointerSpeedBackend::X11 : PointerSpeedBackend::NotApplied;
+}
+
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice) {
+  ChosenPointerSpeed chosen;
+  switch (ChoosePointerSpeedBackend(session)) {
+    case PointerSpeedBackend::X11: chosen = {MakeX11PointerSpeed(std::move(mice)), "x11"}; break;
+    case PointerSpeedBackend::Gnome: chosen = {MakeGnomePointerSpeed(), "gnome"}; break;
+    case PointerSpeedBackend::KWin: chosen = {MakeKWinPointerSpeed(std::move(mice)), "kwin"}; break;
+    case PointerSpeedBackend::NotApplied: break;
+  }
+  if (!chosen.control) {
+    chosen.name = "none";
+    LogInfo("the pointer speed is kept in the profile and shown, not applied: no way to change it in this session (" +
+            (session.sessionType.empty() ? std::string("no session type") : session.sessionType) +
+            (session.currentDesktop.empty() ? std::string() : ", " + session.currentDesktop) + ")");
+  }
+  return chosen;
+}
+
+}  // namespace korvane

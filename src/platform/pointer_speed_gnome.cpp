@@ -1,0 +1,66 @@
+// GNOME's mouse speed: the key speed (-1..1) of org.gnome.desktop.peripherals.mouse, which GNOME's
+// compositor applies to every mouse. GSettings runs in the process and hands each change to the
+// session's dconf service over D-Bus: no helper process a change.
+#include <gio/gio.h>
+
+#include <mutex>
+
+#include "platform/log.h"
+#include "platform/pointer_speed.h"
+
+namespace korvane {
+namespace {
+
+constexpr char MouseSchema[] = "org.gnome.desktop.peripherals.mouse";
+constexpr char SpeedKey[] = "speed";
+
+class GnomePointerSpeed : public PointerSpeedControl {
+ public:
+  explicit GnomePointerSpeed(GSettings* settings) : settings_(settings) {}
+  ~GnomePointerSpeed() override { g_object_unref(settings_); }
+
+  std::optional<int> GetMouseSpeed() override {
+    std::lock_guard lock(mutex_);
+    const double value = g_settings_get_double(settings_, SpeedKey);
+    return SpeedForAccelSpeed(value, originals_.Remember(SpeedKey, value));
+  }
+
+  bool SetMouseSpeed(int speed) override {
+    if (speed < MinPointerSpeed || speed > MaxPointerSpeed) return false;
+    std::lock_guard lock(mutex_);
+    const double original = originals_.Remember(SpeedKey, g_settings_get_double(settings_, SpeedKey));
+    if (!g_settings_set_double(settings_, SpeedKey, AccelSpeedForSpeed(speed, original))) {
+      LogFailure(Fault::System, "cannot change (the key is locked)", std::string(MouseSchema) + " " + SpeedKey);
+      return false;
+    }
+    // The write leaves the process now, not at some later turn of a main loop.
+    g_settings_sync();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  GSettings* settings_;
+  OriginalAccelSpeeds originals_;
+};
+
+}  // namespace
+
+std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed() {
+  // g_settings_new ends the process on an unknown schema; look it up first.
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, MouseSchema, TRUE) : nullptr;
+  if (!schema) {
+    LogFailure(Fault::System, "cannot find the settings schema", MouseSchema);
+    return nullptr;
+  }
+  const bool hasKey = g_settings_schema_has_key(schema, SpeedKey);
+  g_settings_schema_unref(schema);
+  if (!hasKey) {
+    LogFailure(Fault::System, "cannot find the key speed in", MouseSchema);
+    return nullptr;
+  }
+  return std::make_unique<GnomePointerSpeed>(g_settings_new(MouseSchema));
+}
+
+}  // namespace korvane
