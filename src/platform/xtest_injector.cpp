@@ -4,7 +4,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/input_injector.h"
@@ -66,17 +68,31 @@ class XTestInjector final : public InputInjector {
   Display* display_;
 };
 
+bool HasXTest(Display* display) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+}
+
 }  // namespace
 
 std::unique_ptr<InputInjector> OpenXTestInjector(const char* displayName) {
   Display* display = XOpenDisplay(displayName);
   if (!display) return nullptr;
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+  if (!HasXTest(display)) {
     XCloseDisplay(display);
     return nullptr;
   }
   return std::make_unique<XTestInjector>(display);
+}
+
+std::string XTestProblem(const char* displayName) {
+  const char* name = displayName ? displayName : std::getenv("DISPLAY");
+  if (!name || !*name) return "no X display (DISPLAY is not set)";
+  Display* display = XOpenDisplay(name);
+  if (!display) return "cannot open the X display " + std::string(name);
+  const bool has = HasXTest(display);
+  XCloseDisplay(display);
+  return has ? "" : "the X display " + std::string(name) + " has no XTEST extension";
 }
 
 }  // namespace korvane
