@@ -1,11 +1,12 @@
-// korvane: the program on the real mouse (hidraw), with the X11 pointer speed, XTest input and
-// shell actions.
+// korvane: the program on the real mouse (hidraw), with the X11 pointer speed, uinput or XTest
+// input and shell actions.
 #include <memory>
 
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
 #include "app/qt_messages.h"
+#include "app/terminate_signal.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 
@@ -14,16 +15,18 @@ int main(int argc, char** argv) {
   korvane::RouteQtMessages();
   QApplication application(argc, argv);
   korvane::DisplayOpened();
+  korvane::EndOnTerminateSignal();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
   std::unique_ptr<korvane::PointerSpeedControl> pointerSpeed = korvane::MakeX11PointerSpeed();
-  std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
+  // uinput, else XTest, else none (logged with the reason).
+  korvane::InputBackendOpened input = korvane::OpenInputBackend();
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;
   services.hid = hid.get();
   services.pointerSpeed = pointerSpeed.get();
-  services.injector = injector.get();
+  services.injector = input.injector.get();
   services.shell = &shell;
-  korvane::LogInfo(korvane::BackendsLine("hidraw", injector.get(), "x11"));
+  korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), "x11"));
   theApp.InitInstance(services);
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();

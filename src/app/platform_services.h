@@ -1,6 +1,6 @@
 // The services the program runs on, chosen by each program's main: the hidraw bus, the X11
-// pointer speed, XTest and posix_spawnp in korvane; the emulated mouse and the pointer-speed
-// double in korvane-demo; recording doubles in tests. Start-up binds them before the worker
+// pointer speed, uinput or XTest and posix_spawnp in korvane; the emulated mouse and the
+// pointer-speed double in korvane-demo; recording doubles in tests. Start-up binds them before the worker
 // threads start, and they must outlive the workers (StopWorkers).
 #pragma once
 
@@ -47,9 +47,9 @@ struct PlatformServices {
 };
 
 // The start-up line that names the backends in use, for the log:
-// "backends: hid=hidraw, input=xtest, pointer-speed=x11, shell=posix_spawnp".
-inline std::string BackendsLine(std::string_view hid, const InputInjector* injector, std::string_view pointerSpeed) {
-  return "backends: hid=" + std::string(hid) + ", input=" + (injector ? "xtest" : "none") +
+// "backends: hid=hidraw, input=uinput, pointer-speed=x11, shell=posix_spawnp".
+inline std::string BackendsLine(std::string_view hid, std::string_view input, std::string_view pointerSpeed) {
+  return "backends: hid=" + std::string(hid) + ", input=" + std::string(input) +
          ", pointer-speed=" + std::string(pointerSpeed) + ", shell=posix_spawnp";
 }
 
