@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input_injector.h"
@@ -32,6 +34,9 @@ constexpr ButtonFlag ButtonFlags[] = {
     {MouseMiddleDown, BTN_MIDDLE, true}, {MouseMiddleUp, BTN_MIDDLE, false},
 };
 
+// Between the last releases and the removal of the device.
+constexpr std::chrono::milliseconds ReleaseReadTime{100};
+
 class UinputInjector final : public InputInjector {
  public:
   UinputInjector(int fd, libevdev* description, libevdev_uinput* device)
@@ -41,12 +46,16 @@ class UinputInjector final : public InputInjector {
   }
 
   // Whatever our own injection still holds goes up, newest first and each in its own report, so
-  // no program sees a key stuck down when the device goes.
+  // no program sees a key stuck down when the device goes. A reader loses what it has not read
+  // yet once the device is gone, so the releases get a moment to be read.
   ~UinputInjector() override {
+    bool released = false;
     {
       std::lock_guard lock(mutex_);
+      released = !held_.empty();
       while (!held_.empty()) Send(held_.back(), false);
     }
+    if (released) std::this_thread::sleep_for(ReleaseReadTime);
     libevdev_uinput_destroy(device_);
     close(fd_);
     libevdev_free(description_);
