@@ -3,21 +3,15 @@
 // device's end with no key left down, also when korvanectl play is ended by SIGTERM while its
 // macro holds keys. Runs inside the VM that tests/vm/run-vm-tests.sh boots (its kernel has uinput);
 // korvanectl is in $KORVANE_TOOLS.
-#include <fcntl.h>
-#include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -28,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "device/worker_threads.h"
+#include "evdev_reader.h"
 #include "executor/executor_state.h"
 #include "executor/function_executor.h"
 #include "executor/process_state.h"
@@ -45,93 +40,28 @@ namespace {
 using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
-// Devices appear and go away asynchronously: poll for the condition.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+std::filesystem::path UinputNode() { return EventNodeNamed(UinputDeviceName); }
+
+// What the reader reads, as text, in order.
+std::optional<std::string> NextText(EvdevReader& reader) {
+  std::optional<input_event> e = reader.Next();
+  if (!e) return std::nullopt;
+  return EvdevReader::Text(*e);
 }
 
-// The event node of the uinput backend's device; empty while the kernel has none.
-std::filesystem::path UinputNode() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/sys/class/input", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("event", 0) != 0) continue;
-    std::ifstream file(entry.path() / "device" / "name");
-    std::string line;
-    if (std::getline(file, line) && line == UinputDeviceName) return std::filesystem::path("/dev/input") / name;
-  }
-  return {};
+Events Take(EvdevReader& reader, std::size_t count) {
+  Events events;
+  while (events.size() < count)
+    if (std::optional<std::string> e = NextText(reader)) events.push_back(*e);
+    else break;
+  return events;
 }
 
-// One reader of an evdev node: each event as "KEY_A 1" or "SYN_REPORT", in the order read.
-class EvdevReader {
- public:
-  explicit EvdevReader(const std::filesystem::path& node) {
-    // devtmpfs makes the node a moment after the kernel has the device.
-    WaitUntil([&] { return (fd_ = open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
-    if (fd_ >= 0 && libevdev_new_from_fd(fd_, &device_) < 0) device_ = nullptr;
-  }
-  ~EvdevReader() {
-    libevdev_free(device_);
-    if (fd_ >= 0) close(fd_);
-  }
-  EvdevReader(const EvdevReader&) = delete;
-  EvdevReader& operator=(const EvdevReader&) = delete;
-
-  bool IsOpen() const { return device_ != nullptr; }
-  bool Gone() const { return gone_; }
-  // The state libevdev keeps from what it has read (and from the kernel's state at opening).
-  int KeyValue(unsigned code) const { return libevdev_get_event_value(device_, EV_KEY, code); }
-
-  // The next event; none once the device is gone, or after 10 s without one (a bound for a
-  // failing test, not a measure).
-  std::optional<std::string> Next() {
-    for (;;) {
-      input_event event{};
-      const int rc = libevdev_next_event(device_, LIBEVDEV_READ_FLAG_NORMAL, &event);
-      if (rc == LIBEVDEV_READ_STATUS_SUCCESS) return Text(event);
-      // Dropped events would make the order meaningless: said, so that the comparison fails.
-      if (rc == LIBEVDEV_READ_STATUS_SYNC) return "SYN_DROPPED";
-      if (rc != -EAGAIN) {
-        gone_ = true;
-        return std::nullopt;
-      }
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) return std::nullopt;
-    }
-  }
-
-  Events Take(std::size_t count) {
-    Events events;
-    while (events.size() < count)
-      if (std::optional<std::string> e = Next()) events.push_back(*e);
-      else break;
-    return events;
-  }
-
-  Events UntilGone() {
-    Events events;
-    while (std::optional<std::string> e = Next()) events.push_back(*e);
-    return events;
-  }
-
- private:
-  static std::string Text(const input_event& e) {
-    const char* name = libevdev_event_code_get_name(e.type, e.code);
-    std::string text = name ? name : "type " + std::to_string(e.type) + " code " + std::to_string(e.code);
-    if (e.type != EV_SYN) text += " " + std::to_string(e.value);
-    return text;
-  }
-
-  int fd_ = -1;
-  libevdev* device_ = nullptr;
-  bool gone_ = false;
-};
+Events UntilGone(EvdevReader& reader) {
+  Events events;
+  while (std::optional<std::string> e = NextText(reader)) events.push_back(*e);
+  return events;
+}
 
 // Each transition followed by its own SYN_REPORT.
 Events Reported(std::initializer_list<const char*> transitions) {
@@ -164,7 +94,7 @@ class UinputInjection : public testing::Test {
 
   // Ends the injector while the reader takes everything up to the device's end.
   Events CloseAndReadToTheEnd() {
-    std::future<Events> rest = std::async(std::launch::async, [this] { return reader_->UntilGone(); });
+    std::future<Events> rest = std::async(std::launch::async, [this] { return UntilGone(*reader_); });
     Injector = nullptr;
     injector_.reset();
     return rest.get();
@@ -176,7 +106,7 @@ class UinputInjection : public testing::Test {
 
 TEST_F(UinputInjection, KeyChordComesBackInOrderEachTransitionWithItsSync) {
   SendKeyChord(VkControl, 'C', 0);
-  EXPECT_EQ(reader_->Take(8), Reported({"KEY_LEFTCTRL 1", "KEY_C 1", "KEY_C 0", "KEY_LEFTCTRL 0"}));
+  EXPECT_EQ(Take(*reader_, 8), Reported({"KEY_LEFTCTRL 1", "KEY_C 1", "KEY_C 0", "KEY_LEFTCTRL 0"}));
 }
 
 TEST_F(UinputInjection, MacroWithButtonsAndLeftRightModifiersComesBackInOrder) {
@@ -209,7 +139,7 @@ TEST_F(UinputInjection, MacroWithButtonsAndLeftRightModifiersComesBackInOrder) {
 
   PlayMacro(0);
 
-  EXPECT_EQ(reader_->Take(expected.size()), expected);
+  EXPECT_EQ(Take(*reader_, expected.size()), expected);
 }
 
 // A key without a Linux key code (ACCEPT, 30) sends nothing, not even a report.
@@ -217,7 +147,7 @@ TEST_F(UinputInjection, KeyWithoutALinuxCodeSendsNothing) {
   injector_->KeyEvent(30, 0, 0);
   injector_->KeyEvent('B', 0x30, 0);
   injector_->KeyEvent('B', 0x30, KeyEventKeyUp);
-  EXPECT_EQ(reader_->Take(4), Reported({"KEY_B 1", "KEY_B 0"}));
+  EXPECT_EQ(Take(*reader_, 4), Reported({"KEY_B 1", "KEY_B 0"}));
 }
 
 TEST_F(UinputInjection, HeldKeysAreReleasedNewestFirstBeforeTheDeviceGoes) {
@@ -267,12 +197,12 @@ TEST(UinputTools, KorvanectlPlayEndedBySigtermLeavesNoKeyDown) {
   // Opened before or after the presses: libevdev knows the keys down either way. Read up to the
   // report that ends the press of A, so that only what SIGTERM brings is left.
   std::optional<std::string> last = "SYN_REPORT";
-  while (last && (reader.KeyValue(KEY_A) != 1 || last != "SYN_REPORT")) last = reader.Next();
+  while (last && (reader.KeyValue(KEY_A) != 1 || last != "SYN_REPORT")) last = NextText(reader);
   ASSERT_EQ(reader.KeyValue(KEY_A), 1);
   ASSERT_EQ(reader.KeyValue(KEY_LEFTSHIFT), 1);
 
   kill(pid, SIGTERM);
-  const Events rest = reader.UntilGone();
+  const Events rest = UntilGone(reader);
   int status = 0;
   waitpid(pid, &status, 0);
 
