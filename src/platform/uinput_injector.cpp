@@ -79,11 +79,19 @@ class UinputInjector final : public InputInjector {
   }
 
  private:
-  // One transition and its SYN_REPORT, so that readers take it as one report of its own.
+  // One transition and its SYN_REPORT, so that readers take it as one report of its own. The
+  // kernel passes a key on only when it changes, so a press of a key our device holds already
+  // (the mute function presses without releasing) lets it go first: each press is seen.
   void Send(std::uint16_t code, bool press) {
-    auto at = std::find(held_.begin(), held_.end(), code);
-    if (press && at == held_.end()) held_.push_back(code);
-    if (!press && at != held_.end()) held_.erase(at);
+    const auto at = std::find(held_.begin(), held_.end(), code);
+    const bool held = at != held_.end();
+    if (held) held_.erase(at);
+    if (press && held) Write(code, false);
+    if (press) held_.push_back(code);
+    Write(code, press);
+  }
+
+  void Write(std::uint16_t code, bool press) {
     int rc = libevdev_uinput_write_event(device_, EV_KEY, code, press ? 1 : 0);
     if (rc == 0) rc = libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0);
     // Once is enough: a failing device fails every event of a macro.

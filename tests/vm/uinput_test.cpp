@@ -150,6 +150,13 @@ TEST_F(UinputInjection, KeyWithoutALinuxCodeSendsNothing) {
   EXPECT_EQ(Take(*reader_, 4), Reported({"KEY_B 1", "KEY_B 0"}));
 }
 
+// The mute function presses without a release: each press still reaches the reader.
+TEST_F(UinputInjection, PressOfAKeyHeldAlreadyIsSeenAgain) {
+  injector_->KeyEvent(VkVolumeMute, 0, 0);
+  injector_->KeyEvent(VkVolumeMute, 0, 0);
+  EXPECT_EQ(Take(*reader_, 6), Reported({"KEY_MUTE 1", "KEY_MUTE 0", "KEY_MUTE 1"}));
+}
+
 TEST_F(UinputInjection, HeldKeysAreReleasedNewestFirstBeforeTheDeviceGoes) {
   injector_->KeyEvent(0xA0, 0x2A, 0);
   injector_->KeyEvent('A', 0x1E, 0);
