@@ -111,7 +111,8 @@ int main() {
     ReadUntilReport(ours, KEY_LEFTALT, 0);
     mouse.Release(hardwareIndex);
     // The release is a stop request: the next press waits until the executor has taken it.
-    while (HostFunctionPending != 0 || MacroStopRequest != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (HostFunctionPending != 0 || MacroStopRequest != 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   for (int i = 0; i < Presses; ++i) {

@@ -8,6 +8,12 @@
 namespace korvane {
 namespace {
 
+constexpr std::string_view CannotInject = "host functions cannot inject input: ";
+
+InputBackendChoice NoBackendBecause(std::string_view why) {
+  return {InputBackend::NoBackend, std::string(CannotInject) + std::string(why)};
+}
+
 std::string UinputProblem(int error) {
   char buffer[128];
   // GNU strerror_r returns the text, which may or may not be in buffer.
@@ -44,7 +50,7 @@ InputBackendChoice ChooseInputBackend(const InputBackendProbes& probes, std::opt
     if (problem.empty()) return {InputBackend::XTest, {}};
     problems += (problems.empty() ? "" : "; ") + problem;
   }
-  return {InputBackend::NoBackend, "host functions cannot inject input: " + problems};
+  return NoBackendBecause(problems);
 }
 
 InputBackendOpened OpenInputBackend(std::optional<InputBackend> only, const InputBackendProbes& probes) {
@@ -53,15 +59,13 @@ InputBackendOpened OpenInputBackend(std::optional<InputBackend> only, const Inpu
     if (std::unique_ptr<InputInjector> injector = OpenUinputInjector())
       return {std::move(injector), InputBackend::Uinput, {}};
     // The device could not be made (logged): XTest, unless uinput alone was asked for.
-    choice = only == InputBackend::Uinput
-                 ? InputBackendChoice{InputBackend::NoBackend, "host functions cannot inject input: no device made through " +
-                                                              std::string(UinputPath)}
-                 : ChooseInputBackend(probes, InputBackend::XTest);
+    choice = only == InputBackend::Uinput ? NoBackendBecause("no device made through " + std::string(UinputPath))
+                                          : ChooseInputBackend(probes, InputBackend::XTest);
   }
   if (choice.backend == InputBackend::XTest) {
     if (std::unique_ptr<InputInjector> injector = OpenXTestInjector())
       return {std::move(injector), InputBackend::XTest, {}};
-    choice = {InputBackend::NoBackend, "host functions cannot inject input: the X display went away"};
+    choice = NoBackendBecause("the X display went away");
   }
   LogFailure(Fault::System, choice.whyNone, "");
   return {nullptr, InputBackend::NoBackend, choice.whyNone};

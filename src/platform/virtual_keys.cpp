@@ -169,7 +169,8 @@ constexpr VirtualKey Rows[] = {
     {220, "\\|", 0x2B, false, XK_backslash, KEY_BACKSLASH},
     {221, "]}", 0x1B, false, XK_bracketright, KEY_RIGHTBRACE},
     {222, " ' ", 0x28, false, XK_apostrophe, KEY_APOSTROPHE},
-    {226, UnrecordableKeyName, 0x56, false, XK_less, KEY_102ND},  // the extra key beside left Shift on 102-key keyboards
+    // The extra key beside left Shift on 102-key keyboards.
+    {226, UnrecordableKeyName, 0x56, false, XK_less, KEY_102ND},
     {240, "Left_Key", 0x00, false, 0, BTN_LEFT},
     {241, "Right_Key", 0x00, false, 0, BTN_RIGHT},
     {242, "Middle_Key", 0x00, false, 0, BTN_MIDDLE},
