@@ -34,9 +34,10 @@ for corpus in fuzz/corpus/*/; do
     -artifact_prefix="build/fuzz/$target-" 2>&1 | grep -E 'DONE|invariant|ERROR|SUMMARY|written'
 done
 
-echo "== vm: the hidraw backend against a real kernel HID stack (uhid, in qemu)"
+echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu), and the end-to-end latency"
 bin=build/release/bin
-tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests"
+tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
+  "$bin/uinput_latency_bench"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
 

@@ -1,11 +1,12 @@
-// korvane: the program on the real mouse (hidraw), with the session's pointer speed, XTest input
-// and shell actions.
+// korvane: the program on the real mouse (hidraw), with the session's pointer speed, uinput or
+// XTest input and shell actions.
 #include <memory>
 
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
 #include "app/qt_messages.h"
+#include "app/terminate_signal.h"
 #include "device/mouse_model.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -17,16 +18,18 @@ int main(int argc, char** argv) {
   korvane::ChooseQtPlatform(session);
   QApplication application(argc, argv);
   korvane::DisplayOpened();
+  korvane::EndOnTerminateSignal();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
   korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
-  std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
+  // uinput, else XTest, else none (logged with the reason).
+  korvane::InputBackendOpened input = korvane::OpenInputBackend();
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;
   services.hid = hid.get();
   services.pointerSpeed = pointerSpeed.control.get();
-  services.injector = injector.get();
+  services.injector = input.injector.get();
   services.shell = &shell;
-  korvane::LogInfo(korvane::BackendsLine("hidraw", injector.get(), pointerSpeed.name));
+  korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
   theApp.InitInstance(services);
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();

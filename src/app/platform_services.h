@@ -1,7 +1,8 @@
 // The services the program runs on, chosen by each program's main: the hidraw bus, the pointer
-// speed of the session (X11, GNOME, KWin or none), XTest and posix_spawnp in korvane; the emulated mouse and the pointer-speed
-// double in korvane-demo; recording doubles in tests. Start-up binds them before the worker
-// threads start, and they must outlive the workers (StopWorkers).
+// speed of the session (X11, GNOME, KWin or none), uinput or XTest and posix_spawnp in korvane;
+// the emulated mouse and the pointer-speed double in korvane-demo; recording doubles in tests.
+// Start-up binds them before the worker threads start, and they must outlive the workers
+// (StopWorkers).
 #pragma once
 
 #include <cstdlib>
@@ -55,9 +56,9 @@ struct PlatformServices {
 };
 
 // The start-up line that names the backends in use, for the log:
-// "backends: hid=hidraw, input=xtest, pointer-speed=x11, shell=posix_spawnp".
-inline std::string BackendsLine(std::string_view hid, const InputInjector* injector, std::string_view pointerSpeed) {
-  return "backends: hid=" + std::string(hid) + ", input=" + (injector ? "xtest" : "none") +
+// "backends: hid=hidraw, input=uinput, pointer-speed=x11, shell=posix_spawnp".
+inline std::string BackendsLine(std::string_view hid, std::string_view input, std::string_view pointerSpeed) {
+  return "backends: hid=" + std::string(hid) + ", input=" + std::string(input) +
          ", pointer-speed=" + std::string(pointerSpeed) + ", shell=posix_spawnp";
 }
 

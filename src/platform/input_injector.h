@@ -2,18 +2,30 @@
 // mouse_event on Windows: a key event carries a Windows virtual-key code, a scan code and
 // flags; a mouse event one or more button transitions at the pointer's place, without movement.
 //
-// Backends: the XTest backend (virtual-key code -> X keysym -> keycode of the server's keyboard
-// map; buttons 1 left, 2 middle, 3 right) and a recording double that keeps every call with a
+// Backends: the uinput backend (a virtual keyboard and mouse of the kernel: virtual-key code ->
+// Linux key code of the virtual-key table; BTN_LEFT, BTN_RIGHT, BTN_MIDDLE), the XTest backend
+// (virtual-key code -> X keysym of the virtual-key table -> keycode of the server's keyboard map;
+// buttons 1 left, 2 middle, 3 right) and a recording double that keeps every call with a
 // monotonic timestamp, for tests and benchmarks.
+//
+// The two real backends differ where the keyboard layout counts: a uinput key is a key position,
+// so a letter follows the user's layout as a physical key would; XTest types the keysym, whatever
+// key carries it.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/virtual_keys.h"
 
 namespace korvane {
 
@@ -43,17 +55,62 @@ class InputInjector {
   virtual void MouseEvent(std::uint32_t flags) = 0;
 };
 
-// The set-1 scan code of a virtual key on a US keyboard, as MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)
-// gives it: without the E0 prefix of extended keys, 0 for a key without one.
-std::uint8_t VirtualKeyToScanCode(std::uint8_t vk);
-
-// The X keysym that the XTest backend sends for a virtual-key code; 0 (NoSymbol) for codes
-// without a key.
-unsigned long VirtualKeyToKeysym(std::uint8_t vk);
-
 // The XTest backend on the named X display (the DISPLAY variable when null); null when the
 // display cannot be opened or has no XTEST extension. Calls from several threads take turns.
 std::unique_ptr<InputInjector> OpenXTestInjector(const char* displayName = nullptr);
+
+// Why the XTest backend cannot run on the named X display (DISPLAY when null): no display named,
+// the display does not open, or it has no XTEST extension. Empty when it can.
+std::string XTestProblem(const char* displayName = nullptr);
+
+constexpr char UinputPath[] = "/dev/uinput";
+// The name of the uinput backend's device, as the desktop lists it.
+constexpr char UinputDeviceName[] = "Korvane virtual input";
+
+// 0 when path opens for writing, as the uinput backend opens it; else the errno.
+int UinputOpenError(const char* path = UinputPath);
+
+// The uinput backend: one virtual device with the keys of the virtual-key table and the left,
+// right and middle buttons, made at once and removed when the injector goes; every transition is
+// followed by its SYN_REPORT, and keys still held by this injector are released before the
+// device is removed. Null, with a log line, when the device cannot be made. Calls from several
+// threads take turns.
+std::unique_ptr<InputInjector> OpenUinputInjector(const char* path = UinputPath);
+
+// Which backend injects input: uinput when /dev/uinput opens for writing, else XTest on the X
+// display, else none.
+enum class InputBackend { Uinput, XTest, NoBackend };
+
+// "uinput", "xtest" or "none", as the start-up line and korvanectl play --backend name them.
+std::string_view InputBackendName(InputBackend backend);
+std::optional<InputBackend> InputBackendNamed(std::string_view name);
+
+// What the choice looks at; tests give their own answers.
+struct InputBackendProbes {
+  std::function<int()> uinputOpenError = [] { return UinputOpenError(); };
+  std::function<std::string()> xtestProblem = [] { return XTestProblem(); };
+};
+
+struct InputBackendChoice {
+  InputBackend backend = InputBackend::NoBackend;
+  // For NoBackend: "host functions cannot inject input: " and why, one line.
+  std::string whyNone;
+};
+
+// The usual order, or only the backend given (korvanectl play --backend).
+InputBackendChoice ChooseInputBackend(const InputBackendProbes& probes = {},
+                                      std::optional<InputBackend> only = std::nullopt);
+
+struct InputBackendOpened {
+  std::unique_ptr<InputInjector> injector;  // null for NoBackend
+  InputBackend backend = InputBackend::NoBackend;
+  std::string whyNone;
+};
+
+// The chosen backend, opened. A uinput device that cannot be made (logged) falls back to XTest
+// unless uinput alone was asked for.
+InputBackendOpened OpenInputBackend(std::optional<InputBackend> only = std::nullopt,
+                                    const InputBackendProbes& probes = {});
 
 class RecordingInjector final : public InputInjector {
  public:

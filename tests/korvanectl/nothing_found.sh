@@ -51,8 +51,15 @@ mouse=0
 for uevent in /sys/class/hidraw/*/device/uevent; do
   grep -qi '^HID_ID=[0-9a-f]*:00001209:00000001$' "$uevent" 2>/dev/null && mouse=1
 done
-"$tool" list >"$dir/out" 2>"$dir/err"
+"$tool" list >"$dir/out" 2>"$dir/all"
 status=$?
+# The line on input injection (a machine with neither uinput nor an X display) is not about the
+# mouse, and comes at most once.
+grep -v ': host functions cannot inject input: ' "$dir/all" > "$dir/err"
+if [ "$(grep -c ': host functions cannot inject input: ' "$dir/all")" -gt 1 ]; then
+  echo "korvanectl list said more than once that host functions cannot inject input"
+  failed=1
+fi
 if [ "$mouse" -eq 0 ]; then
   if [ "$status" -ne 1 ] || [ "$(wc -l < "$dir/err")" -ne 1 ]; then
     echo "korvanectl list without the mouse: status $status, $(wc -l < "$dir/err") stderr lines (want 1 and 1)"

@@ -1,13 +1,15 @@
 #!/bin/sh
-# korvanectl play types into the display it is given and fails without one.
+# korvanectl play --backend xtest types into the display it is given and fails without one. The
+# backend is named: where /dev/uinput is open to the user, the usual choice would type into the
+# real desktop instead.
 tool=$1
 macros=$2
 failed=0
-if ! xvfb-run -a "$tool" play "$macros" 3; then
+if ! xvfb-run -a "$tool" play --backend xtest "$macros" 3; then
   echo "korvanectl play under Xvfb failed"
   failed=1
 fi
-DISPLAY=:none "$tool" play "$macros" 3 2>/dev/null
+DISPLAY=:none "$tool" play --backend xtest "$macros" 3 2>/dev/null
 status=$?
 if [ "$status" -ne 1 ]; then
   echo "korvanectl play without a display: status $status (want 1)"

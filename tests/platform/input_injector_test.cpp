@@ -3,11 +3,13 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <cerrno>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "macro/key_names.h"
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
@@ -36,9 +38,9 @@ TEST(Keysyms, CoverEveryNamedKeyModifiersExtendedKeysAndMute) {
   for (int c = 65; c <= 90; ++c) codes.push_back(c);
   for (int c = 96; c <= 105; ++c) codes.push_back(c);
   for (int c = 112; c <= 135; ++c) codes.push_back(c);
-  for (const KeyName& k : KeyNameTable)
+  for (int c = 0; c < 256; ++c)
     // ACCEPT has no X counterpart; 240..242 are mouse buttons.
-    if (k.code != 30 && k.code < 240) codes.push_back(k.code);
+    if (KeyNameOf(static_cast<std::uint8_t>(c)) != UnrecordableKeyName && c != 30 && c < 240) codes.push_back(c);
   codes.push_back(VkVolumeMute);
   for (int c : codes) EXPECT_NE(VirtualKeyToKeysym(static_cast<std::uint8_t>(c)), 0u) << "vk " << c;
   EXPECT_EQ(VirtualKeyToKeysym(30), 0u);
@@ -82,6 +84,76 @@ TEST(RecordingInjector, WaitsForCallsFromAnotherThread) {
   typist.join();
   injector.Clear();
   EXPECT_TRUE(injector.Calls().empty());
+}
+
+struct ChoiceRow {
+  const char* what;
+  std::optional<InputBackend> only;
+  int uinputError;
+  const char* xtestProblem;
+  InputBackend backend;
+  const char* whyNone;
+};
+
+TEST(InputBackendChoice, UinputWhenWritableElseXTestElseNoneWithTheReason) {
+  const ChoiceRow rows[] = {
+      {"both work", std::nullopt, 0, "", InputBackend::Uinput, ""},
+      {"uinput without a display", std::nullopt, 0, "no X display (DISPLAY is not set)", InputBackend::Uinput, ""},
+      {"uinput not granted", std::nullopt, EACCES, "", InputBackend::XTest, ""},
+      {"no uinput module", std::nullopt, ENOENT, "", InputBackend::XTest, ""},
+      {"neither", std::nullopt, EACCES, "no X display (DISPLAY is not set)", InputBackend::NoBackend,
+       "host functions cannot inject input: /dev/uinput: Permission denied (errno 13); no X display (DISPLAY is "
+       "not set)"},
+      {"uinput asked for, not granted", InputBackend::Uinput, EACCES, "", InputBackend::NoBackend,
+       "host functions cannot inject input: /dev/uinput: Permission denied (errno 13)"},
+      {"xtest asked for", InputBackend::XTest, 0, "", InputBackend::XTest, ""},
+      {"xtest asked for, display gone", InputBackend::XTest, 0, "cannot open the X display :5", InputBackend::NoBackend,
+       "host functions cannot inject input: cannot open the X display :5"},
+  };
+  for (const ChoiceRow& r : rows) {
+    InputBackendProbes probes;
+    probes.uinputOpenError = [&] { return r.uinputError; };
+    probes.xtestProblem = [&] { return std::string(r.xtestProblem); };
+    InputBackendChoice choice = ChooseInputBackend(probes, r.only);
+    EXPECT_EQ(choice.backend, r.backend) << r.what;
+    EXPECT_EQ(choice.whyNone, r.whyNone) << r.what;
+  }
+}
+
+// The X display is not opened when uinput is there, nor /dev/uinput when XTest alone is asked for.
+TEST(InputBackendChoice, LooksOnlyAsFarAsItNeeds) {
+  int uinputLooks = 0, xtestLooks = 0;
+  InputBackendProbes probes;
+  probes.uinputOpenError = [&] { return ++uinputLooks, 0; };
+  probes.xtestProblem = [&] { return ++xtestLooks, std::string(); };
+  EXPECT_EQ(ChooseInputBackend(probes).backend, InputBackend::Uinput);
+  EXPECT_EQ(xtestLooks, 0);
+  EXPECT_EQ(ChooseInputBackend(probes, InputBackend::XTest).backend, InputBackend::XTest);
+  EXPECT_EQ(uinputLooks, 1);
+}
+
+TEST(InputBackendChoice, NoneIsLoggedOnceAsASystemFailure) {
+  std::vector<std::string> lines;
+  SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  InputBackendProbes probes;
+  probes.uinputOpenError = [] { return ENOENT; };
+  probes.xtestProblem = [] { return std::string("no X display (DISPLAY is not set)"); };
+  InputBackendOpened opened = OpenInputBackend(std::nullopt, probes);
+  SetLogSink({});
+  EXPECT_EQ(opened.injector, nullptr);
+  EXPECT_EQ(opened.backend, InputBackend::NoBackend);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "system: host functions cannot inject input: /dev/uinput: No such file or directory (errno 2); no X "
+            "display (DISPLAY is not set)");
+}
+
+TEST(InputBackendChoice, BackendNamesGoBothWays) {
+  EXPECT_EQ(InputBackendNamed("uinput"), InputBackend::Uinput);
+  EXPECT_EQ(InputBackendNamed("xtest"), InputBackend::XTest);
+  EXPECT_EQ(InputBackendNamed("none"), std::nullopt);
+  EXPECT_EQ(InputBackendNamed("XTest"), std::nullopt);
+  EXPECT_EQ(InputBackendName(InputBackend::NoBackend), "none");
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #
 #   tests/vm/run-vm-tests.sh [--with FILE]... PROGRAM...
 #
-# Each PROGRAM is a GoogleTest binary; it runs inside with /tmp writable and /dev, /sys, /proc
-# mounted. Each FILE (a tool or data file the tests use) is placed in /opt/korvane, which the
-# tests find in $KORVANE_TOOLS. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
+# Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
+# with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
+# is placed in /opt/korvane, which the tests find in $KORVANE_TOOLS. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
 # ~/.cache/korvane-vm); the initramfs is rebuilt only when one of its inputs changes.
 # Prints a closing line "vm: N passed, N failed" and exits non-zero when any test fails, a program
 # crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 240).

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   services.injector = injector.get();
   services.shell = &shell;
   // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
-  korvane::LogInfo(korvane::BackendsLine("emulated", injector.get(), "panel"));
+  korvane::LogInfo(korvane::BackendsLine("emulated", injector ? "xtest" : "none", "panel"));
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {

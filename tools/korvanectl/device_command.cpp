@@ -14,6 +14,7 @@
 #include "device/profile_download.h"
 #include "device/worker_threads.h"
 #include "platform/hid.h"
+#include "platform/input_injector.h"
 #include "platform/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -181,6 +182,9 @@ int Apply(Args args) {
 
 int ListCommand(Args args) {
   if (args.empty()) {
+    // The program on this machine could find the mouse and still not play a macro: say so.
+    const korvane::InputBackendChoice input = korvane::ChooseInputBackend();
+    if (input.backend == korvane::InputBackend::NoBackend) std::cerr << "korvanectl: list: " << input.whyNone << "\n";
     std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
     return List(*bus);
   }

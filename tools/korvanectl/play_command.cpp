@@ -1,18 +1,56 @@
-// korvanectl play FILE INDEX
+// korvanectl play [--backend uinput|xtest] FILE INDEX
+#include <pthread.h>
+#include <signal.h>
+
 #include <iostream>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "commands.h"
+#include "device/worker_threads.h"
 #include "executor/function_executor.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
 
 namespace korvanectl {
+namespace {
 
-// Plays the macro as a press of its button would, into the X display of DISPLAY. The hold mode
-// is off here, so the macro's own repeat setting counts.
+constexpr std::string_view PlayUsage = "usage: korvanectl play [--backend uinput|xtest] FILE INDEX";
+
+// Plays on a thread of its own while this one waits for the end of the macro or for SIGTERM or
+// SIGINT; a signal cuts the macro's pause short, and the injector, closed after the macro, lets go
+// of the keys the macro still held. Returns the exit status: 0, or 128 + the signal.
+int PlayUntilDoneOrSignalled(int index) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&signals, s);
+  // Blocked before the player starts, so that it inherits the mask and only sigwait takes them.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const pthread_t waiter = pthread_self();
+  std::thread player([index, waiter] {
+    korvane::PlayMacro(index);
+    pthread_kill(waiter, SIGUSR1);
+  });
+  int caught = 0;
+  sigwait(&signals, &caught);
+  if (caught != SIGUSR1) korvane::StopWorkers();
+  player.join();
+  return caught == SIGUSR1 ? 0 : 128 + caught;
+}
+
+}  // namespace
+
+// Plays the macro as a press of its button would, through the input backend the program would
+// choose (or the one given). The hold mode is off here, so the macro's own repeat setting counts.
 int PlayCommand(Args args) {
-  if (args.size() != 2) return UsageError("usage: korvanectl play FILE INDEX");
+  std::optional<korvane::InputBackend> only;
+  if (args.size() >= 2 && args[0] == "--backend") {
+    only = korvane::InputBackendNamed(args[1]);
+    if (!only) return UsageError(PlayUsage);
+    args = args.subspan(2);
+  }
+  if (args.size() != 2) return UsageError(PlayUsage);
   std::filesystem::path file(args[0]);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return UsageError("play: cannot read " + file.string());
@@ -22,15 +60,13 @@ int PlayCommand(Args args) {
   if (index < 0 || index >= korvane::MacroCount)
     return UsageError("play: " + file.string() + " has no macro " + std::to_string(index));
 
-  std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
-  if (!injector) {
-    std::cerr << "korvanectl: play: cannot open the X display (with the XTEST extension)\n";
-    return 1;
-  }
-  korvane::Injector = injector.get();
-  korvane::PlayMacro(index);
+  // Without a backend the choice has said why, in one line.
+  korvane::InputBackendOpened input = korvane::OpenInputBackend(only);
+  if (!input.injector) return 1;
+  korvane::Injector = input.injector.get();
+  const int status = PlayUntilDoneOrSignalled(index);
   korvane::Injector = nullptr;
-  return 0;
+  return status;
 }
 
 }  // namespace korvanectl

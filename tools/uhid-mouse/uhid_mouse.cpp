@@ -182,6 +182,14 @@ bool UhidMouse::Release(std::uint8_t hardwareIndex) {
   return state_->Send(state_->firmware.Release(hardwareIndex));
 }
 
+bool UhidMouse::PointerButtons(std::uint8_t buttons) {
+  std::lock_guard lock(state_->mutex);
+  if (state_->options.shape != UhidShape::OneInterface) return false;
+  Report report = MouseFirmware::PointerReport(0, 0);
+  report[1] = buttons;
+  return state_->Send(report);
+}
+
 bool UhidMouse::StartPointerStream(int hz) {
   State& s = *state_;
   std::lock_guard lock(s.mutex);

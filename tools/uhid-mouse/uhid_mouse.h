@@ -44,6 +44,10 @@ class UhidMouse {
   bool Press(std::uint8_t hardwareIndex);
   bool Release(std::uint8_t hardwareIndex);
 
+  // One pointer report with the buttons given (bit 0 left, 1 right, 2 middle) and no movement, as
+  // the kernel's own path sees a click (OneInterface only); false when nothing was sent.
+  bool PointerButtons(std::uint8_t buttons);
+
   // Sends pointer reports at hz (the pointer one step right, then one step left, and so on) from
   // a thread of its own, each against an absolute deadline, until StopPointerStream; false when
   // the shape has no pointer collection or a stream runs already.
