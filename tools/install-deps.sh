@@ -9,6 +9,7 @@ packages=(
   libudev-dev libsystemd-dev dbus-daemon libx11-dev libxtst-dev xvfb xauth xdotool
   qt6-base-dev fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream lintian
 )
 
 missing=()

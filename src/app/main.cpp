@@ -1,5 +1,10 @@
 // korvane: the program on the real mouse (hidraw), with the X11 pointer speed, XTest input and
 // shell actions.
+//
+//   korvane [--hidden]
+//
+// --hidden (the login autostart entry's): start-up as usual, then straight into the tray (only
+// minimised where there is no tray).
 #include <memory>
 
 #include <QApplication>
@@ -24,7 +29,10 @@ int main(int argc, char** argv) {
   services.injector = injector.get();
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", injector.get(), "x11"));
-  theApp.InitInstance(services);
+  const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
+  theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
+    if (hidden) window.HideToTray();
+  });
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();
   return 0;

@@ -42,12 +42,17 @@ constexpr std::string_view Usage =
     "  macros FILE                 list the macros of a macro file and their events\n"
     "  macros resave IN OUT        load macro file IN and save it as OUT\n"
     "  play FILE INDEX             play macro INDEX of FILE into the X display\n"
-    "  list [--emulated]           every HID interface (or the emulated mouse's), marking the\n"
-    "                              ones the program would open for reading and writing\n"
+    "  list [--emulated] [--all]   every HID interface (or the emulated mouse's), marking the\n"
+    "                              ones the program would open for reading and writing (or\n"
+    "                              \"permission denied\" when this user cannot open them); --all\n"
+    "                              adds each identity pair with its usage pages\n"
     "  reports CONFIG [N]          download profile N (default: CurConfig) of a copy of CONFIG to\n"
     "                              the emulated mouse; print each report's first four bytes and\n"
     "                              the pointer speed applied\n"
-    "  apply [N]                   download profile N of the program's config.ini to the mouse\n";
+    "  apply [N]                   download profile N of the program's config.ini to the mouse\n"
+    "  udev-rule [--built-in]      print the udev rule for the mouse's identity pair (device.ini's,\n"
+    "                              or the built-in one)\n"
+    "  autostart on|off            start korvane --hidden at login (an XDG autostart entry)\n";
 
 struct Command {
   std::string_view name;
@@ -62,6 +67,8 @@ constexpr Command Commands[] = {
     {"list", korvanectl::ListCommand},
     {"reports", korvanectl::ReportsCommand},
     {"apply", korvanectl::ApplyCommand},
+    {"udev-rule", korvanectl::UdevRuleCommand},
+    {"autostart", korvanectl::AutostartCommand},
 };
 
 }  // namespace
