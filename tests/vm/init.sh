@@ -7,6 +7,8 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
 echo KORVANE-VM-BEGIN
+# The tools and the data files beside them make a portable folder, as a build folder is.
+mkdir -p /opt/korvane/skins
 export KORVANE_TOOLS=/opt/korvane
 cd /tests
 for t in *; do
