@@ -168,11 +168,14 @@ TEST_F(InstalledMouse, KorvanectlListAllShowsAMouseWithAnotherPair) {
 
   EXPECT_EQ(listed.status, 1) << "no mouse with the built-in pair: " << listed.err;
   const std::vector<std::string> lines = Lines(listed.out);
+  // The collections in the order of their nodes, which the kernel numbers as it likes.
   EXPECT_NE(std::ranges::find_if(lines,
                                  [](const std::string& l) {
-                                   return l.starts_with("pair 1d57:fa60 pages ff00:0001 ff01:0001 (both vendor "
-                                                        "collections: to use it, [Device] VendorID=1d57 "
-                                                        "ProductID=fa60 in ");
+                                   return l.starts_with("pair 1d57:fa60 pages ff0") &&
+                                          l.find(" ff00:0001") != std::string::npos &&
+                                          l.find(" ff01:0001") != std::string::npos &&
+                                          l.ends_with(" (both vendor collections: to use it, [Device] VendorID=1d57 "
+                                                      "ProductID=fa60 in /opt/korvane/device.ini)");
                                  }),
             lines.end())
       << listed.out;

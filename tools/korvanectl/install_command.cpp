@@ -119,8 +119,15 @@ void UseProgramDataFolders(bool create) {
 }
 
 std::string PermissionFix() {
-  return "install the udev rule (" KORVANE_UDEV_RULE_PATH ", or korvanectl udev-rule as "
-         "/etc/udev/rules.d/" KORVANE_UDEV_RULE_NAME "), run udevadm control --reload as root and replug the mouse";
+  // An installation's rule sits at the same place relative to its bin folder, wherever it was
+  // installed; it covers the built-in pair only.
+  const std::filesystem::path rule = (ProgramFolder() / KORVANE_UDEV_RULE_FROM_BINDIR).lexically_normal();
+  std::error_code ec;
+  const bool installed = std::filesystem::is_regular_file(rule, ec) && korvane::MouseIdentity() == korvane::SupportedMouse.identity;
+  return (installed ? "the udev rule " + rule.string() + " is installed"
+                    : std::string("install the udev rule (korvanectl udev-rule > /etc/udev/rules.d/" KORVANE_UDEV_RULE_NAME
+                                  ", as root)")) +
+         ", run udevadm control --reload as root and replug the mouse";
 }
 
 int UdevRuleCommand(Args args) {
