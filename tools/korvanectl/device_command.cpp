@@ -103,7 +103,7 @@ void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfac
   }
 }
 
-int List(korvane::HidBus& bus, const OpenCheck& openError, bool all) {
+int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
   ListingBus listing(bus);
   korvane::HidSystem = &listing;
   korvane::FindMouse();
@@ -111,7 +111,9 @@ int List(korvane::HidBus& bus, const OpenCheck& openError, bool all) {
   const korvane::HidCaps readCaps = korvane::DeviceLink.ReadCaps, writeCaps = korvane::DeviceLink.WriteCaps;
 
   const auto interfaces = listing.Interfaces();
-  std::string denied;
+  // The first interface the program would fail to open, and why.
+  std::string unopened;
+  int openError = 0;
   for (std::size_t i = 0; i < interfaces.size(); ++i) {
     if (!interfaces[i]) {
       std::cout << "#" << i << " (cannot be described)\n";
@@ -125,8 +127,11 @@ int List(korvane::HidBus& bus, const OpenCheck& openError, bool all) {
          {std::tuple{listing.readPath, readCaps, korvane::HidAccess::Read, "read"},
           std::tuple{listing.writePath, writeCaps, korvane::HidAccess::Write, "write"}}) {
       if (path != hid.path || hid.caps != caps) continue;
-      const int error = openError(hid.path, access);
-      if ((error == EACCES || error == EPERM) && denied.empty()) denied = hid.path;
+      const int error = check(hid.path, access);
+      if (error != 0 && unopened.empty()) {
+        unopened = hid.path;
+        openError = error;
+      }
       std::cout << Mark(name, error);
     }
     std::cout << "\n";
@@ -144,8 +149,12 @@ int List(korvane::HidBus& bus, const OpenCheck& openError, bool all) {
               << " interface\n";
     return 1;
   }
-  if (!denied.empty()) {
-    std::cerr << "korvanectl: list: permission denied on " << denied << ": " << PermissionFix() << "\n";
+  if (openError == EACCES || openError == EPERM) {
+    std::cerr << "korvanectl: list: permission denied on " << unopened << ": " << PermissionFix() << "\n";
+    return 1;
+  }
+  if (openError != 0) {
+    std::cerr << "korvanectl: list: cannot open " << unopened << ": " << std::strerror(openError) << "\n";
     return 1;
   }
   return 0;
