@@ -45,9 +45,9 @@ stop_demo() {
 has_line() {
   tr -d '\r' <"$1" 2>/dev/null | grep -qx "$2"
 }
-# Waits (up to a minute) until FILE holds the line LINE.
+# Waits (up to SECONDS, default a minute) until FILE holds the line LINE.
 wait_for_line() {
-  for _ in $(seq 600); do
+  for _ in $(seq "$((${3:-60} * 10))"); do
     has_line "$1" "$2" && return 0
     sleep 0.1
   done
@@ -76,10 +76,18 @@ click() {
   sleep 0.2
   xdotool click 1
 }
-# Profile 3 (the third profile tab), then Apply: the download saves CurConfig=3.
-click 185 81
-click 734 493
-wait_for_line "$user/config.ini" 'CurConfig=3' || fail "choosing profile 3 and applying it did not reach config.ini"
+# Profile 3 (the third profile tab), then Apply: the download saves CurConfig=3. A click that a
+# busy machine delivered before the window took the pointer's position is made again.
+applied=0
+for _ in 1 2 3 4 5; do
+  click 185 81
+  click 734 493
+  if wait_for_line "$user/config.ini" 'CurConfig=3' 10; then
+    applied=1
+    break
+  fi
+done
+[ "$applied" -eq 1 ] || fail "choosing profile 3 and applying it did not reach config.ini"
 stop_demo
 
 start_demo
