@@ -40,10 +40,11 @@ void SetMouseIdentity(std::optional<HidAttributes> identity);
 // gives nothing: the built-in pair stays.
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file);
 
-// Searches HidSystem for the mouse (the interfaces with MouseIdentity()): clears DevicePresent for every interface examined, sets it
-// and DevicePath for each interface of the mouse (registering for change notifications each
-// time), opens the 0xFF00/1 collection for reading and the 0xFF01/1 collection for writing, and
-// stops once both were opened in this search (a failed open counts). Returns DevicePresent.
+// Searches HidSystem for the mouse (the interfaces with MouseIdentity()): clears DevicePresent for
+// every interface examined, sets it and DevicePath for each interface of the mouse (registering
+// for change notifications each time), opens the 0xFF00/1 collection for reading and the 0xFF01/1
+// collection for writing, and stops once both were opened in this search (a failed open counts).
+// Returns DevicePresent.
 // Window thread.
 std::uint8_t FindMouse();
 
