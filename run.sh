@@ -9,10 +9,18 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build build/release --target korvane-demo korvane korvanectl
 bin=build/release/bin
 program=$bin/korvane-demo
-# The mouse's two vendor interfaces are marked "read" and "write" when they are present.
-if "$bin/korvanectl" list 2>/dev/null | grep -q ' write$'; then
+# The mouse's two vendor interfaces are marked "read" and "write" when they are present and this
+# user may open them, "permission denied" when not (korvanectl then says on stderr how to fix it).
+errors=$(mktemp)
+listing=$("$bin/korvanectl" list 2>"$errors" || true)
+hint=$(sed -n 's/^korvanectl: list: permission denied on [^:]*: //p' "$errors" | head -1)
+rm -f "$errors"
+if printf '%s\n' "$listing" | grep -q ' write$'; then
   echo "The mouse is plugged in: starting korvane."
   program=$bin/korvane
+elif printf '%s\n' "$listing" | grep -q ' permission denied$'; then
+  echo "The mouse is plugged in, but this user may not open it: starting korvane-demo on the emulated mouse."
+  echo "To use the mouse: $hint."
 else
   echo "No mouse plugged in: starting korvane-demo on the emulated mouse."
 fi

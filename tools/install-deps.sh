@@ -10,6 +10,7 @@ packages=(
   xdotool
   qt6-base-dev fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream lintian
 )
 
 missing=()

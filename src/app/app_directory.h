@@ -1,5 +1,6 @@
-// Where the program lives: config.ini, Macro.dat and skins/ sit beside the executable, so that a
-// build folder or an unpacked folder is a complete, portable installation.
+// Where the program lives. Its data folders follow from it (profile/app_paths.h): beside it when
+// its folder holds skins/ (a build folder, an unpacked copy), otherwise an installation's shared
+// data and the user's config folder.
 #pragma once
 
 #include <filesystem>

@@ -4,12 +4,14 @@
 
 #include "app/app_directory.h"
 #include "app/start_up.h"
+#include "device/device_discovery.h"
 #include "profile/app_paths.h"
 
 namespace korvane {
 
 CQOV_GMouseApp::CQOV_GMouseApp(QString instanceName) : instanceName_(std::move(instanceName)) {
-  SetAppDirectory(ExecutableDirectory());
+  UseDataFolders(ExecutableDirectory());
+  SetMouseIdentity(ReadIdentityOverride(DeviceFilePath));
 }
 
 bool CQOV_GMouseApp::InitInstance(const PlatformServices& services,

@@ -14,7 +14,8 @@ namespace korvane {
 
 class CQOV_GMouseApp {
  public:
-  // Sets AppDirectory (and the paths built from it) to the executable's folder.
+  // Sets the data folders from the executable's folder (UseDataFolders) and the mouse's identity
+  // pair from device.ini when it names one.
   explicit CQOV_GMouseApp(QString instanceName = QString::fromUtf8(SingleInstanceName));
 
   // The single-instance rule, then RunMainWindow. Returns true once the window was destroyed,

@@ -1,5 +1,10 @@
 // korvane: the program on the real mouse (hidraw), with the session's pointer speed, uinput or
 // XTest input and shell actions.
+//
+//   korvane [--hidden]
+//
+// --hidden (the login autostart entry's): start-up as usual, then straight into the tray (only
+// minimised where there is no tray).
 #include <memory>
 
 #include <QApplication>
@@ -30,7 +35,10 @@ int main(int argc, char** argv) {
   services.injector = input.injector.get();
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
-  theApp.InitInstance(services);
+  const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
+  theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
+    if (hidden) window.HideToTray();
+  });
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();
   return 0;

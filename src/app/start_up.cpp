@@ -141,8 +141,9 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   DeviceLink.DevicePresent = FindMouse();
   WatchDeviceChanges(window);
 
-  if (DeviceLink.DevicePresent == 0) {
-    ShowMessageBox(InsertMouseMessage);
+  // A mouse that cannot be opened would never confirm a download: told, and ended as if absent.
+  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
+    ShowMessageBox(DeviceLink.DevicePresent == 0 ? InsertMouseMessage : UnopenableMouseMessage);
     Shutdown();
     return;
   }

@@ -19,7 +19,8 @@
 //   12  EventListLine on the last event of CurrentMacro (0 without events); (the owner-drawn
 //       event and tray menus come with the macro editor and the tray)
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
-//   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here
+//   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here; a mouse
+//       found but not opened (no permission on its hidraw node) likewise, with its own message
 //   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal
 // A skin file missing in step 6 or 8 has shown "找不到配置文件" and run Shutdown: start-up ends
 // there too, before anything is written or sent.

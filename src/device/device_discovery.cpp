@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <memory>
+#include <string>
 
 #include "device/device_state.h"
 #include "device/mouse_model.h"
 #include "device/window_hooks.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
@@ -17,7 +22,43 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// Set at start-up before the search runs, read by the window thread only.
+std::optional<HidAttributes> IdentityOverride;
+
+// The model of an interface with this pair: with an override only the override's pair is the
+// supported mouse.
+const MouseModel* ModelOf(const HidAttributes& identity) {
+  if (IdentityOverride) return identity == *IdentityOverride ? &SupportedMouse : nullptr;
+  return MouseModelFor(identity);
+}
+
+std::optional<std::uint16_t> ParseHex16(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFF) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
 }  // namespace
+
+HidAttributes MouseIdentity() { return IdentityOverride.value_or(SupportedMouse.identity); }
+
+void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
+
+std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file) {
+  std::string vendor, product;
+  GetPrivateProfileString("Device", "VendorID", "", vendor, 64, file);
+  GetPrivateProfileString("Device", "ProductID", "", product, 64, file);
+  if (vendor.empty() && product.empty()) return std::nullopt;
+  const std::optional<std::uint16_t> v = ParseHex16(vendor), p = ParseHex16(product);
+  if (!v || !p) {
+    LogFailure(Fault::System, "the built-in mouse identity stays: [Device] VendorID and ProductID must both be "
+                            "hexadecimal numbers up to FFFF in", file.string(), EINVAL);
+    return std::nullopt;
+  }
+  return HidAttributes{*v, *p};
+}
 
 std::uint8_t FindMouse() {
   HidBus* bus = HidSystem.load();
@@ -31,7 +72,7 @@ std::uint8_t FindMouse() {
     if (!interfaces[index]) continue;
     const HidInterface& hid = *interfaces[index];
     DeviceLink.DevicePresent = 0;
-    const MouseModel* model = MouseModelFor(hid.attributes);
+    const MouseModel* model = ModelOf(hid.attributes);
     if (!model) continue;
 
     DeviceLink.DevicePresent = 1;
@@ -54,6 +95,10 @@ std::uint8_t FindMouse() {
     if (readAssigned && writeAssigned) break;
   }
   return DeviceLink.DevicePresent;
+}
+
+bool MouseOpened() {
+  return DeviceLink.DevicePresent == 1 && DeviceLink.ReadHandle.load() && DeviceLink.WriteHandle.load();
 }
 
 bool OnDeviceChange(const HidChange& change) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/hid.h"
@@ -14,12 +16,41 @@ constexpr int MaxInterfaceIndex = 100;
 // Start-up's message when the search finds no mouse.
 constexpr std::string_view InsertMouseMessage = "请插入【Korva】USB鼠标";
 
-// Searches HidSystem for the mouse: clears DevicePresent for every interface examined, sets it
-// and DevicePath for each interface of the mouse (registering for change notifications each
-// time), opens the 0xFF00/1 collection for reading and the 0xFF01/1 collection for writing, and
-// stops once both were opened in this search (a failed open counts). Returns DevicePresent.
+// Start-up's message when the mouse was found but could not be opened (nobody gave this user the
+// right to open its hidraw nodes): "The Korva USB mouse is plugged in but cannot be opened (no
+// permission). Install the udev rule (korvanectl udev-rule shows it), then replug the mouse."
+constexpr std::string_view UnopenableMouseMessage =
+    "【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。";
+
+// The identity pair the search matches: the supported mouse's own unless an override is set.
+// A mouse whose firmware reports another pair is pointed at by device.ini beside config.ini:
+//   [Device]
+//   VendorID=1209
+//   ProductID=0001
+// (hexadecimal, "0x" allowed). A file of its own rather than a section of config.ini: config.ini
+// is the profiles' file, copied between machines and replaced by the factory settings when it
+// holds no profile, while the pair belongs to this machine's mouse, like its udev rule.
+HidAttributes MouseIdentity();
+
+// Sets (or, with nothing, clears) the override. Start-up, before the first search.
+void SetMouseIdentity(std::optional<HidAttributes> identity);
+
+// The pair device.ini names; nothing when the file is absent or holds neither key. A file that
+// names only one of the two, or a value that is not a 16-bit hexadecimal number, is logged and
+// gives nothing: the built-in pair stays.
+std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file);
+
+// Searches HidSystem for the mouse (the interfaces with MouseIdentity()): clears DevicePresent for
+// every interface examined, sets it and DevicePath for each interface of the mouse (registering
+// for change notifications each time), opens the 0xFF00/1 collection for reading and the 0xFF01/1
+// collection for writing, and stops once both were opened in this search (a failed open counts).
+// Returns DevicePresent.
 // Window thread.
 std::uint8_t FindMouse();
+
+// True when the search found the mouse and opened both its collections; false when either open
+// failed (most often a missing permission on its hidraw node).
+bool MouseOpened();
 
 // The handler of HID change notifications, window thread. A removal counts only when its path
 // equals DevicePath without regard to case: it clears DevicePresent, removes the tray icon and

@@ -4,7 +4,9 @@
 // are in feature_reports.h and input_monitor.h.
 //
 // The identity pair is ours to choose until the firmware's own is fixed (pid.codes' test pair for
-// now); change it here together with the packaging's udev rule.
+// now). This is its one place: the packaged udev rule is generated from it at build time
+// (korvanectl udev-rule --built-in), and a user whose mouse reports another pair names that one in
+// device.ini (device_discovery.h) without rebuilding.
 #pragma once
 
 #include <array>

@@ -26,6 +26,13 @@ check ini run "$dir/missing.script"
 check ini run "$dir/bad.script"
 check ini run "$dir/bad-escape.script"
 check list extra
+check list --all --all
+check list --emulated --emulated
+check udev-rule extra
+check udev-rule --built-in extra
+check autostart
+check autostart maybe
+check autostart on off
 check reports
 check reports "$dir/none.ini"
 check reports "$dir/bad.script" x

@@ -7,6 +7,10 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
 echo KORVANE-VM-BEGIN
+# A root file system open to every user (the initramfs starts as its build folder, 0700), and the
+# tools with the data files beside them a portable folder, as a build folder is.
+chmod 755 /
+mkdir -p /opt/korvane/skins
 export KORVANE_TOOLS=/opt/korvane
 cd /tests
 for t in *; do

@@ -18,6 +18,15 @@ int PlayCommand(Args args);
 int ListCommand(Args args);
 int ReportsCommand(Args args);
 int ApplyCommand(Args args);
+int UdevRuleCommand(Args args);
+int AutostartCommand(Args args);
+
+// Sets the data folders as korvane would find them from this program's folder (creating the
+// user's folder when create is set) and the mouse's identity pair from device.ini there.
+void UseProgramDataFolders(bool create);
+
+// What to do when the mouse's nodes cannot be opened: the rule's place, the reload, the replug.
+std::string PermissionFix();
 
 // Prints "korvanectl: message" on stderr and returns 2.
 int UsageError(std::string_view message);

@@ -1,10 +1,16 @@
 // korvanectl list | reports | apply
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <tuple>
 
 #include "commands.h"
 #include "device/device_discovery.h"
@@ -56,7 +62,49 @@ std::string Hex2(unsigned value) {
   return text;
 }
 
-int List(korvane::HidBus& bus) {
+// Why an interface cannot be opened as the program would open it: 0 when it can.
+using OpenCheck = std::function<int(const std::string& path, korvane::HidAccess access)>;
+
+int OpenErrorOfNode(const std::string& path, korvane::HidAccess access) {
+  const int fd = ::open(path.c_str(), (access == korvane::HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// The mark of an interface the program would open: its access, or why it cannot be opened.
+std::string Mark(const std::string& access, int error) {
+  if (error == 0) return " " + access;
+  if (error == EACCES || error == EPERM) return " permission denied";
+  return " cannot open (" + std::string(std::strerror(error)) + ")";
+}
+
+// "pair VVVV:PPPP pages ..." for each pair present, in the order first seen; the pair in use and
+// every other pair with both vendor collections (a mouse with a pair of its own) say so.
+void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfaces) {
+  const korvane::MouseModel& mouse = korvane::SupportedMouse;
+  std::vector<korvane::HidAttributes> pairs;
+  for (const auto& hid : interfaces)
+    if (hid && std::ranges::find(pairs, hid->attributes) == pairs.end()) pairs.push_back(hid->attributes);
+  for (const korvane::HidAttributes& pair : pairs) {
+    std::vector<korvane::HidCaps> collections;
+    for (const auto& hid : interfaces)
+      if (hid && hid->attributes == pair) collections.push_back(hid->caps);
+    auto has = [&](std::uint16_t page) {
+      return std::ranges::any_of(collections, [&](const korvane::HidCaps& c) { return c.UsagePage == page && c.Usage == mouse.vendorUsage; });
+    };
+    std::cout << "pair " << Hex4(pair.VendorID) << ":" << Hex4(pair.ProductID) << " pages";
+    for (const korvane::HidCaps& c : collections) std::cout << " " << Hex4(c.UsagePage) << ":" << Hex4(c.Usage);
+    if (pair == korvane::MouseIdentity())
+      std::cout << " (in use)";
+    else if (has(mouse.readUsagePage) && has(mouse.writeUsagePage))
+      std::cout << " (both vendor collections: to use it, [Device] VendorID=" << Hex4(pair.VendorID)
+                << " ProductID=" << Hex4(pair.ProductID) << " in " << korvane::DeviceFilePath.string() << ")";
+    std::cout << "\n";
+  }
+}
+
+int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
   ListingBus listing(bus);
   korvane::HidSystem = &listing;
   korvane::FindMouse();
@@ -64,6 +112,9 @@ int List(korvane::HidBus& bus) {
   const korvane::HidCaps readCaps = korvane::DeviceLink.ReadCaps, writeCaps = korvane::DeviceLink.WriteCaps;
 
   const auto interfaces = listing.Interfaces();
+  // The first interface the program would fail to open, and why.
+  std::string unopened;
+  int openError = 0;
   for (std::size_t i = 0; i < interfaces.size(); ++i) {
     if (!interfaces[i]) {
       std::cout << "#" << i << " (cannot be described)\n";
@@ -73,19 +124,38 @@ int List(korvane::HidBus& bus) {
     std::cout << "#" << i << " " << hid.path << " " << Hex4(hid.attributes.VendorID) << ":"
               << Hex4(hid.attributes.ProductID) << " " << Hex4(hid.caps.UsagePage) << ":" << Hex4(hid.caps.Usage)
               << " in " << hid.caps.InputReportByteLength << " feature " << hid.caps.FeatureReportByteLength;
-    if (listing.readPath == hid.path && hid.caps == readCaps) std::cout << " read";
-    if (listing.writePath == hid.path && hid.caps == writeCaps) std::cout << " write";
+    for (const auto& [path, caps, access, name] :
+         {std::tuple{listing.readPath, readCaps, korvane::HidAccess::Read, "read"},
+          std::tuple{listing.writePath, writeCaps, korvane::HidAccess::Write, "write"}}) {
+      if (path != hid.path || hid.caps != caps) continue;
+      const int error = check(hid.path, access);
+      if (error != 0 && unopened.empty()) {
+        unopened = hid.path;
+        openError = error;
+      }
+      std::cout << Mark(name, error);
+    }
     std::cout << "\n";
   }
+  if (all) ListPairs(interfaces);
   // The listing is there for finding the mouse: without it (or half of it) nothing would work.
+  const korvane::HidAttributes identity = korvane::MouseIdentity();
   if (!listing.readPath && !listing.writePath) {
-    std::cerr << "korvanectl: list: no mouse " << Hex4(korvane::SupportedMouse.identity.VendorID) << ":" << Hex4(korvane::SupportedMouse.identity.ProductID)
+    std::cerr << "korvanectl: list: no mouse " << Hex4(identity.VendorID) << ":" << Hex4(identity.ProductID)
               << " among " << interfaces.size() << " HID interfaces\n";
     return 1;
   }
   if (!listing.readPath || !listing.writePath) {
     std::cerr << "korvanectl: list: the mouse has no " << (listing.readPath ? "feature (write)" : "input (read)")
               << " interface\n";
+    return 1;
+  }
+  if (openError == EACCES || openError == EPERM) {
+    std::cerr << "korvanectl: list: permission denied on " << unopened << ": " << PermissionFix() << "\n";
+    return 1;
+  }
+  if (openError != 0) {
+    std::cerr << "korvanectl: list: cannot open " << unopened << ": " << std::strerror(openError) << "\n";
     return 1;
   }
   return 0;
@@ -142,15 +212,8 @@ int Reports(Args args) {
   return 0;
 }
 
-// The folder of this executable, where the program keeps config.ini.
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : self.parent_path();
-}
-
 int Apply(Args args) {
-  korvane::SetAppDirectory(ProgramFolder());
+  UseProgramDataFolders(true);
   int n = 0;
   if (!ProfileNumber(args, 0, korvane::ConfigFilePath, n)) return UsageError("apply: N must be a whole number");
 
@@ -181,18 +244,22 @@ int Apply(Args args) {
 }  // namespace
 
 int ListCommand(Args args) {
-  if (args.empty()) {
-    // The program on this machine could find the mouse and still not play a macro: say so.
-    const korvane::InputBackendChoice input = korvane::ChooseInputBackend();
-    if (input.backend == korvane::InputBackend::NoBackend) std::cerr << "korvanectl: list: " << input.whyNone << "\n";
-    std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
-    return List(*bus);
+  bool emulated = false, all = false;
+  for (std::string_view word : args) {
+    if (word == "--emulated" && !emulated) emulated = true;
+    else if (word == "--all" && !all) all = true;
+    else return UsageError("usage: korvanectl list [--emulated] [--all]");
   }
-  if (args.size() == 1 && args[0] == "--emulated") {
+  if (emulated) {
     korvane::EmulatedMouse mouse;
-    return List(mouse);
+    return List(mouse, [](const std::string&, korvane::HidAccess) { return 0; }, all);
   }
-  return UsageError("usage: korvanectl list [--emulated]");
+  UseProgramDataFolders(false);
+  // The program on this machine could find the mouse and still not play a macro: say so.
+  const korvane::InputBackendChoice input = korvane::ChooseInputBackend();
+  if (input.backend == korvane::InputBackend::NoBackend) std::cerr << "korvanectl: list: " << input.whyNone << "\n";
+  std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
+  return List(*bus, OpenErrorOfNode, all);
 }
 
 int ReportsCommand(Args args) {

@@ -43,12 +43,17 @@ constexpr std::string_view Usage =
     "  macros resave IN OUT        load macro file IN and save it as OUT\n"
     "  play [--backend uinput|xtest] FILE INDEX\n"
     "                              play macro INDEX of FILE through uinput (else the X display)\n"
-    "  list [--emulated]           every HID interface (or the emulated mouse's), marking the\n"
-    "                              ones the program would open for reading and writing\n"
+    "  list [--emulated] [--all]   every HID interface (or the emulated mouse's), marking the\n"
+    "                              ones the program would open for reading and writing (or\n"
+    "                              \"permission denied\" when this user cannot open them); --all\n"
+    "                              adds each identity pair with its usage pages\n"
     "  reports CONFIG [N]          download profile N (default: CurConfig) of a copy of CONFIG to\n"
     "                              the emulated mouse; print each report's first four bytes and\n"
     "                              the pointer speed applied\n"
-    "  apply [N]                   download profile N of the program's config.ini to the mouse\n";
+    "  apply [N]                   download profile N of the program's config.ini to the mouse\n"
+    "  udev-rule [--built-in]      print the udev rule for the mouse's identity pair (device.ini's,\n"
+    "                              or the built-in one)\n"
+    "  autostart on|off            start korvane --hidden at login (an XDG autostart entry)\n";
 
 struct Command {
   std::string_view name;
@@ -63,6 +68,8 @@ constexpr Command Commands[] = {
     {"list", korvanectl::ListCommand},
     {"reports", korvanectl::ReportsCommand},
     {"apply", korvanectl::ApplyCommand},
+    {"udev-rule", korvanectl::UdevRuleCommand},
+    {"autostart", korvanectl::AutostartCommand},
 };
 
 }  // namespace

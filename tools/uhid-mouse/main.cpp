@@ -1,7 +1,9 @@
 // uhid-mouse: the emulated mouse as a kernel HID device, driven by commands on standard input.
 //
-//   uhid-mouse [--shape two|one] [--product 0xPPPP]
+//   uhid-mouse [--shape two|one] [--product 0xPPPP] [--pair VVVV:PPPP]
 //
+// --pair gives the mouse another identity pair (hexadecimal), as a mouse whose firmware reports a
+// pair of its own would have; --product changes the product alone.
 // Plugs the mouse in, prints "ready", then takes one command a line:
 //   press N | release N        a press or release of the button with hardware index N
 //   burst C N [MS]             C presses of the button with hardware index N, each released
@@ -45,7 +47,7 @@ std::string Hex(const korvane::Report& report) {
 }
 
 int Usage(const std::string& why) {
-  std::cerr << "uhid-mouse: " << why << " (usage: uhid-mouse [--shape two|one] [--product 0xPPPP])\n";
+  std::cerr << "uhid-mouse: " << why << " (usage: uhid-mouse [--shape two|one] [--product 0xPPPP] [--pair VVVV:PPPP])\n";
   return 2;
 }
 
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--product" && i + 1 < argc && ParseNumber(argv[i + 1], value) && value <= 0xFFFF) {
       options.product = static_cast<std::uint16_t>(value);
       ++i;
+    } else if (arg == "--pair" && i + 1 < argc) {
+      const std::string pair = argv[++i];
+      const std::size_t colon = pair.find(':');
+      unsigned vendor = 0, product = 0;
+      if (colon == std::string::npos || !ParseNumber("0x" + pair.substr(0, colon), vendor) ||
+          !ParseNumber("0x" + pair.substr(colon + 1), product) || vendor > 0xFFFF || product > 0xFFFF)
+        return Usage("bad pair " + pair);
+      options.vendor = static_cast<std::uint16_t>(vendor);
+      options.product = static_cast<std::uint16_t>(product);
     } else {
       return Usage("bad argument " + arg);
     }
