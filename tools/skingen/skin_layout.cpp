@@ -20,7 +20,7 @@ constexpr int StopHeight = 28;
 
 // A title whose rectangle hugs its text, so the centred text reads as left-aligned.
 SkinItem Title(int number, int x, int y, const QString& text) {
-  return {number, QRect(x, y, 14 * static_cast<int>(text.size()) + 4, 22), text};
+  return {number, QRect(x, y, 14 * static_cast<int>(text.size()) + 4, 22), text, Look::None, 0, true};
 }
 
 SkinTable MakeMainItems() {

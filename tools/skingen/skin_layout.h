@@ -43,9 +43,10 @@ enum class Look {
 struct SkinItem {
   int number;
   QRect rect;
-  QString text;
+  QString text;  // Chinese; the English skin's text is EnglishText(text)
   Look look = Look::None;
   int arg = 0;
+  bool hugsText = false;  // a title: its width follows its text in each language
 };
 
 // A [BUTTONPOS] table: every key from 0 to count - 1 is written; keys without an item are empty.
