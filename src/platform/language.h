@@ -11,15 +11,15 @@ namespace korvane {
 
 enum class Language { Chinese, English };
 
-// The variable that overrides the locale: "zh" (or any zh_* locale name, "chinese") or "en"
-// ("english", or any other locale name). Empty or unknown values leave the choice to the locale.
+// The variable that overrides the locale: "zh", "chinese" or a zh_* locale name for Chinese; "en",
+// "english" or any other locale name for English. Unset or empty, the locale chooses.
 inline constexpr char LanguageVariable[] = "KORVANE_LANGUAGE";
 
 // A locale name as the C library takes it ("zh_CN.UTF-8", "en_GB", "C"): Chinese for every zh
 // locale, English for any other, nothing for an empty name.
 std::optional<Language> LanguageOfLocale(std::string_view locale);
 
-// The value of KORVANE_LANGUAGE: "zh", "chinese", "en", "english" in any case, or a locale name.
+// The value of KORVANE_LANGUAGE ("chinese" and "english" in any case, else a locale name).
 std::optional<Language> LanguageOfSetting(std::string_view value);
 
 // The language of this process: KORVANE_LANGUAGE when it names one, else the locale the messages
