@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
+#include "app/program_language.h"
 #include "app/qt_messages.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   korvane::RouteQtMessages();
   QApplication application(argc, argv);
   korvane::DisplayOpened();
+  korvane::SetUpLanguage();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
   std::unique_ptr<korvane::PointerSpeedControl> pointerSpeed = korvane::MakeX11PointerSpeed();
   std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/hid.h"
+#include "platform/translatable_text.h"
 
 namespace korvane {
 
@@ -12,7 +13,7 @@ namespace korvane {
 constexpr int MaxInterfaceIndex = 100;
 
 // Start-up's message when the search finds no mouse.
-constexpr std::string_view InsertMouseMessage = "请插入【Korva】USB鼠标";
+constexpr std::string_view InsertMouseMessage = KORVANE_TEXT("korvane", "请插入【Korva】USB鼠标");
 
 // Searches HidSystem for the mouse: clears DevicePresent for every interface examined, sets it
 // and DevicePath for each interface of the mouse (registering for change notifications each

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
+#include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "skin/layout_items.h"
 #include "skin/skin_files.h"
@@ -145,9 +147,9 @@ QFont WindowFont() {
 }
 
 std::string StatusText() {
-  if (DriverRunning != 0) return "驱动运行中...";
-  const std::string number = BlinkVisible != 0 ? std::to_string(PromptButtonNumber) : " ";
-  return "配置完成，请点击鼠标第[" + number + "]键运行驱动";
+  if (DriverRunning != 0) return QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
+  const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
+  return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
 std::optional<QString> ButtonFunctionName(FunctionCode f) {
@@ -159,7 +161,8 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
 }
 
 PaintTexts CurrentPaintTexts() {
-  return {StatusText(), Recording ? "停止" : "录制", "↓" + std::to_string(DownLineCount),
+  const char* record = Recording ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
+  return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
           "↑" + std::to_string(UpLineCount)};
 }
 
