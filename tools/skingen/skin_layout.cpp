@@ -123,8 +123,8 @@ SkinTable MakeAdvanceItems() {
 
 SkinTable MakeWarningItems() {
   SkinTable t{"LBWarning.ini", WarningItemCount, {}};
-  t.items.push_back({WarningConfirmItem, QRect(40, 100, 110, 32), "继续更改", Look::Button});
-  t.items.push_back({WarningCancelItem, QRect(170, 100, 110, 32), "取消", Look::Button});
+  t.items.push_back({WarningConfirmItem, QRect(40, 100, 110, 32), "继续更改", Look::WarningButton});
+  t.items.push_back({WarningCancelItem, QRect(170, 100, 110, 32), "取消", Look::WarningButton});
   t.items.push_back({WarningMessageItem, QRect(16, 58, 288, 26), "该键是唯一的左键，确定要更改吗？"});
   return t;
 }

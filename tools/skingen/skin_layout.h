@@ -22,6 +22,7 @@ enum class Look {
   HideIcon,
   CloseIcon,
   Button,         // plain push button
+  WarningButton,  // a push button whose text is always red
   PrimaryButton,  // the accent button (apply)
   Segment,        // one cell of a segmented control; arg: 0 first, 1 middle, 2 last
   FunctionField,  // a button's function, a drop-down field
