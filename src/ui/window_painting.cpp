@@ -157,7 +157,9 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
   if (f < FirstMacroFunction) return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(f)]);
   const std::int64_t m = std::int64_t{f} - FirstMacroFunction;
   if (m >= static_cast<std::int64_t>(MacroTable.size())) return std::nullopt;
-  return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name());
+  // The Chinese window shows the bare name; the English one says that it is a macro.
+  return QCoreApplication::translate("korvane", "%1", "a button's function field: the name of its macro")
+      .arg(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
 }
 
 PaintTexts CurrentPaintTexts() {

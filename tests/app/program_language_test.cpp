@@ -18,9 +18,11 @@
 #include "device/device_state.h"
 #include "device/window_hooks.h"
 #include "macro/macro_state.h"
+#include "macro/macro_table.h"
 #include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
+#include "profile/function_catalogue.h"
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
@@ -115,6 +117,17 @@ TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
   EXPECT_EQ(StatusText(), "Driver running...");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("using the English skin"), std::string::npos) << log_[0];
+}
+
+// A button bound to a macro: the bare name in Chinese, "Macro: <name>" in English.
+TEST_F(ProgramLanguageTest, MacroFunctionFieldSaysMacroInEnglish) {
+  MacroTable[0].SetName(u"连发");
+  ASSERT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}), Language::Chinese);
+  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("连发"));
+  TearDown();
+  ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
+  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
+  ResetMacroState();
 }
 
 TEST_F(ProgramLanguageTest, FontCoverage) {

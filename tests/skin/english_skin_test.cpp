@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <QFontMetrics>
 
@@ -67,9 +68,15 @@ class EnglishSkinTest : public testing::Test {
  protected:
   void SetUp() override {
     zh_ = Read("");
+    BindWindowHooks({.showMessageBox = [this](std::string_view text) { messages_.emplace_back(text); }});
     en_ = Read(EnglishSkinFolder);  // the English skin stays loaded for the tests
   }
-  void TearDown() override { ResetSkinState(); }
+  void TearDown() override {
+    ResetSkinState();
+    BindWindowHooks({});
+  }
+
+  std::vector<std::string> messages_;
 
   SkinTables zh_, en_;
   QFontMetrics metrics_{WindowFont()};
@@ -89,6 +96,9 @@ TEST_F(EnglishSkinTest, SameItemsAndPicturesAsTheChineseSkin) {
                            "defMacro.dat", "config.ini"})
     EXPECT_EQ(FileBytes(ShippedSkin(EnglishSkinFolder) / name), FileBytes(ShippedSkin("") / name)) << name;
 }
+
+// A comma in a text would split its INI value: "加载ini错误！" and a text cut at the comma.
+TEST_F(EnglishSkinTest, ReadsWithoutMessages) { EXPECT_TRUE(messages_.empty()) << messages_.front(); }
 
 TEST_F(EnglishSkinTest, EveryTextIsEnglish) {
   auto english = [](const auto& layout, const std::string& table) {

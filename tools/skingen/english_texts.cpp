@@ -10,7 +10,7 @@ namespace skingen {
 namespace {
 
 // Chinese label -> English label. Shortened where the field is small: the profile segments are
-// 66 pixels wide, the macro page's buttons 68.
+// 66 pixels wide, the macro page's buttons 68. No comma: it would end the INI value's text field.
 const std::pair<const char*, const char*> Labels[] = {
     {"保存", "Save"},
     {"驱动运行中...", "Driver running..."},
@@ -37,7 +37,7 @@ const std::pair<const char*, const char*> Labels[] = {
     {"灯光预览", "LED preview"},
     {"灯光模式", "LED mode"},
     {"四种颜色对应四个 DPI 档位", "One colour for each DPI level"},
-    {"选择模式后点击“应用”写入鼠标", "Pick a mode, then Apply"},
+    {"选择模式后点击“应用”写入鼠标", "Pick a mode and Apply"},
     {"当前 DPI", "DPI now"},
     {"导入", "Import"},
     {"导出", "Export"},

@@ -31,6 +31,8 @@ void ItemIn(Language language, const SkinItem& item, QRect& rect, QString& text)
   text = EnglishText(item.text);
   const QFontMetrics metrics(WindowTextFont());
   const int width = metrics.horizontalAdvance(text);
+  if (text.contains(','))
+    std::fprintf(stderr, "skingen: \"%s\" has a comma, which splits its INI value\n", qPrintable(text));
   if (item.hugsText)
     rect.setWidth(width + 4);
   else if (width > rect.width())
