@@ -135,6 +135,8 @@ TEST_F(ProgramLanguageTest, FontCoverage) {
   EXPECT_TRUE(FontCoversText(Font("WenQuanYi Micro Hei"), chinese));
   EXPECT_FALSE(FontCoversText(Font("DejaVu Sans"), chinese));
   EXPECT_TRUE(FontCoversText(Font("DejaVu Sans"), "Driver running..."));
+  // The window's own font finds the CJK font the scripts install, whichever family it asks first.
+  EXPECT_TRUE(FontCoversText(WindowFont(), chinese));
 }
 
 // Every message and status text in English; the changing texts fit their fields of the English
