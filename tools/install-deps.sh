@@ -8,7 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libsystemd-dev libevdev-dev dbus-daemon libx11-dev libxtst-dev libxi-dev libglib2.0-dev xvfb xauth
   xdotool
-  qt6-base-dev fonts-wqy-microhei
+  qt6-base-dev
+  # The English catalogue is compiled with Qt's linguist tools; Qt's own Chinese texts (file
+  # dialogs, message box buttons) come from its shipped catalogues; the Chinese skin needs a CJK font.
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream lintian
 )

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
+#include "app/program_language.h"
 #include "app/qt_messages.h"
 #include "app/terminate_signal.h"
 #include "device/mouse_model.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   korvane::DisplayOpened();
   korvane::EndOnTerminateSignal();
+  korvane::SetUpLanguage();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
   korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
   // uinput, else XTest, else none (logged with the reason).

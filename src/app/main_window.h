@@ -30,15 +30,16 @@
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
 #include "ui/ui_state.h"
+#include "platform/translatable_text.h"
 
 namespace korvane {
 
 // An import from a file without an exported profile: "The chosen file holds no profile
 // ([Config7]); nothing was changed."
-inline constexpr char NoProfileToImportMessage[] = "所选文件中没有配置（[Config7]），未作任何更改。";
+inline constexpr char NoProfileToImportMessage[] = KORVANE_TEXT("korvane", "所选文件中没有配置（[Config7]），未作任何更改。");
 // A save, download or export that did not reach its file, told once per action: "Cannot save the
 // settings to %1."
-inline constexpr char NotSavedMessage[] = "无法保存配置到 %1。";
+inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1。");
 
 class CQOV_GMouseDlg : public QWidget {
   Q_OBJECT

@@ -12,12 +12,13 @@
 #pragma once
 
 #include <filesystem>
+#include "platform/translatable_text.h"
 
 namespace korvane {
 
 // Told once when a damaged config.ini was replaced: "The settings file was damaged; it was kept as
 // %1 and replaced by the factory settings."
-inline constexpr char DamagedSettingsMessage[] = "配置文件已损坏，已另存为 %1，并恢复为出厂设置。";
+inline constexpr char DamagedSettingsMessage[] = KORVANE_TEXT("korvane", "配置文件已损坏，已另存为 %1，并恢复为出厂设置。");
 
 struct SettingsFileSetup {
   bool created = false;               // config.ini is a fresh copy of the template

@@ -24,6 +24,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
+#include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -56,7 +57,8 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
     if (!show) return;
     // A window not yet on screen makes a poor owner: the box would be placed over nothing.
     QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
-    show(owner, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // Messages are written in Chinese; the installed catalogue (if any) gives them in the user's language.
+    show(owner, QCoreApplication::translate(TextContext, std::string(text).c_str()));
   };
 
   WindowHooks hooks;
@@ -120,7 +122,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
   if (!settings.keptAside.empty()) {
     const QString aside = QString::fromStdString(settings.keptAside.string());
-    ShowMessageBox(QString::fromUtf8(DamagedSettingsMessage).arg(aside).toStdString());
+    ShowMessageBox(QCoreApplication::translate(TextContext, DamagedSettingsMessage).arg(aside).toStdString());
   }
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);

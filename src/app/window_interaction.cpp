@@ -239,7 +239,7 @@ void CQOV_GMouseDlg::ExportProfileControl() {
 
 void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
   // The write itself logged its errno.
-  ShowMessageBox(QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
+  ShowMessageBox(QCoreApplication::translate(TextContext, NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {

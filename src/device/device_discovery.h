@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/hid.h"
+#include "platform/translatable_text.h"
 
 namespace korvane {
 
@@ -14,7 +15,7 @@ namespace korvane {
 constexpr int MaxInterfaceIndex = 100;
 
 // Start-up's message when the search finds no mouse.
-constexpr std::string_view InsertMouseMessage = "请插入【Korva】USB鼠标";
+constexpr std::string_view InsertMouseMessage = KORVANE_TEXT("korvane", "请插入【Korva】USB鼠标");
 
 // Start-up's message when the mouse was found but could not be opened (nobody gave this user the
 // right to open its hidraw nodes): "The Korva USB mouse is plugged in but cannot be opened (no

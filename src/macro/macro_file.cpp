@@ -11,6 +11,7 @@
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
 #include "profile/app_paths.h"
+#include "platform/translatable_text.h"
 
 namespace korvane {
 namespace {
@@ -58,7 +59,7 @@ void AppendThreeDigits(std::string& text, std::uint8_t value) {
 
 void LoadMacroFile(const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) ShowMessageBox("找不到配置文件");
+  if (!std::filesystem::exists(path, ec)) ShowMessageBox(KORVANE_TEXT("korvane", "找不到配置文件"));
 
   std::string text;
   GetPrivateProfileString(Section, CountKey, "", text, 3, path);

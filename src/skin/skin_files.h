@@ -54,4 +54,8 @@ inline constexpr char WarningNormalPicture[] = "warning_normal.jpg";
 inline constexpr char WarningOverPicture[] = "warning_over.jpg";
 inline constexpr char WarningMaskPicture[] = "warning_mask.bmp";
 
+// The English skin: a complete skin directory inside the Chinese one, with the same pictures and
+// item numbers and English texts. An English desktop reads it instead of the Chinese skin.
+inline constexpr char EnglishSkinFolder[] = "en";
+
 }  // namespace korvane

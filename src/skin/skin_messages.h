@@ -3,10 +3,12 @@
 // Shutdown. Unbound hooks do nothing, so the readers stay usable (and testable) without a window.
 #pragma once
 
+#include "platform/translatable_text.h"
+
 namespace korvane {
 
-inline constexpr char MissingFileMessage[] = "找不到配置文件";
-inline constexpr char IniErrorMessage[] = "加载ini错误！";
+inline constexpr char MissingFileMessage[] = KORVANE_TEXT("korvane", "找不到配置文件");
+inline constexpr char IniErrorMessage[] = KORVANE_TEXT("korvane", "加载ini错误！");
 
 // A skin INI file is missing: tell the user, then shut the program down.
 void HandleMissingSkinFile();

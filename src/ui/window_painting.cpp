@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
+#include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "skin/layout_items.h"
 #include "skin/skin_files.h"
@@ -145,9 +147,9 @@ QFont WindowFont() {
 }
 
 std::string StatusText() {
-  if (DriverRunning != 0) return "驱动运行中...";
-  const std::string number = BlinkVisible != 0 ? std::to_string(PromptButtonNumber) : " ";
-  return "配置完成，请点击鼠标第[" + number + "]键运行驱动";
+  if (DriverRunning != 0) return QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
+  const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
+  return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
 std::optional<QString> ButtonFunctionName(FunctionCode f) {
@@ -155,11 +157,14 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
   if (f < FirstMacroFunction) return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(f)]);
   const std::int64_t m = std::int64_t{f} - FirstMacroFunction;
   if (m >= static_cast<std::int64_t>(MacroTable.size())) return std::nullopt;
-  return QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name());
+  // The Chinese window shows the bare name; the English one says that it is a macro.
+  return QCoreApplication::translate("korvane", "%1", "a button's function field: the name of its macro")
+      .arg(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
 }
 
 PaintTexts CurrentPaintTexts() {
-  return {StatusText(), Recording ? "停止" : "录制", "↓" + std::to_string(DownLineCount),
+  const char* record = Recording ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
+  return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
           "↑" + std::to_string(UpLineCount)};
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
+#include "app/program_language.h"
 #include "app/qt_messages.h"
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   korvane::ChooseQtPlatform(korvane::SessionFromEnvironment());
   QApplication application(argc, argv);
   korvane::DisplayOpened();
+  korvane::SetUpLanguage();
   korvane::EmulatedMouse mouse;
   korvane::PointerSpeedDouble pointerSpeed;
   std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();

@@ -62,13 +62,13 @@ QFrame* Card(QLayout* content) {
 // What a device code makes the mouse do, named as the program names the function that sends it.
 QString DeviceCodeName(std::uint8_t code) {
   if (code == 0) return QStringLiteral("—");
-  if (code == korvane::HostFunctionCode) return QStringLiteral("交给驱动");
+  if (code == korvane::HostFunctionCode) return QCoreApplication::translate("korvanedemo", "交给驱动");
   for (korvane::FunctionCode f = 1; f < korvane::FirstMacroFunction; ++f) {
     const korvane::DeviceMapping mapping = korvane::DeviceCodeFor(f);
     if (mapping.hasCode && mapping.code == code)
       return QString::fromStdString(korvane::FunctionTexts[static_cast<std::size_t>(f)]);
   }
-  return QStringLiteral("代码 %1").arg(code);
+  return QCoreApplication::translate("korvanedemo", "代码 %1").arg(code);
 }
 
 // A skin text for an option, or the number where the skin has none.
@@ -94,7 +94,7 @@ QString ReportText(const std::vector<std::uint8_t>& report) {
 VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed)
     : mouse_(mouse), pointerSpeed_(pointerSpeed) {
   setObjectName("panel");
-  setWindowTitle(QStringLiteral("虚拟鼠标 · Korvane 演示"));
+  setWindowTitle(QCoreApplication::translate("korvanedemo", "虚拟鼠标 · Korvane 演示"));
   setWindowIcon(korvane::AppIcon());
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(StyleSheet);
@@ -108,7 +108,7 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   page->setSpacing(8);
 
   auto* title = new QHBoxLayout;
-  title->addWidget(Label(QStringLiteral("虚拟鼠标"), "title"));
+  title->addWidget(Label(QCoreApplication::translate("korvanedemo", "虚拟鼠标"), "title"));
   title->addStretch();
   connection_ = Label(QString());
   title->addWidget(connection_);
@@ -118,12 +118,12 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
 
   // The seven buttons, held down as long as the pointer holds them.
   auto* keys = new QVBoxLayout;
-  keys->addWidget(Label(QStringLiteral("按住按键"), "heading"));
+  keys->addWidget(Label(QCoreApplication::translate("korvanedemo", "按住按键"), "heading"));
   auto* row = new QHBoxLayout;
   row->setSpacing(5);
   for (int b = 1; b <= ButtonCount; ++b) {
     auto* button = new QPushButton(QString::number(b));
-    button->setToolTip(QStringLiteral("鼠标第 %1 键（硬件序号 %2）").arg(b).arg(ButtonHardwareIndex[b]));
+    button->setToolTip(QCoreApplication::translate("korvanedemo", "鼠标第 %1 键（硬件序号 %2）").arg(b).arg(ButtonHardwareIndex[b]));
     button->setFixedSize(32, 32);
     connect(button, &QPushButton::pressed, this, [this, b] { mouse_.Press(ButtonHardwareIndex[b]); });
     connect(button, &QPushButton::released, this, [this, b] { mouse_.Release(ButtonHardwareIndex[b]); });
@@ -132,9 +132,9 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   }
   keys->addLayout(row);
   auto* cable = new QHBoxLayout;
-  unplug_ = new QPushButton(QStringLiteral("拔出鼠标"));
-  plug_ = new QPushButton(QStringLiteral("插入鼠标"));
-  unplug_->setToolTip(QStringLiteral("Korvane 看到鼠标被拔出时会退出，和真鼠标一样"));
+  unplug_ = new QPushButton(QCoreApplication::translate("korvanedemo", "拔出鼠标"));
+  plug_ = new QPushButton(QCoreApplication::translate("korvanedemo", "插入鼠标"));
+  unplug_->setToolTip(QCoreApplication::translate("korvanedemo", "Korvane 看到鼠标被拔出时会退出，和真鼠标一样"));
   connect(unplug_, &QPushButton::clicked, this, [this] { SetPlugged(false); });
   connect(plug_, &QPushButton::clicked, this, [this] { SetPlugged(true); });
   cable->addWidget(unplug_);
@@ -146,10 +146,10 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   auto* held = new QGridLayout;
   held->setHorizontalSpacing(8);
   held->setVerticalSpacing(2);
-  held->addWidget(Label(QStringLiteral("鼠标里的设置"), "heading"), 0, 0, 1, 4);
+  held->addWidget(Label(QCoreApplication::translate("korvanedemo", "鼠标里的设置"), "heading"), 0, 0, 1, 4);
   for (int b = 1; b <= ButtonCount; ++b) {
     const int line = 1 + (b - 1) / 2, column = 2 * ((b - 1) % 2);
-    held->addWidget(Label(QStringLiteral("%1 键").arg(b), "muted"), line, column);
+    held->addWidget(Label(QCoreApplication::translate("korvanedemo", "%1 键").arg(b), "muted"), line, column);
     map_[b] = Label(QString());
     held->addWidget(map_[b], line, column + 1);
   }
@@ -160,17 +160,17 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
     held->addWidget(value, line++, 1, 1, 3);
     return value;
   };
-  wheel_ = addLine(QStringLiteral("滚轮"));
+  wheel_ = addLine(QCoreApplication::translate("korvanedemo", "滚轮"));
   dpi_ = addLine(QStringLiteral("DPI"));
-  led_ = addLine(QStringLiteral("灯光"));
-  session_ = addLine(QStringLiteral("状态"));
-  speed_ = addLine(QStringLiteral("指针速度"));
+  led_ = addLine(QCoreApplication::translate("korvanedemo", "灯光"));
+  session_ = addLine(QCoreApplication::translate("korvanedemo", "状态"));
+  speed_ = addLine(QCoreApplication::translate("korvanedemo", "指针速度"));
   held->setColumnStretch(1, 1);
   held->setColumnStretch(3, 1);
   page->addWidget(Card(held));
 
   auto* received = new QVBoxLayout;
-  received->addWidget(Label(QStringLiteral("最近收到的特征报告"), "heading"));
+  received->addWidget(Label(QCoreApplication::translate("korvanedemo", "最近收到的特征报告"), "heading"));
   reports_ = Label(QString(), "mono");
   reports_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   received->addWidget(reports_);
@@ -195,10 +195,10 @@ void VirtualMousePanel::SetPlugged(bool plugged) {
 }
 
 void VirtualMousePanel::Refresh() {
-  connection_->setText(plugged_ ? QStringLiteral("<span style='color:#00beff'>●</span> 已连接")
-                                : QStringLiteral("<span style='color:#808a9c'>●</span> 已拔出"));
-  program_->setText(programEnded_ ? QStringLiteral("Korvane 已退出，关闭本窗口结束演示")
-                                  : QStringLiteral("Korvane 正在使用这只鼠标"));
+  connection_->setText(plugged_ ? QCoreApplication::translate("korvanedemo", "<span style='color:#00beff'>●</span> 已连接")
+                                : QCoreApplication::translate("korvanedemo", "<span style='color:#808a9c'>●</span> 已拔出"));
+  program_->setText(programEnded_ ? QCoreApplication::translate("korvanedemo", "Korvane 已退出，关闭本窗口结束演示")
+                                  : QCoreApplication::translate("korvanedemo", "Korvane 正在使用这只鼠标"));
   unplug_->setEnabled(plugged_);
   plug_->setEnabled(!plugged_);
   for (int b = 1; b <= ButtonCount; ++b) buttons_[b]->setEnabled(plugged_);
@@ -206,7 +206,7 @@ void VirtualMousePanel::Refresh() {
   const korvane::EmulatedFirmware firmware = mouse_.Firmware();
   for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(firmware.buttonMap[ButtonHardwareIndex[b]]));
   wheel_->setText(OptionName(korvane::MainLayout, korvane::FirstWheelItem + firmware.wheel, firmware.wheel));
-  dpi_->setText(QStringLiteral("档位 %1 · 步进 %2 (%3)")
+  dpi_->setText(QCoreApplication::translate("korvanedemo", "档位 %1 · 步进 %2 (%3)")
                     .arg(firmware.dpiLevel + 1)
                     .arg(firmware.dpiStep)
                     .arg(korvane::DpiValueFor(firmware.dpiStep)));
@@ -214,8 +214,8 @@ void VirtualMousePanel::Refresh() {
                         !korvane::ColorLayout[firmware.ledMode].text.empty()
                     ? QString::fromStdString(korvane::ColorLayout[firmware.ledMode].text)
                     : QString::number(firmware.ledMode));
-  QString session = firmware.closed ? QStringLiteral("会话已关闭") : QStringLiteral("会话打开");
-  if (firmware.awaitingConfirmation) session += QStringLiteral(" · 等待确认按键");
+  QString session = firmware.closed ? QCoreApplication::translate("korvanedemo", "会话已关闭") : QCoreApplication::translate("korvanedemo", "会话打开");
+  if (firmware.awaitingConfirmation) session += QCoreApplication::translate("korvanedemo", " · 等待确认按键");
   session_->setText(session);
   const std::optional<int> speed = pointerSpeed_.Speed();
   speed_->setText(speed ? QString::number(*speed) : QStringLiteral("—"));
@@ -224,8 +224,8 @@ void VirtualMousePanel::Refresh() {
   QStringList lines;
   const std::size_t first = reports.size() > ReportsShown ? reports.size() - ReportsShown : 0;
   for (std::size_t i = first; i < reports.size(); ++i) lines << ReportText(reports[i]);
-  reports_->setText(lines.isEmpty() ? QStringLiteral("（还没有）")
-                                    : QStringLiteral("共 %1 条，最近的：\n").arg(reports.size()) + lines.join('\n'));
+  reports_->setText(lines.isEmpty() ? QCoreApplication::translate("korvanedemo", "（还没有）")
+                                    : QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(reports.size()) + lines.join('\n'));
 }
 
 void VirtualMousePanel::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@
 
 #include "app/emulated_platform.h"
 #include "app/main_window.h"
+#include "app/program_language.h"
 #include "app/start_up.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   std::filesystem::copy_file(argv[2], app / "config.ini", error);
   std::filesystem::copy_file(argv[3], app / "Macro.dat", error);
   SetAppDirectory(app);
+  SetUpLanguage();  // KORVANE_LANGUAGE or the locale: the skin and texts of that language
   QDir out(QString::fromLocal8Bit(argv[4]));
   out.mkpath(".");
 

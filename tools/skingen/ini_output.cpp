@@ -1,8 +1,12 @@
 #include "ini_output.h"
 
+#include <cstdio>
+
 #include <QFile>
+#include <QFontMetrics>
 #include <QStringList>
 
+#include "english_texts.h"
 #include "skin_layout.h"
 
 namespace skingen {
@@ -18,16 +22,30 @@ void Section(QStringList& lines, const char* name) {
   lines << QString("[%1]").arg(name);
 }
 
-void Items(QStringList& lines, const SkinTable& table) {
+// The item's rectangle and text in `language`. An English title is as wide as its text; any other
+// English text that would not fit its field is reported, so that it gets shortened.
+void ItemIn(Language language, const SkinItem& item, QRect& rect, QString& text) {
+  rect = item.rect;
+  text = item.text;
+  if (language == Language::Chinese) return;
+  text = EnglishText(item.text);
+  const QFontMetrics metrics(WindowTextFont());
+  const int width = metrics.horizontalAdvance(text);
+  if (text.contains(','))
+    std::fprintf(stderr, "skingen: \"%s\" has a comma, which splits its INI value\n", qPrintable(text));
+  if (item.hugsText)
+    rect.setWidth(width + 4);
+  else if (width > rect.width())
+    std::fprintf(stderr, "skingen: \"%s\" is %d pixels wide, its field %d\n", qPrintable(text), width, rect.width());
+}
+
+void Items(QStringList& lines, const SkinTable& table, Language language) {
   Section(lines, "BUTTONPOS");
   for (int key = 0; key < table.count; ++key) {
     QRect rect;
     QString text;
     for (const SkinItem& item : table.items)
-      if (item.number == key) {
-        rect = QRect(item.rect);
-        text = item.text;
-      }
+      if (item.number == key) ItemIn(language, item, rect, text);
     if (rect.isNull()) rect = QRect(0, 0, 0, 0);
     lines << QString("%1=%2").arg(key).arg(ItemValue(key, rect, text));
   }
@@ -42,18 +60,18 @@ bool Write(const QString& path, const QStringList& lines) {
 
 }  // namespace
 
-bool WriteSkinInis(const QString& directory) {
+bool WriteSkinInis(const QString& directory, Language language) {
+  const auto& names = language == Language::Chinese ? FunctionNames() : EnglishFunctionNames();
   QStringList main;
-  Items(main, MainItems());
+  Items(main, MainItems(), language);
   Section(main, "FUN_STRING");
-  for (int k = 1; k < static_cast<int>(FunctionNames().size()); ++k)
-    main << QString("%1=%2").arg(k).arg(FunctionNames()[k]);
+  for (int k = 1; k < static_cast<int>(names.size()); ++k) main << QString("%1=%2").arg(k).arg(names[k]);
 
   QStringList color;
-  Items(color, ColorItems());
+  Items(color, ColorItems(), language);
 
   QStringList advance;
-  Items(advance, AdvanceItems());
+  Items(advance, AdvanceItems(), language);
   const ControlBoxes& c = MacroControls();
   Section(advance, "EDIT");
   advance << "3=" + ItemValue(3, c.repeatCountEdit, "") << "4=" + ItemValue(4, c.macroNameEdit, "");
@@ -61,7 +79,7 @@ bool WriteSkinInis(const QString& directory) {
   advance << "1=" + ItemValue(1, c.macroList, "") << "2=" + ItemValue(2, c.eventList, "");
 
   QStringList warning;
-  Items(warning, WarningItems());
+  Items(warning, WarningItems(), language);
 
   const QString d = directory + "/";
   return Write(d + MainItems().file, main) && Write(d + ColorItems().file, color) &&

@@ -4,9 +4,14 @@
 
 #include <QString>
 
+#include "platform/language.h"
+
 namespace skingen {
 
-// Writes skin_main.ini, skin_color.ini, skin_advance.ini and LBWarning.ini into `directory`.
-bool WriteSkinInis(const QString& directory);
+using korvane::Language;
+
+// Writes skin_main.ini, skin_color.ini, skin_advance.ini and LBWarning.ini into `directory`, with
+// the texts in `language`.
+bool WriteSkinInis(const QString& directory, Language language);
 
 }  // namespace skingen

@@ -51,6 +51,14 @@ void WindowIcon(QPainter& p, QRectF r, Look look, State s) {
   }
 }
 
+// The warning's buttons carry red text even when not hot: a dark face.
+void WarningButton(QPainter& p, QRectF r, State s) {
+  if (s == State::Normal)
+    Frame(p, r, 7, QColor(14, 16, 21), colour::ControlBorder);
+  else
+    ControlFrame(p, r, 7, s);
+}
+
 void Button(QPainter& p, QRectF r, State s) {
   if (s == State::Normal) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -65,14 +73,15 @@ void Button(QPainter& p, QRectF r, State s) {
 }
 
 void PrimaryButton(QPainter& p, QRectF r, State s) {
-  QColor top(0, 156, 235), bottom(0, 116, 198), border(70, 205, 255);
+  // Deep enough for white text at 4.5:1 in every state.
+  QColor top(0, 104, 178), bottom(0, 86, 152), border(70, 205, 255);
   if (s == State::Over) {
-    top = QColor(40, 188, 255);
-    bottom = QColor(0, 142, 226);
+    top = QColor(0, 116, 198);
+    bottom = QColor(0, 100, 176);
     border = QColor(170, 232, 255);
   } else if (s == State::Down) {
-    top = QColor(0, 92, 158);
-    bottom = QColor(0, 80, 140);
+    top = QColor(0, 78, 136);
+    bottom = QColor(0, 66, 118);
     border = QColor(0, 150, 220);
   }
   QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -172,7 +181,8 @@ void SliderStop(QPainter& p, QRectF r, State s) {
 
 void Scale(QPainter& p, QRectF r, State s) {
   p.setFont(LabelFont(9));
-  p.setPen(s == State::Normal ? QColor(104, 112, 128) : (s == State::Over ? colour::Bright : colour::Accent));
+  // Quieter than the labels, yet at least 4.5:1 against the card.
+  p.setPen(s == State::Normal ? QColor(150, 158, 172) : (s == State::Over ? colour::Bright : colour::Accent));
   const qreal cell = r.width() / 5;
   for (int i = 0; i < 5; ++i)
     p.drawText(QRectF(r.left() + i * cell - 4, r.top(), cell + 8, r.height()), Qt::AlignCenter, DpiStopLabels[i]);
@@ -211,7 +221,7 @@ void Check(QPainter& p, QRectF r, State s) {
 void Record(QPainter& p, QRectF r, State s) {
   QColor red(230, 55, 66);
   if (s == State::Down) {
-    Frame(p, r, 7, QColor(72, 18, 26), QColor(255, 80, 90), 1.5);
+    Frame(p, r, 7, QColor(40, 8, 14), QColor(255, 80, 90), 1.5);
   } else {
     Button(p, r, s);
     if (s == State::Over) red = QColor(255, 80, 90);
@@ -310,6 +320,7 @@ void DrawItem(QPainter& p, const SkinItem& item, State s) {
     case Look::HideIcon:
     case Look::CloseIcon: WindowIcon(p, r, item.look, s); break;
     case Look::Button: Button(p, r, s); break;
+    case Look::WarningButton: WarningButton(p, r, s); break;
     case Look::PrimaryButton: PrimaryButton(p, r, s); break;
     case Look::Segment: Segment(p, r, item.arg, s); break;
     case Look::FunctionField: FunctionField(p, r, s); break;

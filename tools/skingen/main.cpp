@@ -1,4 +1,5 @@
-// skingen OUTPUT_DIRECTORY: writes the shipped skin (INI files and pictures) into the folder.
+// skingen OUTPUT_DIRECTORY: writes the shipped skin (INI files and pictures) into the folder, and
+// the English skin (the same pictures, English texts) into its "en" folder.
 // Runs at build time on Qt's offscreen platform.
 #include <cstdio>
 
@@ -17,11 +18,18 @@ namespace {
 // JPEG at high quality keeps the edges of item rectangles clean where states are pasted together.
 constexpr int JpegQuality = 96;
 
+QDir english;
+
+// The pictures carry no words: both skins get the same file.
 bool Save(const QDir& dir, const char* name, const QImage& image) {
-  const QString path = dir.filePath(QString::fromUtf8(name));
-  if (image.save(path, nullptr, JpegQuality)) return true;
-  std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
-  return false;
+  bool ok = true;
+  for (const QDir& folder : {dir, english}) {
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    if (image.save(path, nullptr, JpegQuality)) continue;
+    std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -32,16 +40,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: skingen OUTPUT_DIRECTORY\n");
     return 2;
   }
-  QDir dir(QString::fromLocal8Bit(argv[1]));
-  if (!dir.mkpath(".")) {
-    std::fprintf(stderr, "skingen: cannot create %s\n", argv[1]);
-    return 1;
-  }
   using skingen::Page;
   using skingen::State;
   using namespace korvane;
+  QDir dir(QString::fromLocal8Bit(argv[1]));
+  english = QDir(dir.filePath(EnglishSkinFolder));
+  if (!dir.mkpath(".") || !english.mkpath(".")) {
+    std::fprintf(stderr, "skingen: cannot create %s\n", qPrintable(english.path()));
+    return 1;
+  }
 
-  bool ok = skingen::WriteSkinInis(dir.path());
+  bool ok = skingen::WriteSkinInis(dir.path(), Language::Chinese);
+  ok = skingen::WriteSkinInis(english.path(), Language::English) && ok;
   const State states[3] = {State::Normal, State::Over, State::Down};
   const Page pages[3] = {Page::Main, Page::Advanced, Page::Color};
   for (int page = 0; page < 3; ++page) {

@@ -25,7 +25,7 @@ QImage List(QSize row, int rows, bool categories, State s) {
   for (int r = 1; r <= rows; ++r) {
     const QRectF cell(0, (r - 1) * row.height(), row.width(), row.height());
     if (s != State::Normal) {
-      p.fillRect(cell, s == State::Over ? QColor(36, 45, 60) : colour::Pressed);
+      p.fillRect(cell, s == State::Over ? colour::ControlOver : colour::Pressed);
       p.fillRect(QRectF(cell.left(), cell.top() + 1, 3, cell.height() - 1), colour::Accent);
     }
     if (r > 1) {
@@ -60,7 +60,8 @@ QImage WarningPicture(State s) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF whole(0, 0, WarningSize.width(), WarningSize.height());
-  Frame(p, whole, 12, QColor(24, 27, 34), QColor(96, 60, 66));
+  // All three texts are red at all times: the dialog and its buttons are dark.
+  Frame(p, whole, 12, QColor(14, 16, 21), QColor(96, 60, 66));
   // A warm stripe across the top and a warning sign.
   QLinearGradient stripe(whole.topLeft(), whole.topRight());
   stripe.setColorAt(0, QColor(255, 70, 70, 0));

@@ -20,7 +20,7 @@ constexpr int StopHeight = 28;
 
 // A title whose rectangle hugs its text, so the centred text reads as left-aligned.
 SkinItem Title(int number, int x, int y, const QString& text) {
-  return {number, QRect(x, y, 14 * static_cast<int>(text.size()) + 4, 22), text};
+  return {number, QRect(x, y, 14 * static_cast<int>(text.size()) + 4, 22), text, Look::None, 0, true};
 }
 
 SkinTable MakeMainItems() {
@@ -123,8 +123,8 @@ SkinTable MakeAdvanceItems() {
 
 SkinTable MakeWarningItems() {
   SkinTable t{"LBWarning.ini", WarningItemCount, {}};
-  t.items.push_back({WarningConfirmItem, QRect(40, 100, 110, 32), "继续更改", Look::Button});
-  t.items.push_back({WarningCancelItem, QRect(170, 100, 110, 32), "取消", Look::Button});
+  t.items.push_back({WarningConfirmItem, QRect(40, 100, 110, 32), "继续更改", Look::WarningButton});
+  t.items.push_back({WarningCancelItem, QRect(170, 100, 110, 32), "取消", Look::WarningButton});
   t.items.push_back({WarningMessageItem, QRect(16, 58, 288, 26), "该键是唯一的左键，确定要更改吗？"});
   return t;
 }

@@ -22,6 +22,7 @@ enum class Look {
   HideIcon,
   CloseIcon,
   Button,         // plain push button
+  WarningButton,  // a push button whose text is always red
   PrimaryButton,  // the accent button (apply)
   Segment,        // one cell of a segmented control; arg: 0 first, 1 middle, 2 last
   FunctionField,  // a button's function, a drop-down field
@@ -43,9 +44,10 @@ enum class Look {
 struct SkinItem {
   int number;
   QRect rect;
-  QString text;
+  QString text;  // Chinese; the English skin's text is EnglishText(text)
   Look look = Look::None;
   int arg = 0;
+  bool hugsText = false;  // a title: its width follows its text in each language
 };
 
 // A [BUTTONPOS] table: every key from 0 to count - 1 is written; keys without an item are empty.

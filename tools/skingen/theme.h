@@ -21,8 +21,11 @@ inline const QColor Card(21, 25, 32);
 inline const QColor CardBorder(38, 44, 55);
 inline const QColor Control(29, 34, 43);
 inline const QColor ControlBorder(50, 58, 72);
-inline const QColor ControlOver(39, 47, 61);
-inline const QColor Pressed(10, 58, 84);
+// The window writes the hot item's text in pure red (255, 0, 0): every fill under a hot or pressed
+// text stays dark enough (relative luminance at most 0.0083) for 4.5:1; the accent border and bar
+// show the state.
+inline const QColor ControlOver(14, 19, 28);
+inline const QColor Pressed(2, 17, 28);
 inline const QColor Accent(0, 190, 255);
 inline const QColor Muted(128, 138, 156);
 inline const QColor Bright(226, 232, 240);

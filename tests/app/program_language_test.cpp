@@ -1,0 +1,174 @@
+// The language the program sets up from its environment: the skin folder it reads, the catalogue
+// its own texts come from, Qt's own texts, and the fallback to English without a Chinese font.
+#include "app/program_language.h"
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/settings_template.h"
+#include "device/device_discovery.h"
+#include "device/device_state.h"
+#include "device/window_hooks.h"
+#include "macro/macro_state.h"
+#include "macro/macro_table.h"
+#include "platform/log.h"
+#include "platform/translatable_text.h"
+#include "profile/app_paths.h"
+#include "profile/function_catalogue.h"
+#include "skin/layout.h"
+#include "skin/skin_files.h"
+#include "skin/skin_messages.h"
+#include "ui/window_painting.h"
+
+namespace korvane {
+namespace {
+
+std::map<std::string, std::string> FakeEnvironment;
+
+const char* Lookup(const char* name) {
+  auto it = FakeEnvironment.find(name);
+  return it == FakeEnvironment.end() ? nullptr : it->second.c_str();
+}
+
+QString Translated(const char* text) { return QCoreApplication::translate(TextContext, text); }
+
+QFont Font(const char* family) {
+  QFont font(QString::fromUtf8(family));
+  font.setPixelSize(13);
+  return font;
+}
+
+class ProgramLanguageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
+    SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override {
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+    FakeEnvironment.clear();
+    SetLogSink({});
+    ResetSkinState();
+    ResetStatusFlags();
+    Recording = false;
+  }
+
+  Language SetUp(std::map<std::string, std::string> environment, const char* font = "WenQuanYi Micro Hei") {
+    FakeEnvironment = std::move(environment);
+    return SetUpLanguage(Lookup, Font(font));
+  }
+
+  std::vector<std::string> log_;
+};
+
+// The case's description as its test name: letters and digits only.
+std::string CaseName(const char* what) {
+  std::string name;
+  for (const char* c = what; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+struct SetUpCase {
+  const char* what;
+  std::map<std::string, std::string> environment;
+  Language language;
+};
+
+class LanguageSetUpTest : public ProgramLanguageTest, public testing::WithParamInterface<SetUpCase> {};
+
+TEST_P(LanguageSetUpTest, PicksTheSkinAndTheTexts) {
+  const SetUpCase& c = GetParam();
+  ASSERT_EQ(SetUp(c.environment), c.language) << c.what;
+  const bool english = c.language == Language::English;
+  EXPECT_EQ(SkinDirectory, english ? std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder
+                                   : std::filesystem::path(KORVANE_SKIN_DIR))
+      << c.what;
+  DriverRunning = 1;
+  EXPECT_EQ(StatusText(), english ? "Driver running..." : "驱动运行中...") << c.what;
+  // Qt's own buttons: Chinese on a Chinese desktop, as Qt writes them elsewhere.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), english ? "OK" : "确定") << c.what;
+  EXPECT_TRUE(log_.empty()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, LanguageSetUpTest,
+    testing::Values(SetUpCase{"Chinese desktop", {{"LANG", "zh_CN.UTF-8"}}, Language::Chinese},
+                    SetUpCase{"English desktop", {{"LANG", "en_US.UTF-8"}}, Language::English},
+                    SetUpCase{"no locale at all", {}, Language::English},
+                    SetUpCase{"override to English", {{"KORVANE_LANGUAGE", "en"}, {"LANG", "zh_CN.UTF-8"}}, Language::English},
+                    SetUpCase{"override to Chinese", {{"KORVANE_LANGUAGE", "zh"}, {"LANG", "en_US.UTF-8"}}, Language::Chinese}),
+    [](const testing::TestParamInfo<SetUpCase>& info) { return CaseName(info.param.what); });
+
+TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
+  EXPECT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}, "DejaVu Sans"), Language::English);
+  EXPECT_EQ(SkinDirectory, std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder);
+  EXPECT_EQ(StatusText(), "Driver running...");
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("using the English skin"), std::string::npos) << log_[0];
+}
+
+// A button bound to a macro: the bare name in Chinese, "Macro: <name>" in English.
+TEST_F(ProgramLanguageTest, MacroFunctionFieldSaysMacroInEnglish) {
+  MacroTable[0].SetName(u"连发");
+  ASSERT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}), Language::Chinese);
+  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("连发"));
+  TearDown();
+  ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
+  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
+  ResetMacroState();
+}
+
+TEST_F(ProgramLanguageTest, FontCoverage) {
+  const QString chinese = QString::fromUtf8("驱动运行中");
+  EXPECT_TRUE(FontCoversText(Font("WenQuanYi Micro Hei"), chinese));
+  EXPECT_FALSE(FontCoversText(Font("DejaVu Sans"), chinese));
+  EXPECT_TRUE(FontCoversText(Font("DejaVu Sans"), "Driver running..."));
+  // The window's own font finds the CJK font the scripts install, whichever family it asks first.
+  EXPECT_TRUE(FontCoversText(WindowFont(), chinese));
+}
+
+// Every message and status text in English; the changing texts fit their fields of the English
+// skin in the window's font.
+TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
+  ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
+  for (const char* message : {NoProfileToImportMessage, NotSavedMessage, DamagedSettingsMessage,
+                              InsertMouseMessage.data(), MissingFileMessage, IniErrorMessage}) {
+    const QString english = Translated(message);
+    EXPECT_NE(english, QString::fromUtf8(message));
+    for (QChar c : english) EXPECT_LT(c.unicode(), 0x80) << english.toStdString();
+  }
+  EXPECT_TRUE(Translated(NotSavedMessage).contains("%1"));
+  EXPECT_TRUE(Translated(DamagedSettingsMessage).contains("%1"));
+
+  ASSERT_TRUE(LoadSkinLayout());
+  const QFontMetrics metrics(WindowFont());
+  DriverRunning = 0;
+  BlinkVisible = 1;
+  for (std::int32_t button = 1; button <= 7; ++button) {
+    PromptButtonNumber = button;
+    const QString status = QString::fromStdString(StatusText());
+    EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
+    EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
+  }
+  for (bool recording : {false, true}) {
+    Recording = recording;
+    const QString record = QString::fromStdString(CurrentPaintTexts().record);
+    EXPECT_EQ(record, recording ? "Stop" : "Record");
+    EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
