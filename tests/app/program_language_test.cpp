@@ -17,6 +17,7 @@
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/window_hooks.h"
+#include "executor/process_state.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
 #include "platform/log.h"
@@ -60,8 +61,7 @@ class ProgramLanguageTest : public testing::Test {
     FakeEnvironment.clear();
     SetLogSink({});
     ResetSkinState();
-    ResetStatusFlags();
-    Recording = false;
+    ResetProcessState();
   }
 
   Language SetUp(std::map<std::string, std::string> environment, const char* font = "WenQuanYi Micro Hei") {
