@@ -124,10 +124,10 @@ TEST_F(ProgramLanguageTest, MacroFunctionFieldSaysMacroInEnglish) {
   MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}), Language::Chinese);
   EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("连发"));
-  TearDown();
+  TearDown();  // resets the process state too: the macro is named again
+  MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
   EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
-  ResetMacroState();
 }
 
 TEST_F(ProgramLanguageTest, FontCoverage) {
