@@ -1,6 +1,5 @@
 #include "executor/function_executor.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -27,9 +26,7 @@ constexpr std::uint8_t VkPause = 19;
 constexpr std::uint8_t VkLeftWindows = 91;
 constexpr std::uint8_t VkF4 = 0x73;
 
-bool IsExtended(std::uint8_t vk) {
-  return std::find(ExtendedKeyCodes.begin(), ExtendedKeyCodes.end(), vk) != ExtendedKeyCodes.end();
-}
+bool IsExtended(std::uint8_t vk) { return VirtualKeyOf(vk).extended; }
 
 void Key(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
   if (InputInjector* injector = Injector.load()) injector->KeyEvent(vk, scan, flags);

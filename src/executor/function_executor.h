@@ -21,7 +21,6 @@
 //   anything else: nothing
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 
@@ -30,12 +29,6 @@
 namespace korvane {
 
 constexpr int MacroHoldRepetitions = 100000;
-
-// Keys sent with the extended-key flag: the navigation block, the arrows, Print Screen, the
-// Windows and menu keys, numeric-pad divide, Num Lock and the right-hand modifiers except the
-// right Windows key.
-constexpr std::array<std::uint8_t, 18> ExtendedKeyCodes = {
-    33, 34, 35, 36, 37, 38, 39, 40, 44, 45, 46, 91, 93, 111, 144, 161, 163, 165};
 
 // The scan code sent with a macro key: fixed for Print Screen, Pause and left Windows, else the
 // virtual-key mapping.

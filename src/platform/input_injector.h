@@ -2,9 +2,9 @@
 // mouse_event on Windows: a key event carries a Windows virtual-key code, a scan code and
 // flags; a mouse event one or more button transitions at the pointer's place, without movement.
 //
-// Backends: the XTest backend (virtual-key code -> X keysym -> keycode of the server's keyboard
-// map; buttons 1 left, 2 middle, 3 right) and a recording double that keeps every call with a
-// monotonic timestamp, for tests and benchmarks.
+// Backends: the XTest backend (virtual-key code -> X keysym of the virtual-key table -> keycode
+// of the server's keyboard map; buttons 1 left, 2 middle, 3 right) and a recording double that
+// keeps every call with a monotonic timestamp, for tests and benchmarks.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/virtual_keys.h"
 
 namespace korvane {
 
@@ -42,14 +44,6 @@ class InputInjector {
   // The button transitions named by flags, in the order of the flag bits.
   virtual void MouseEvent(std::uint32_t flags) = 0;
 };
-
-// The set-1 scan code of a virtual key on a US keyboard, as MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)
-// gives it: without the E0 prefix of extended keys, 0 for a key without one.
-std::uint8_t VirtualKeyToScanCode(std::uint8_t vk);
-
-// The X keysym that the XTest backend sends for a virtual-key code; 0 (NoSymbol) for codes
-// without a key.
-unsigned long VirtualKeyToKeysym(std::uint8_t vk);
 
 // The XTest backend on the named X display (the DISPLAY variable when null); null when the
 // display cannot be opened or has no XTEST extension. Calls from several threads take turns.

@@ -27,15 +27,32 @@ TEST(KeyNames, RangesAndTableRows) {
   for (const NameRow& r : rows) EXPECT_EQ(KeyNameOf(static_cast<std::uint8_t>(r.code)), r.name) << r.code;
 }
 
-// Every code has exactly one name: the table neither repeats a code nor shadows a range.
-TEST(KeyNames, TableCodesAreUniqueAndOutsideTheRanges) {
-  std::set<int> seen;
-  for (const KeyName& k : KeyNameTable) {
-    EXPECT_TRUE(seen.insert(k.code).second) << int(k.code);
-    EXPECT_FALSE((k.code >= 48 && k.code <= 57) || (k.code >= 65 && k.code <= 90) ||
-                 (k.code >= 96 && k.code <= 105) || (k.code >= 112 && k.code <= 135))
-        << int(k.code);
+// Every code of a range has the range's name, and no other code takes a range's name.
+TEST(KeyNames, RangesNameTheirCodesAndNoOtherCodeTakesARangeName) {
+  std::set<std::string> rangeNames;
+  for (int c = 0; c < 256; ++c) {
+    std::string expected;
+    if (c >= 65 && c <= 90) expected = std::string(1, static_cast<char>(c));
+    if (c >= 48 && c <= 57) expected = std::to_string(c - 48);
+    if (c >= 96 && c <= 105) expected = "NUMPAD" + std::to_string(c - 96);
+    if (c >= 112 && c <= 135) expected = "F" + std::to_string(c - 111);
+    if (expected.empty()) continue;
+    EXPECT_EQ(KeyNameOf(static_cast<std::uint8_t>(c)), expected) << c;
+    rangeNames.insert(expected);
   }
+  // 66 named codes outside the ranges, each name once; every other code is unrecordable.
+  std::set<std::string> names;
+  int named = 0;
+  for (int c = 0; c < 256; ++c) {
+    std::string name = KeyNameOf(static_cast<std::uint8_t>(c));
+    if ((c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 96 && c <= 105) || (c >= 112 && c <= 135) ||
+        name == UnrecordableKeyName)
+      continue;
+    ++named;
+    EXPECT_FALSE(rangeNames.count(name)) << c;
+    EXPECT_TRUE(names.insert(name).second) << c;
+  }
+  EXPECT_EQ(named, 66);
 }
 
 TEST(KeyNames, EventLineTextCarriesTheActionPrefix) {

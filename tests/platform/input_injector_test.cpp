@@ -36,9 +36,9 @@ TEST(Keysyms, CoverEveryNamedKeyModifiersExtendedKeysAndMute) {
   for (int c = 65; c <= 90; ++c) codes.push_back(c);
   for (int c = 96; c <= 105; ++c) codes.push_back(c);
   for (int c = 112; c <= 135; ++c) codes.push_back(c);
-  for (const KeyName& k : KeyNameTable)
+  for (int c = 0; c < 256; ++c)
     // ACCEPT has no X counterpart; 240..242 are mouse buttons.
-    if (k.code != 30 && k.code < 240) codes.push_back(k.code);
+    if (KeyNameOf(static_cast<std::uint8_t>(c)) != UnrecordableKeyName && c != 30 && c < 240) codes.push_back(c);
   codes.push_back(VkVolumeMute);
   for (int c : codes) EXPECT_NE(VirtualKeyToKeysym(static_cast<std::uint8_t>(c)), 0u) << "vk " << c;
   EXPECT_EQ(VirtualKeyToKeysym(30), 0u);
