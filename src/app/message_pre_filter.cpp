@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/virtual_keys.h"
 #include "ui/editable_list_box.h"
+#include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
@@ -91,6 +92,8 @@ bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
   const KeyMessage kind = KindOf(event);
   if (Recording) return RecordKey(event, kind);
   if (event.key() == Qt::Key_F10) return true;
+  // The function lists leave the focus with the window, whose Escape closes them.
+  if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
   return kind == KeyDownMessage &&
          (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }

@@ -8,7 +8,8 @@
 //                        event) for such a press, and the pair is dropped; a repeated press
 //                        alone (detectable auto-repeat) is the recorder's duplicate. The wait
 //                        changes no delay: the key's own timestamp is recorded
-//   otherwise            Escape and Enter presses without Alt are dropped, and F10 always
+//   otherwise            Escape and Enter presses without Alt are dropped (but Escape still
+//                        closes open function lists), and F10 always
 //   right-button release on the macro page, not recording: the right-click step of the event
 //                        list (an open delay edit is ended first, keeping its text), and the
 //                        event menu's command after it
