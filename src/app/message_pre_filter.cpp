@@ -57,8 +57,6 @@ KeyMessage KindOf(const QKeyEvent& event) {
 
 }  // namespace
 
-const MenuResource& EventMenuResource() { return EventMenuTable; }
-
 MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window) : QObject(&window), window_(&window) {
   eventMenu_.LoadMenu(EventMenuTable);
   eventMenu_.MakeOwnerDrawn(eventMenu_.Menu());

@@ -36,9 +36,6 @@ namespace korvane {
 
 class CQOV_GMouseDlg;
 
-// The event list's context menu: one entry "MENU_CN" whose sub-menu is what is shown.
-const MenuResource& EventMenuResource();
-
 // How long a recorded release waits for the press that would make it an auto-repeat; X sends the
 // two together.
 constexpr int ReleaseWait = 25;  // ms
@@ -49,6 +46,7 @@ class MessagePreFilter : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // The event list's context menu: one entry "MENU_CN" whose sub-menu is what is shown.
   CQovMenu& EventMenu() { return eventMenu_; }
 
  private:

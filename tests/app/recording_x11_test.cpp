@@ -188,5 +188,21 @@ TEST_F(RecordingX11Test, MacroDatWrittenByTheNextSaveListsTheRecordedAndEditedMa
   EXPECT_NE(listing.find(expected), std::string::npos) << listing;
 }
 
+TEST_F(RecordingX11Test, KorvanectlPlayTypesTheSavedRecordingBackInItsOrder) {
+  ToggleRecordItem();
+  XdoTool({"keydown", "k", "keydown", "l", "keyup", "k", "keyup", "l"});
+  ASSERT_TRUE(Eventually([] { return RecordedEventCount == 4; }));
+  ToggleRecordItem();
+  Click(AdvanceLayout[RepeatCountItem]);  // the next save
+  QProcess korvanectl;
+  korvanectl.start(QStringLiteral(KORVANECTL),
+                   {"play", QString::fromStdString(MacroFilePath.string()), QString::number(macro_)});
+  ASSERT_TRUE(korvanectl.waitForFinished());
+  ASSERT_EQ(korvanectl.exitCode(), 0) << korvanectl.readAllStandardError().toStdString();
+  const unsigned int k = other_->Keycode(XK_k), l = other_->Keycode(XK_l);
+  EXPECT_EQ(other_->Events(4, std::chrono::seconds(10)),
+            (std::vector<XInputEvent>{{KeyPress, k}, {KeyPress, l}, {KeyRelease, k}, {KeyRelease, l}}));
+}
+
 }  // namespace
 }  // namespace korvane
