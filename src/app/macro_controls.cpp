@@ -7,8 +7,10 @@
 //   EventList        CEditableListBox   10002   ControlRects[3]  the same
 //
 // All four take the window's white-on-black colours and font (ui/control_colours.h). A fresh
-// control is empty: what the page shows comes from RefreshMacroList.
+// control is empty: what the page shows comes from RefreshMacroList. The event list's editor opens
+// from the event menu's modify delay, and each end of it applies the edited delay.
 #include "app/main_window.h"
+#include "macro/event_editing.h"
 #include "macro/event_list.h"
 #include "skin/layout.h"
 #include "ui/editable_list_box.h"
@@ -49,14 +51,20 @@ void CQOV_GMouseDlg::CreateMacroControls() {
   macroNameEdit_.Bind(MakeEdit(*this, MacroNameEditIndex));
   QListWidget* macroList = MakeList<QListWidget>(*this, MacroListIndex);
   macroList_.Bind(macroList);
-  eventList_.Bind(MakeList<CEditableListBox>(*this, EventListIndex));
+  CEditableListBox* eventList = MakeList<CEditableListBox>(*this, EventListIndex);
+  eventList_.Bind(eventList);
+  // Every end of a delay edit, kept or not, stores the line's number as the delay.
+  connect(eventList, &CEditableListBox::EditFinished, this, [] { ApplyEditedDelay(); });
+  MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
+    if (list) list->BeginEdit();
+  };
   // The user's own selection changes only: the macro page's code selects with signals blocked.
   connect(macroList, &QListWidget::itemSelectionChanged, this, [] { SelectMacro(); });
   MacroPage.Controls = &controls_;
 }
 
 void CQOV_GMouseDlg::DestroyMacroControls() {
-  if (MacroPage.Controls == &controls_) MacroPage.Controls = nullptr;
+  if (MacroPage.Controls == &controls_) MacroPage = {};
   delete repeatCountEdit_.Widget();
   delete macroNameEdit_.Widget();
   delete macroList_.Widget();

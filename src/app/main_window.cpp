@@ -9,6 +9,7 @@
 #include "app/start_up.h"
 #include "device/profile_download.h"
 #include "macro/macro_page.h"
+#include "macro/recorder.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
 #include "ui/function_menu.h"
@@ -27,12 +28,14 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
 }
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
-  if (MacroPage.Controls == &controls_) MacroPage.Controls = nullptr;
+  if (MacroPage.Controls == &controls_) MacroPage = {};
 }
 
 void CQOV_GMouseDlg::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
+  // A keyboard grab left behind would lock the user out of the desktop.
+  RemoveKeyboardHook();
   hide();
   // A dialog's own loop runs inside the window's run: ended first, or the run could not return.
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -48,7 +48,7 @@ class CQOV_GMouseDlg : public QWidget {
   CQOV_GMouseDlg();
   ~CQOV_GMouseDlg() override;
 
-  // The window goes: hidden at once, every modal dialog over it (the warning, a file chooser, a
+  // The window goes: the keyboard given back if a recording took it, hidden at once, every modal dialog over it (the warning, a file chooser, a
   // message box) ended as if cancelled so that no nested loop keeps the program alive, and its
   // modal run told to return (WindowDestroyed); the object itself is deleted by the run's owner
   // afterwards, so this is safe from the window's own handlers. Later calls do nothing.

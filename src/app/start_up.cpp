@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "app/device_watch.h"
+#include "app/message_pre_filter.h"
 #include "app/resume_watch.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
@@ -24,6 +25,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
+#include "macro/recorder.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -139,6 +141,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   const int events = MacroTable[CurrentMacro].EventCount();
   EventListLine = events > 0 ? 2 * events - 2 : 0;
+  InstallMessagePreFilter(window);
 
   DeviceLink.DevicePresent = FindMouse();
   WatchDeviceChanges(window);
@@ -156,6 +159,8 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 }
 
 void Shutdown() {
+  // The Alt releases below go to the desktop, not to a recording's grab.
+  RemoveKeyboardHook();
   if (InputInjector* injector = Injector.load())
     for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();

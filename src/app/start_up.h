@@ -16,8 +16,9 @@
 //    9  WindowRegion and MacroPageRepaintRegion from main_mask.jpg; the window sized and shaped
 //   10  Macro.dat loaded
 //   11  FunctionMenuOpen cleared
-//   12  EventListLine on the last event of CurrentMacro (0 without events); (the owner-drawn
-//       event and tray menus come with the macro editor and the tray)
+//   12  EventListLine on the last event of CurrentMacro (0 without events); the message filter
+//       with the owner-drawn event menu installed (app/message_pre_filter.h); (the tray menu
+//       comes with the tray)
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
 //   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here; a mouse
 //       found but not opened (no permission on its hidraw node) likewise, with its own message
@@ -25,7 +26,7 @@
 // A skin file missing in step 6 or 8 has shown "找不到配置文件" and run Shutdown: start-up ends
 // there too, before anything is written or sent.
 //
-// Shutdown, in this order: seven Alt key releases through the injector (no Alt left down by a
+// Shutdown, in this order: the keyboard given back if a recording took it, seven Alt key releases through the injector (no Alt left down by a
 // host-side function), the tray icon removed, CloseDeviceSession (the close report when the mouse
 // is open, the pointer speed back to 10), the window destroyed.
 //

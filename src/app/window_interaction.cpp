@@ -14,6 +14,7 @@
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
+#include "macro/recorder.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -146,7 +147,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case ExportMacrosItem: ExportMacros(); break;
     case AddMacroItem: AddMacro(); break;
     case DeleteMacroItem: DeleteMacro(); break;
-    case RecordItem: break;  // recording comes with the recorder
+    case RecordItem: ToggleRecording(); break;
     case RepeatCountItem: SetRepeatCount(); break;
     case RepeatModeItem: ToggleRepeatMode(); break;
     case MacroModeItem: ToggleMacroMode(); break;

@@ -58,13 +58,16 @@ void ShowMacroEvents(int index) {
 }
 
 void AppendEventLines(int index, int k) {
-  MacroPageControls* c = MacroPage.Controls;
-  if (!c || !IsMacroSlot(index) || k < 0 || k >= MacroEventSlots) return;
+  if (!IsMacroSlot(index) || k < 0 || k >= MacroEventSlots) return;
   const MacroRecord& macro = MacroTable[index];
-  if (k > 0) c->EventList.Append(DelayLineText(macro.Delay(k - 1)));
+  // Counted also while another page is shown: a recording goes on there, and its press limit
+  // counts these.
   const std::uint8_t action = macro.EventAction(k);
   if (action == KeyDownAction) ++DownLineCount;
   if (action == KeyUpAction) ++UpLineCount;
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  if (k > 0) c->EventList.Append(DelayLineText(macro.Delay(k - 1)));
   c->EventList.Append(EventLineText(macro.EventCode(k), action));
   RequestRepaint();
   c->EventList.Select(Recording ? c->EventList.Count() - 1 : EventListLine);

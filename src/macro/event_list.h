@@ -39,7 +39,8 @@ void SelectMacro();
 void ShowMacroEvents(int index);
 
 // Appends the lines of event k of slot index: the delay line of event k - 1 first when k > 0,
-// then the event line, counted in DownLineCount or UpLineCount. Then asks for a repaint (the
+// then the event line, counted in DownLineCount or UpLineCount (counted also without the page's
+// controls, which a recording on another page needs for its press limit). Then asks for a repaint (the
 // counters are drawn under the list) and selects the last line while recording, else line
 // EventListLine.
 void AppendEventLines(int index, int k);

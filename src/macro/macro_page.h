@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ struct MacroPageControls {
 struct MacroPageBinding {
   // The controls while the macro page is shown; null while it is not.
   MacroPageControls* Controls = nullptr;
+  // Opens EventList's in-place editor on its selected line (the event editing's modify delay).
+  std::function<void()> BeginEventEdit;
 };
 
 // Bound by the window (its place in the register is in macro_state.h).

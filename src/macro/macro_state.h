@@ -8,6 +8,19 @@
 //   CurrentMacro      int32                     W                     W                0
 //   EventListLine     int32                     W                     W                0
 //   Recording         bool                      W (the recorder)      W                false
+//   RecordingMacro    int32                     W (the recorder)      W                0
+//   RecordedEventCount int32                    W (the recorder)      W                0
+//   HeldKeys          uint8 [9]                 W (the recorder)      W                all 0
+//   HeldKeyCount      int32                     W (the recorder)      W                0
+//   LastKeyMessage    uint32 (KeyMessage)       W (the recorder)      W                0
+//   LastKeyCode       uint32                    W (the recorder)      W                0
+//   LastEventTime     uint32                    W (the recorder)      W                0
+//   KeyboardHook      bool                      W (the recorder)      W                false
+//   KeyboardCapture   KeyboardCaptureBinding    W (the window binds)  W                unbound
+//   MenuLineCount     int32                     W (right-click step)  W (event edits)  0
+//   MenuListLine      int32                     W (right-click step)  W                -1
+//   MenuMacro         int32                     W (right-click step)  W (event edits)  -1
+//   MenuEvent         int32                     W (right-click step)  W (event edits)  0
 //   DownLineCount     int32                     W (the event list)    W (painting)     0
 //   UpLineCount       int32                     W (the event list)    W (painting)     0
 //   MacroPage         MacroPageBinding          W (binds its          W                unbound
@@ -21,6 +34,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "macro/macro_record.h"
 
@@ -44,6 +58,37 @@ extern std::int32_t EventListLine;
 
 // A recording is in progress (set by the recorder); deleting is refused meanwhile.
 extern bool Recording;
+
+// The recording: the slot it writes, the events written so far (at most 216), and the codes of
+// the keys whose press it recorded and whose release it has not seen yet, oldest first.
+extern std::int32_t RecordingMacro;
+extern std::int32_t RecordedEventCount;
+constexpr int HeldKeySlots = 9;
+extern std::array<std::uint8_t, HeldKeySlots> HeldKeys;
+extern std::int32_t HeldKeyCount;
+// Kind and code of the last key message that passed the duplicate test, kept from one recording
+// to the next; and the time of the last recorded message (the key event's own time, in ms).
+extern std::uint32_t LastKeyMessage;
+extern std::uint32_t LastKeyCode;
+extern std::uint32_t LastEventTime;
+
+// Whether the desktop's keys are being taken (installed by a recording's start, removed by its
+// stop or by the window's end), and how: bound by the window, unbound in tests that do not watch
+// it. install answers whether the keys are now taken.
+struct KeyboardCaptureBinding {
+  std::function<bool()> install;
+  std::function<void()> remove;
+};
+extern bool KeyboardHook;
+extern KeyboardCaptureBinding KeyboardCapture;
+
+// What the last right-click on the macro page saw, for the event-list commands that follow it:
+// the lines of EventList, its selected line after the menu closed (-1 for none), the selected
+// macro (-1 for none, 11 for a line beyond 11) and the event of the selected line.
+extern std::int32_t MenuLineCount;
+extern std::int32_t MenuListLine;
+extern std::int32_t MenuMacro;
+extern std::int32_t MenuEvent;
 
 // The event list's counts of key-down and key-up lines, kept by the list as it fills and shown
 // under it.

@@ -425,15 +425,20 @@ TEST_F(WindowInteractionTest, PointerSpeedAndMacroModeOnTheMacroPage) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(WindowInteractionTest, TheRecordButtonOnlyShowsItsPressForNow) {
+TEST_F(WindowInteractionTest, TheRecordButtonStartsAndStopsARecordingOfTheSelectedMacro) {
   GoToPage(AdvancedPage);
-  const int events = window_->EventList()->count();
+  ASSERT_GT(window_->EventList()->count(), 0);
+  const int macro = window_->MacroList()->currentRow();
   MoveTo(AdvanceLayout[RecordItem]);
   Press(AdvanceLayout[RecordItem]);
   EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(Recording);
+  EXPECT_EQ(RecordingMacro, macro);
+  EXPECT_EQ(window_->EventList()->count(), 0);
   Release(AdvanceLayout[RecordItem]);
+  Click(AdvanceLayout[RecordItem]);
   EXPECT_FALSE(Recording);
-  EXPECT_EQ(window_->EventList()->count(), events);
+  EXPECT_EQ(MacroTable[macro].EventCount(), 0);
 }
 
 TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {

@@ -1,0 +1,155 @@
+#include "app/message_pre_filter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "app/main_window.h"
+#include "device/device_state.h"
+#include "macro/event_editing.h"
+#include "macro/macro_page.h"
+#include "macro/recorder.h"
+#include "platform/log.h"
+#include "platform/virtual_keys.h"
+#include "ui/editable_list_box.h"
+#include "ui/function_menu.h"
+#include "ui/ui_state.h"
+
+namespace korvane {
+namespace {
+
+MenuResource ButtonMenu(const char* text, int press, int release) {
+  return MenuResource(QString::fromUtf8(text), -1,
+                      {MenuResource(QStringLiteral("按下  "), press), MenuResource(QStringLiteral("释放"), release)});
+}
+
+// The texts keep their trailing blanks: they are measured as they stand.
+const MenuResource EventMenuTable(QString(), -1,
+    {MenuResource(QStringLiteral("MENU_CN"), -1,
+        {MenuResource(QStringLiteral("选项前添加    "), -1,
+             {ButtonMenu("左键   ", 32802, 32803), ButtonMenu("右键", 32804, 32805), ButtonMenu("中键", 32806, 32807)}),
+         MenuResource(QStringLiteral("选项后添加 "), -1,
+             {ButtonMenu("左键   ", 32809, 32810), ButtonMenu("右键", 32811, 32812), ButtonMenu("中键", 32813, 32814)}),
+         MenuResource(QStringLiteral("修改延迟"), ModifyDelayCommand),
+         MenuResource(QStringLiteral("删除此项"), DeleteEventCommand)})});
+
+std::string DisplayName() {
+  return QGuiApplication::platformName().toStdString() + " " + qEnvironmentVariable("DISPLAY").toStdString();
+}
+
+// An active grab of the whole keyboard for the window: every key of the desktop comes to it.
+bool TakeKeyboard(CQOV_GMouseDlg& window) {
+  window.grabKeyboard();
+  if (QWindow* handle = window.windowHandle(); handle && handle->setKeyboardGrabEnabled(true)) return true;
+  window.releaseKeyboard();
+  LogFailure(Fault::System, "cannot take the keyboard; recording the keys the window gets", DisplayName());
+  return false;
+}
+
+KeyMessage KindOf(const QKeyEvent& event) {
+  const bool alt = (event.modifiers() & Qt::AltModifier) || event.key() == Qt::Key_Alt;
+  if (event.type() == QEvent::KeyPress) return alt ? SysKeyDownMessage : KeyDownMessage;
+  return alt ? SysKeyUpMessage : KeyUpMessage;
+}
+
+}  // namespace
+
+MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window) : QObject(&window), window_(&window) {
+  eventMenu_.LoadMenu(EventMenuTable);
+  eventMenu_.MakeOwnerDrawn(eventMenu_.Menu());
+  connect(&eventMenu_, &CQovMenu::Command, this, [this](int id) { chosen_ = id; });
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setInterval(ReleaseWait);
+  connect(&releaseTimer_, &QTimer::timeout, this, &MessagePreFilter::FlushRelease);
+}
+
+bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
+  // At the window: once per event, before any of its widgets sees it.
+  if (!window_ || watched != window_->windowHandle()) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return FilterKey(static_cast<const QKeyEvent&>(*event));
+    case QEvent::MouseButtonPress:
+      // Before item 4 can stop the recording.
+      FlushRelease();
+      return false;
+    case QEvent::MouseButtonRelease: {
+      const auto& mouse = static_cast<const QMouseEvent&>(*event);
+      if (mouse.button() == Qt::RightButton && !Recording && CurrentPage == AdvancedPage && MacroPage.Controls)
+        RightClick(mouse);
+      return false;
+    }
+    default: return false;
+  }
+}
+
+bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
+  const KeyMessage kind = KindOf(event);
+  if (Recording) return RecordKey(event, kind);
+  if (event.key() == Qt::Key_F10) return true;
+  // The function lists leave the focus with the window, whose Escape closes them.
+  if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
+  return kind == KeyDownMessage &&
+         (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
+}
+
+bool MessagePreFilter::RecordKey(const QKeyEvent& event, KeyMessage kind) {
+  const auto time = static_cast<std::uint32_t>(event.timestamp());
+  const std::uint32_t code = VirtualKeyOfXKey(event.nativeVirtualKey(), event.nativeScanCode());
+  if (!IsKeyDown(kind)) {
+    if (!event.isAutoRepeat()) {
+      FlushRelease();
+      release_ = Release{kind, code, time, event.nativeScanCode()};
+      releaseTimer_.start();
+    }
+  } else {
+    if (release_ && release_->xKeycode == event.nativeScanCode() && release_->time == time) release_.reset();
+    FlushRelease();
+    RecordKeyMessage(kind, code, time);
+  }
+  // The keys are the macro's, not commands to the page's controls.
+  return true;
+}
+
+void MessagePreFilter::FlushRelease() {
+  releaseTimer_.stop();
+  if (!release_) return;
+  const Release release = *release_;
+  release_.reset();
+  if (Recording) RecordKeyMessage(release.kind, release.code, release.time);
+}
+
+void MessagePreFilter::RightClick(const QMouseEvent& event) {
+  auto* list = qobject_cast<CEditableListBox*>(window_->EventList());
+  if (!list) return;
+  // The editor's line would change under it.
+  list->EndEdit(true);
+  const QWidget* view = list->viewport();
+  const QPoint p = event.globalPosition().toPoint();
+  const QRect r(view->mapToGlobal(QPoint(0, 0)), view->size());
+  const int h = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+  const EventListClick click{r.top(), list->verticalScrollBar()->value(), h, p.y(), r.contains(p)};
+  chosen_ = 0;
+  RightClickStep(click, [this, p] {
+    if (QMenu* menu = eventMenu_.SubMenu(0)) menu->exec(p);
+  });
+  // The command reaches the window after the step, as the menu's message would.
+  if (const int id = chosen_)
+    QMetaObject::invokeMethod(this, [id] { EventMenuCommand(id); }, Qt::QueuedConnection);
+}
+
+MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window) {
+  auto* filter = new MessagePreFilter(window);
+  QCoreApplication::instance()->installEventFilter(filter);
+  const QPointer<CQOV_GMouseDlg> target(&window);
+  KeyboardCapture.install = [target] { return target && TakeKeyboard(*target); };
+  KeyboardCapture.remove = [target] {
+    if (target) target->releaseKeyboard();
+  };
+  return filter;
+}
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+// The main window's message filter: every key and pointer event of the main window and of its
+// child controls passes it before they see it (one filter on the application, taking the
+// window's events at the window, before Qt hands them to a widget).
+//
+//   while recording      every key press and release goes to the recorder and to nothing else.
+//                        X repeats a held key as a release and a press with one timestamp: a
+//                        release waits (at most ReleaseWait, or until the next key or button
+//                        event) for such a press, and the pair is dropped; a repeated press
+//                        alone (detectable auto-repeat) is the recorder's duplicate. The wait
+//                        changes no delay: the key's own timestamp is recorded
+//   otherwise            Escape and Enter presses without Alt are dropped (but Escape still
+//                        closes open function lists), and F10 always
+//   right-button release on the macro page, not recording: the right-click step of the event
+//                        list (an open delay edit is ended first, keeping its text), and the
+//                        event menu's command after it
+//
+// A key's message kind is the system-key kind while Alt is held (or is the key), and its code
+// comes from the key's X keysym and keycode (platform/virtual_keys.h); 0 ("不可录制") where the
+// desktop gives neither (Wayland, the offscreen platform).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "macro/recorder.h"
+#include "ui/qov_menu.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace korvane {
+
+class CQOV_GMouseDlg;
+
+// How long a recorded release waits for the press that would make it an auto-repeat; X sends the
+// two together.
+constexpr int ReleaseWait = 25;  // ms
+
+class MessagePreFilter : public QObject {
+ public:
+  explicit MessagePreFilter(CQOV_GMouseDlg& window);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // The event list's context menu: one entry "MENU_CN" whose sub-menu is what is shown.
+  CQovMenu& EventMenu() { return eventMenu_; }
+
+ private:
+  bool FilterKey(const QKeyEvent& event);
+  bool RecordKey(const QKeyEvent& event, KeyMessage kind);
+  // The waiting release, recorded now (while the recording still runs).
+  void FlushRelease();
+  void RightClick(const QMouseEvent& event);
+
+  struct Release {
+    KeyMessage kind;
+    std::uint32_t code;
+    std::uint32_t time;
+    std::uint32_t xKeycode;
+  };
+  std::optional<Release> release_;
+  QTimer releaseTimer_;
+
+  QPointer<CQOV_GMouseDlg> window_;
+  CQovMenu eventMenu_;
+  // The command chosen in the menu the last right-click opened; 0 for none.
+  int chosen_ = 0;
+};
+
+// Start-up: the filter made (with the owner-drawn event menu), installed on the application for
+// the window's life, and the recorder's keyboard capture bound to an active keyboard grab of the
+// window.
+MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window);
+
+}  // namespace korvane

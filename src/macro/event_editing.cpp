@@ -1,0 +1,117 @@
+#include "macro/event_editing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "device/window_hooks.h"
+#include "macro/event_list.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "platform/decimal_text.h"
+
+namespace korvane {
+namespace {
+
+// The last slot a menu command may name: a macro list line beyond it counts as it.
+constexpr int LastMenuMacro = MacroSlotCount - 1;
+
+bool CommandsAllowed() { return !Recording && IsMacroSlot(MenuMacro); }
+
+void CopyEvent(MacroRecord& macro, int to, int from) {
+  macro.SetEvent(to, macro.EventCode(from), macro.EventAction(from), macro.Delay(from));
+}
+
+void InsertAt(const InsertCommand& command) {
+  MacroPageControls* c = MacroPage.Controls;
+  if (command.after && c && c->EventList.Count() > 0) {
+    InsertMouseEvent(MenuMacro, MenuEvent + 1, command.code, command.action);
+  } else if (command.after) {
+    InsertMouseEvent(MenuMacro, 0, command.code, command.action);
+    EventListLine = 0;
+  } else {
+    InsertMouseEvent(MenuMacro, MenuEvent, command.code, command.action);
+  }
+  ShowMacroEvents(MenuMacro);
+}
+
+}  // namespace
+
+int ClickedLine(const EventListClick& click) {
+  if (click.lineHeight == 0) return 0;
+  return (click.lineHeight * click.scroll - click.top + click.y) / click.lineHeight;
+}
+
+void RightClickStep(const EventListClick& click, const std::function<void()>& showMenu) {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c) return;
+  const int line = ClickedLine(click);
+  EventListLine = line;
+  c->EventList.Select(line);
+  MenuLineCount = c->EventList.Count();
+  if (click.inside && (line < MenuLineCount || MenuLineCount == 0) && showMenu) showMenu();
+  MenuListLine = c->EventList.Selection();
+  MenuMacro = std::min(c->MacroList.Selection(), LastMenuMacro);
+  MenuEvent = MenuListLine / 2;
+}
+
+void EventMenuCommand(int id) {
+  if (id == ModifyDelayCommand) return ModifyDelay();
+  if (id == DeleteEventCommand) return DeleteEvent();
+  auto it = std::find_if(InsertCommands.begin(), InsertCommands.end(),
+                         [id](const InsertCommand& command) { return command.id == id; });
+  if (it == InsertCommands.end() || !CommandsAllowed()) return;
+  InsertAt(*it);
+}
+
+void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action) {
+  if (!IsMacroSlot(i)) return;
+  MacroRecord& macro = MacroTable[i];
+  const int n = macro.EventCount();
+  if (n >= MaxInsertedEvents) {
+    ShowMessageBox(OverflowMessage);
+    return;
+  }
+  macro.SetEventCount(static_cast<std::uint8_t>(n + 1));
+  // A position past the events (the list showed another macro) appends instead of leaving a gap.
+  pos = std::clamp(pos, 0, n);
+  for (int k = n; k > pos; --k) CopyEvent(macro, k, k - 1);
+  EventListLine += 2;
+  macro.SetEvent(pos, code, action, InsertedEventDelay);
+}
+
+void DeleteEvent() {
+  if (!CommandsAllowed()) return;
+  MacroRecord& macro = MacroTable[MenuMacro];
+  const int n = macro.EventCount();
+  const int m = n > 0 ? n - 1 : 0;
+  macro.SetEventCount(static_cast<std::uint8_t>(m));
+  for (int k = std::max(MenuEvent, 0); k < m; ++k) CopyEvent(macro, k, k + 1);
+  EventListLine = EventListLine > 2 ? EventListLine - 2 : 0;
+  ShowMacroEvents(MenuMacro);
+}
+
+void ModifyDelay() {
+  if (!CommandsAllowed() || MenuLineCount == 0) return;
+  if (EventListLine > 0 && EventListLine % 2 == 1 && MacroPage.BeginEventEdit) MacroPage.BeginEventEdit();
+}
+
+std::uint16_t EditedDelayValue(std::string_view text) {
+  if (const std::size_t ms = text.find("ms"); ms != std::string_view::npos) text = text.substr(0, ms);
+  const std::int32_t v = WToI(text);
+  // Low byte v - 256q and high byte q, each cut to 8 bits: v modulo 65536.
+  const std::int32_t q = v / 256;
+  const auto low = static_cast<std::uint8_t>(v - 256 * q);
+  const auto high = static_cast<std::uint8_t>(q);
+  return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+void ApplyEditedDelay() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c || !IsMacroSlot(MenuMacro)) return;
+  const std::string t =
+      EventListLine >= 0 && EventListLine < c->EventList.Count() ? c->EventList.Line(EventListLine) : std::string();
+  if (MenuEvent >= 0 && MenuEvent < MacroEventSlots) MacroTable[MenuMacro].SetDelay(MenuEvent, EditedDelayValue(t));
+  ShowMacroEvents(MenuMacro);
+}
+
+}  // namespace korvane

@@ -1,0 +1,58 @@
+// The macro recorder: while a recording runs, every key the desktop reports goes to the program
+// alone and becomes an event of the recorded macro, with the pause to the next key as its delay.
+//
+//   macro-page item 4   ToggleRecording: start (the macro's slot cleared, keys taken from the
+//                       desktop) or stop (eventCount set, keys given back)
+//   each key message    RecordKeyMessage, from the window's message filter
+//
+// Limits of one recording: 216 events; 108 presses (from the 109th press on presses are refused
+// while releases of held keys are still recorded); 9 keys held at once. A press while nine
+// recorded keys are held is recorded, but its key is not remembered as held, so its release is
+// not recorded (as for a key held before the recording started).
+//
+// The slot's eventCount stays 0 until the stop, so the executor plays nothing of a macro being
+// recorded. Nothing is saved here: the recorded events reach Macro.dat with the next save.
+// Window thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "macro/macro_state.h"
+
+namespace korvane {
+
+// The kinds of key message, numbered as the desktop messages of the macro format's home: a key
+// pressed or released, and the same while Alt is held (the system-key kinds).
+enum KeyMessage : std::uint32_t {
+  KeyDownMessage = 0x0100,
+  KeyUpMessage = 0x0101,
+  SysKeyDownMessage = 0x0104,
+  SysKeyUpMessage = 0x0105,
+};
+
+constexpr int MaxRecordedEvents = 216;
+constexpr int MaxRecordedPresses = 108;
+// The delay of the last event of a recording with two or more events.
+constexpr std::uint16_t LastRecordedDelay = 30;
+
+constexpr bool IsKeyDown(KeyMessage kind) { return kind == KeyDownMessage || kind == SysKeyDownMessage; }
+
+// Item 4. Without macros nothing happens. A start records into the selected macro (the first one
+// without a selection): its slot is cleared and gets the list's name, it plays once, and the event
+// list and the repeat count ("1", disabled) are cleared for it. The focus goes to the event list.
+void ToggleRecording();
+
+// One key message while recording: kind, key code, and the key event's own time in ms (any
+// clock that counts milliseconds and wraps at 2^32). A message of the same kind and code as the
+// last one is the key's auto-repeat and records nothing.
+void RecordKeyMessage(KeyMessage kind, std::uint32_t code, std::uint32_t time);
+
+// The ms from the last recorded message to time (0..65535; larger pauses are 65535); time becomes
+// the last one.
+std::uint16_t MsSinceLastEvent(std::uint32_t time);
+
+// The desktop's keys given back, if they were taken; the recording itself goes on. For the
+// window's end, which must never leave the keyboard taken.
+void RemoveKeyboardHook();
+
+}  // namespace korvane

@@ -1,0 +1,257 @@
+#include "macro/recorder.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "macro/macro_file.h"
+#include "macro/macro_page.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "support/fake_controls.h"
+
+namespace korvane {
+namespace {
+
+struct Key {
+  KeyMessage kind;
+  std::uint32_t code;
+  std::uint32_t time;
+};
+
+struct Event {
+  std::uint8_t code;
+  std::uint8_t action;
+  std::uint16_t delay;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* os) {
+  *os << "(" << int(e.code) << "," << int(e.action) << "," << e.delay << ")";
+}
+
+class RecorderTest : public MacroPageFixture {
+ protected:
+  void SetUp() override {
+    MacroPageFixture::SetUp();
+    OpenPage();
+    // Two macros: "old" with events of its own, and "rec".
+    for (const char* name : {"old", "rec"}) {
+      nameEdit_.text = name;
+      AddMacro();
+    }
+    MacroTable[1].SetEventCount(3);
+    MacroTable[1].SetRepeatMode(1);
+    MacroTable[1].SetRepeatCount(9);
+    MacroTable[1].SetEvent(0, 'Q', KeyDownAction, 77);
+    macroList_.Select(1);
+    KeyboardCapture.install = [this] {
+      captures_.push_back("install");
+      return installs_;
+    };
+    KeyboardCapture.remove = [this] { captures_.push_back("remove"); };
+  }
+
+  static void Type(const std::vector<Key>& keys) {
+    for (const Key& key : keys) RecordKeyMessage(key.kind, key.code, key.time);
+  }
+
+  static std::vector<Event> Events(int slot) {
+    std::vector<Event> events;
+    for (int k = 0; k < MacroTable[slot].EventCount(); ++k)
+      events.push_back({MacroTable[slot].EventCode(k), MacroTable[slot].EventAction(k), MacroTable[slot].Delay(k)});
+    return events;
+  }
+
+  // A whole recording into the selected macro.
+  std::vector<Event> Record(const std::vector<Key>& keys) {
+    ToggleRecording();
+    EXPECT_TRUE(Recording);
+    Type(keys);
+    ToggleRecording();
+    EXPECT_FALSE(Recording);
+    return Events(1);
+  }
+
+  bool installs_ = true;
+  std::vector<std::string> captures_;
+};
+
+TEST_F(RecorderTest, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasuredDelays) {
+  ToggleRecording();
+  Type({{KeyDownMessage, 'A', 5000}, {KeyUpMessage, 'A', 5120}, {KeyDownMessage, 'B', 5200}, {KeyUpMessage, 'B', 5290}});
+  // The slot plays nothing until the stop.
+  EXPECT_EQ(MacroTable[1].EventCount(), 0);
+  EXPECT_EQ(eventList_.lines,
+            (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A", "    80ms", "[↓]B", "    90ms", "[↑]B"}));
+  EXPECT_EQ(eventList_.selection, 6);
+  EXPECT_EQ(DownLineCount, 2);
+  EXPECT_EQ(UpLineCount, 2);
+  ToggleRecording();
+  EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 120}, {'A', 2, 80}, {'B', 1, 90}, {'B', 2, 30}}));
+}
+
+TEST_F(RecorderTest, AStartClearsTheSelectedSlotAndTakesTheKeyboardUntilTheStop) {
+  countEdit_.text = "9";
+  eventList_.lines = {"[↓]Q"};
+  ToggleRecording();
+  EXPECT_TRUE(Recording);
+  EXPECT_EQ(RecordingMacro, 1);
+  EXPECT_EQ(CurrentMacro, 1);
+  EXPECT_EQ(MacroTable[1].Name(), u"rec");
+  EXPECT_EQ(MacroTable[1].RepeatMode(), 0);
+  EXPECT_EQ(MacroTable[1].RepeatCount(), 1);
+  EXPECT_EQ(MacroTable[1].EventCount(), 0);
+  EXPECT_EQ(MacroTable[1].EventCode(0), 0);
+  EXPECT_EQ(countEdit_.text, "1");
+  EXPECT_FALSE(countEdit_.enabled);
+  EXPECT_TRUE(eventList_.lines.empty());
+  EXPECT_EQ(eventList_.focusCount, 1);
+  EXPECT_EQ(captures_, std::vector<std::string>{"install"});
+  ToggleRecording();
+  EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
+  EXPECT_FALSE(KeyboardHook);
+}
+
+TEST_F(RecorderTest, AKeyboardThatCouldNotBeTakenIsNotGivenBack) {
+  installs_ = false;
+  EXPECT_EQ(Record({{KeyDownMessage, 'A', 0}}), (std::vector<Event>{{'A', 1, 0}}));
+  EXPECT_EQ(captures_, std::vector<std::string>{"install"});
+}
+
+TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
+  DeleteMacro();
+  macroList_.Select(0);
+  DeleteMacro();
+  ASSERT_EQ(macroList_.Count(), 0);
+  ToggleRecording();
+  EXPECT_FALSE(Recording);
+  EXPECT_TRUE(captures_.empty());
+}
+
+TEST_F(RecorderTest, RecordingAndStoppingWriteNoFile) {
+  const std::string saved = ReadFile(MacroFilePath);
+  Record({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 50}});
+  EXPECT_EQ(ReadFile(MacroFilePath), saved);
+}
+
+struct Recording_ {
+  const char* name;
+  std::vector<Key> keys;
+  std::vector<Event> events;
+};
+
+class RecordedKeysTest : public RecorderTest, public testing::WithParamInterface<Recording_> {};
+
+TEST_P(RecordedKeysTest, StoresTheseEvents) { EXPECT_EQ(Record(GetParam().keys), GetParam().events); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordedKeysTest,
+    testing::Values(
+        Recording_{"OnePressHasDelay0", {{KeyDownMessage, 'A', 700}}, {{'A', 1, 0}}},
+        Recording_{"AutoRepeatGivesOnePress",
+                   {{KeyDownMessage, 'A', 0}, {KeyDownMessage, 'A', 500}, {KeyDownMessage, 'A', 533},
+                    {KeyDownMessage, 'A', 566}, {KeyUpMessage, 'A', 600}},
+                   {{'A', 1, 600}, {'A', 2, 30}}},
+        Recording_{"SystemKindsWhileAltIsHeld",
+                   {{SysKeyDownMessage, 164, 0}, {SysKeyDownMessage, 'X', 10}, {SysKeyUpMessage, 'X', 30},
+                    {SysKeyUpMessage, 164, 60}},
+                   {{164, 1, 10}, {'X', 1, 20}, {'X', 2, 30}, {164, 2, 30}}},
+        Recording_{"AKeyHeldBeforeTheStartRecordsNoRelease",
+                   {{KeyUpMessage, 'A', 0}, {KeyDownMessage, 'B', 40}, {KeyUpMessage, 'B', 90}},
+                   {{'B', 1, 50}, {'B', 2, 30}}},
+        Recording_{"TheSameKindAndCodeAfterAnotherKeyIsNoRepeat",
+                   {{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 10}, {KeyDownMessage, 'A', 20}, {KeyUpMessage, 'A', 30}},
+                   {{'A', 1, 10}, {'A', 2, 10}, {'A', 1, 10}, {'A', 2, 30}}},
+        Recording_{"APauseAbove65535msIsStoredAs65535",
+                   {{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 100000}},
+                   {{'A', 1, 65535}, {'A', 2, 30}}},
+        Recording_{"TheKeyClockWrappingStillGivesThePause",
+                   {{KeyDownMessage, 'A', 0xFFFFFFF0u}, {KeyUpMessage, 'A', 0x20}},
+                   {{'A', 1, 0x30}, {'A', 2, 30}}},
+        Recording_{"TheTenthHeldKeysPressIsRecordedButNotItsRelease",
+                   {{KeyDownMessage, '1', 0}, {KeyDownMessage, '2', 0}, {KeyDownMessage, '3', 0},
+                    {KeyDownMessage, '4', 0}, {KeyDownMessage, '5', 0}, {KeyDownMessage, '6', 0},
+                    {KeyDownMessage, '7', 0}, {KeyDownMessage, '8', 0}, {KeyDownMessage, '9', 0},
+                    {KeyDownMessage, '0', 0}, {KeyUpMessage, '0', 0}, {KeyUpMessage, '1', 0}},
+                   {{'1', 1, 0}, {'2', 1, 0}, {'3', 1, 0}, {'4', 1, 0}, {'5', 1, 0}, {'6', 1, 0}, {'7', 1, 0},
+                    {'8', 1, 0}, {'9', 1, 0}, {'0', 1, 0}, {'1', 2, 30}}},
+        // A key code without a name is recorded all the same.
+        Recording_{"AnUnnamedCode",
+                   {{KeyDownMessage, 150, 0}, {KeyUpMessage, 150, 5}},
+                   {{150, 1, 5}, {150, 2, 30}}}),
+    [](const testing::TestParamInfo<Recording_>& info) { return std::string(info.param.name); });
+
+// 104 taps of alternating keys (208 events, 104 presses), then four keys held: 108 presses.
+std::vector<Key> UpToThePressLimit() {
+  std::vector<Key> keys;
+  for (int i = 0; i < 104; ++i) {
+    const std::uint32_t code = i % 2 ? 'A' : 'B';
+    keys.push_back({KeyDownMessage, code, 0});
+    keys.push_back({KeyUpMessage, code, 0});
+  }
+  for (std::uint32_t code : {'C', 'D', 'E', 'F'}) keys.push_back({KeyDownMessage, code, 0});
+  return keys;
+}
+
+TEST_F(RecorderTest, The109thPressIsRefusedWhileReleasesOfHeldKeysStillRecordUpTo216Events) {
+  ToggleRecording();
+  Type(UpToThePressLimit());
+  ASSERT_EQ(RecordedEventCount, 212);
+  ASSERT_EQ(DownLineCount, 108);
+  // The 109th press and its release; then releases of the held keys.
+  Type({{KeyDownMessage, 'G', 0}, {KeyUpMessage, 'G', 0}, {KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}});
+  EXPECT_EQ(RecordedEventCount, 214);
+  Type({{KeyDownMessage, 'H', 0}, {KeyUpMessage, 'E', 0}, {KeyUpMessage, 'F', 0}});
+  EXPECT_EQ(RecordedEventCount, 216);
+  ToggleRecording();
+  const std::vector<Event> events = Events(1);
+  ASSERT_EQ(events.size(), 216u);
+  EXPECT_EQ(events[212], (Event{'C', 2, 0}));
+  EXPECT_EQ(events[215], (Event{'F', 2, 30}));
+  EXPECT_EQ(eventList_.lines.size(), 431u);
+}
+
+TEST_F(RecorderTest, AtMost216EventsEvenWhenMoreReleasesFollow) {
+  ToggleRecording();
+  Type(UpToThePressLimit());
+  RecordedEventCount = 215;  // as if more had been recorded
+  Type({{KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}, {KeyUpMessage, 'E', 0}});
+  ToggleRecording();
+  EXPECT_EQ(MacroTable[1].EventCount(), 216);
+  EXPECT_EQ(MacroTable[1].EventCode(215), 'C');
+  // The refused release still counts as the last message.
+  EXPECT_EQ(LastKeyMessage, KeyUpMessage);
+  EXPECT_EQ(LastKeyCode, static_cast<std::uint32_t>('E'));
+}
+
+TEST_F(RecorderTest, TheLastKeyMessageCarriesIntoTheNextRecordingAsADuplicate) {
+  Record({{KeyDownMessage, 'A', 0}});
+  // The same press again: skipped; its release: no recorded press in this recording.
+  EXPECT_EQ(Record({{KeyDownMessage, 'A', 100}, {KeyUpMessage, 'A', 150}, {KeyDownMessage, 'B', 200}}),
+            (std::vector<Event>{{'B', 1, 0}}));
+}
+
+TEST_F(RecorderTest, ARecordingOnAnotherPageCountsItsPressesAndStopsThere) {
+  ToggleRecording();
+  MacroPage.Controls = nullptr;
+  Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 10}});
+  EXPECT_EQ(DownLineCount, 1);
+  OpenPage();
+  ToggleRecording();
+  EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 10}, {'A', 2, 30}}));
+}
+
+TEST_F(RecorderTest, RemovingTheHookKeepsTheRecordingRunning) {
+  ToggleRecording();
+  RemoveKeyboardHook();
+  RemoveKeyboardHook();
+  EXPECT_TRUE(Recording);
+  EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
+  ToggleRecording();
+  EXPECT_EQ(captures_.size(), 2u);
+}
+
+}  // namespace
+}  // namespace korvane
