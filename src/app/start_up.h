@@ -7,7 +7,8 @@
 //    2  HostFunctionPending and MacroStopRequest cleared
 //    3  InputMonitor, FunctionExecutor, then BlinkThread (BlinkThreadRunning set first; with
 //       DriverRunning still 1 it ends at once): they poll what the later steps fill in
-//    4  (the system menu's About item comes with the tray)
+//    4  (the window's menu with "&About QOV_GMouse..." is made when it opens: a right click on
+//       the header band where no item lies)
 //    5  the program's icon and the title "Korvane", by which a second copy finds the window
 //    6  LoadSkinLayout (the macro page's four control objects come with the window; their
 //       widgets with the page)
@@ -17,7 +18,7 @@
 //   10  Macro.dat loaded
 //   11  FunctionMenuOpen cleared
 //   12  EventListLine on the last event of CurrentMacro (0 without events); (the owner-drawn
-//       event and tray menus come with the macro editor and the tray)
+//       event menu comes with the macro editor); the owner-drawn tray menu loaded
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
 //   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here
 //   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal
