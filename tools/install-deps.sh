@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  libudev-dev libsystemd-dev dbus-daemon libx11-dev libxtst-dev xvfb xauth xdotool
+  libudev-dev libsystemd-dev dbus-daemon libx11-dev libxtst-dev xvfb xauth xdotool trayer
   qt6-base-dev fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
 )

@@ -86,7 +86,8 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   hooks.shutdown = Shutdown;
 
   window.ChooseFile = services.chooseFile;
-  window.AddTrayIcon = services.addTrayIcon ? services.addTrayIcon : [target] { return target && target->Tray().Add(); };
+  window.AddTrayIcon =
+      services.addTrayIcon ? services.addTrayIcon : [target] { return target && target->Tray().Add(); };
   auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
     return [target, choose, &kind]() -> std::optional<std::filesystem::path> {
       if (!choose || !target) return std::nullopt;

@@ -23,7 +23,7 @@ MenuResource TrayMenuTable() {
 }
 
 TrayProtocol CurrentTrayProtocol() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return TrayProtocol::None;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return TrayProtocol::NoTray;
   // Qt's own choice: a StatusNotifierItem wherever a watcher has a host registered.
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected() && bus.interface()->isServiceRegistered(WatcherService)) {
@@ -47,7 +47,7 @@ void TrayIcon::LoadTrayMenu() {
 bool TrayIcon::Add() {
   if (icon_) return true;
   protocol_ = CurrentTrayProtocol();
-  if (protocol_ == TrayProtocol::None) return false;
+  if (protocol_ == TrayProtocol::NoTray) return false;
   icon_ = new QSystemTrayIcon(AppIcon(), this);
   icon_->setToolTip(QString::fromUtf8(TrayToolTip));
   connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);

@@ -42,7 +42,7 @@ MenuResource TrayMenuTable();
 enum class TrayMouse { LeftClick, LeftDoubleClick, RightButtonUp, Other };
 
 // How the desktop shows the icon, or that it cannot.
-enum class TrayProtocol { None, StatusNotifierItem, XEmbed };
+enum class TrayProtocol { NoTray, StatusNotifierItem, XEmbed };
 
 // The protocol an icon made now would use (asked of the session bus and the platform).
 TrayProtocol CurrentTrayProtocol();
@@ -86,7 +86,7 @@ class TrayIcon : public QObject {
   CQOV_GMouseDlg& window_;
   CQovMenu trayMenu_;
   QSystemTrayIcon* icon_ = nullptr;  // a child of this object
-  TrayProtocol protocol_ = TrayProtocol::None;
+  TrayProtocol protocol_ = TrayProtocol::NoTray;
 };
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 // The main window's pointer handlers: hot items, the press and release actions of the three
-// pages, page changes, the function pop-up, the window drag, minimise and hide.
+// pages, page changes, the function pop-up, the window drag, minimise and hide, and the window's
+// menu with the About box.
 #include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -192,7 +193,8 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
   } else if (item == MinimiseItem) {
     MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
-    QMetaObject::invokeMethod(this, [this] { OnSystemCommand(MinimizeCommand); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnSystemCommand(MinimizeCommand); }, Qt::QueuedConnection);
   } else if (item == HideItem) {
     MainHotItem = NoItem;
     HideToTray();

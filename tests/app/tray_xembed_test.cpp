@@ -1,0 +1,95 @@
+// The tray icon in an XEmbed tray: Debian's trayer on the private X server, worked with the
+// pointer (xdotool) as a user would. Plus what only this host has: a single click.
+#include <QCursor>
+#include <QToolTip>
+
+#include "tray_host.h"
+
+namespace korvane {
+namespace {
+
+// The tray's manager selection of screen 0, owned by the tray once it serves.
+bool TrayServes() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool serves = XGetSelectionOwner(display, XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False)) != None;
+  XCloseDisplay(display);
+  return serves;
+}
+
+class XEmbedHost : public TrayHost {
+ public:
+  bool HoldsIcon(const TrayIcon& tray) override {
+    const WId icon = IconWindow(tray);
+    if (!icon) return false;
+    // Embedded: the tray took the icon's window into its own.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x_.X(), static_cast<Window>(icon), &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != root && x_.Mapped(icon);
+  }
+
+  std::string ToolTip(const TrayIcon& tray) override {
+    if (!HoldsIcon(tray)) return {};
+    const QPoint centre = Centre(tray);
+    // The pointer comes to rest on the icon (every move would start the tooltip's delay again).
+    if (QCursor::pos() != centre) Xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  }
+
+  void Activate(const TrayIcon& tray) override { ClickAt(Centre(tray), 1, 2); }
+  void OpenMenu(const TrayIcon& tray) override { ClickAt(Centre(tray), 3); }
+
+  QPoint Centre(const TrayIcon& tray) const {
+    const WId icon = IconWindow(tray);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x_.X(), static_cast<Window>(icon), &attributes);
+    return x_.Origin(icon) + QPoint(attributes.width / 2, attributes.height / 2);
+  }
+
+ private:
+  // The icon's own window: the widget Qt makes for an icon in an XEmbed tray.
+  static WId IconWindow(const TrayIcon& tray) {
+    if (!tray.Icon()) return 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QSystemTrayIconSys")) return widget->winId();
+    return 0;
+  }
+
+  XQuestions x_;
+};
+
+using XEmbedTrayTest = TrayHostTest;
+
+TEST_F(XEmbedTrayTest, TheIconSpeaksXEmbed) {
+  HideIntoTray();
+  EXPECT_EQ(Tray().Protocol(), TrayProtocol::XEmbed);
+}
+
+TEST_F(XEmbedTrayTest, ASingleClickDoesNothing) {
+  HideIntoTray();
+  auto& host = static_cast<XEmbedHost&>(Host());
+  ASSERT_TRUE(ClickAt(host.Centre(Tray()), 1, 1));
+  // The click is handled before the right click that follows it opens the menu.
+  ASSERT_NE(OpenTrayMenu(), nullptr);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(Tray().Present());
+  EXPECT_TRUE(host.HoldsIcon(Tray()));
+}
+
+}  // namespace
+}  // namespace korvane
+
+int main(int argc, char** argv) {
+  return korvane::RunTrayHostTests(
+      argc, argv,
+      []() -> std::shared_ptr<void> {
+        auto trayer = std::make_shared<korvane::HostProcess>(
+            std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                     "--height", "24", "--SetDockType", "false"});
+        if (!korvane::Eventually([] { return korvane::TrayServes(); })) return nullptr;
+        return trayer;
+      },
+      [] { return std::make_unique<korvane::XEmbedHost>(); });
+}
