@@ -26,6 +26,8 @@ inline constexpr QSize AboutBoxUnits(235, 55);
 QRect DialogUnitsToPixels(const QRect& units, const QFont& font);
 
 class AboutBox : public QDialog {
+  Q_OBJECT
+
  public:
   explicit AboutBox(QWidget* owner);
 };

@@ -26,12 +26,15 @@ TEST_F(TrayHostTest, TheMenuHoldsItsTwoTextsWithTheirTrailingBlanks) {
   QStringList texts;
   for (QAction* action : menu->actions()) texts << action->text();
   EXPECT_EQ(texts, QStringList({"显示界面   ", "退出驱动"}));
-  EXPECT_EQ(menu->actionGeometry(menu->actions().at(0)).width(), 8 * 7) << "the widest text, 7 characters";
-  // A picture of the open menu over the tray, for a person to look at.
-  if (const char* shots = std::getenv("KORVANE_TRAY_SHOTS"))
+  EXPECT_EQ(menu->actionGeometry(menu->actions().at(0)).width(), 8 * 7 + 14) << "7 characters and a check mark's room";
+  // A picture of the open menu over the tray, its first item highlighted, for a person to look at.
+  if (const char* shots = std::getenv("KORVANE_TRAY_SHOTS")) {
+    menu->setActiveAction(menu->actions().at(0));
+    QApplication::processEvents();
     QApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shots) + "/tray-menu-" +
                                                       (Tray().Protocol() == TrayProtocol::XEmbed ? "xembed" : "sni") +
                                                       ".png");
+  }
 }
 
 TEST_F(TrayHostTest, ActivationRestoresTheWindowAndRemovesTheIcon) {

@@ -1,7 +1,13 @@
 // The tray icon in an XEmbed tray: Debian's trayer on the private X server, worked with the
 // pointer (xdotool) as a user would. Plus what only this host has: a single click.
 #include <QCursor>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
+
+#include "app/about_box.h"
+#include "ui/hit_test.h"
 
 #include "tray_host.h"
 
@@ -76,6 +82,49 @@ TEST_F(XEmbedTrayTest, ASingleClickDoesNothing) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(Tray().Present());
   EXPECT_TRUE(host.HoldsIcon(Tray()));
+}
+
+// The window's menu and the About box, worked with the pointer. Both run their own loops, so the
+// test acts from a timer that runs inside them.
+using WindowMenuTest = TrayHostTest;
+
+TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
+  QString caption, text, button;
+  QSize size, expectedSize;
+  bool modal = false, boxSeen = false;
+  QTimer act;
+  QObject::connect(&act, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu && menu->actions().size() == 1 && menu->actions().at(0)->text() == "&About QOV_GMouse...") {
+      ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().at(0)).center()));
+      return;
+    }
+    auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || boxSeen) return;
+    boxSeen = true;
+    caption = box->windowTitle();
+    modal = box->isModal();
+    size = box->size();
+    expectedSize = DialogUnitsToPixels(QRect(0, 0, 235, 55), box->font()).size();
+    if (auto* label = box->findChild<QLabel*>()) text = label->text();
+    auto* ok = box->findChild<QPushButton*>();
+    if (!ok) return box->reject();
+    button = ok->text();
+    if (const char* shots = std::getenv("KORVANE_TRAY_SHOTS"))
+      box->grab().save(QString::fromUtf8(shots) + "/about-box.png");
+    ClickAt(ok->mapToGlobal(ok->rect().center()));
+  });
+  act.start(20);
+  // The logo's corner of the header: no item lies there.
+  ASSERT_EQ(HitTestItems(MainLayout, LastHeaderItem, 100, 30), NoItem);
+  ASSERT_TRUE(ClickAt(window_->mapToGlobal(QPoint(100, 30)), 3));
+  ASSERT_TRUE(Eventually([&] { return boxSeen && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_EQ(caption, "About QOV_GMouse");
+  EXPECT_EQ(text, "QOV_GMouse Version 1.0");
+  EXPECT_EQ(button, "OK");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(size, expectedSize);
+  EXPECT_TRUE(Shown());
 }
 
 }  // namespace
