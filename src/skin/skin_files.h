@@ -54,4 +54,9 @@ inline constexpr char WarningNormalPicture[] = "warning_normal.jpg";
 inline constexpr char WarningOverPicture[] = "warning_over.jpg";
 inline constexpr char WarningMaskPicture[] = "warning_mask.bmp";
 
+// The program's icon (window, tray, minimised window) at the sizes desktops ask for, as PNG with
+// transparency: app_icon_16.png .. app_icon_256.png.
+inline constexpr std::array<int, 8> AppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+inline constexpr char AppIconPicturePrefix[] = "app_icon_";
+
 }  // namespace korvane

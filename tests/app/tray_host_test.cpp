@@ -6,7 +6,9 @@
 #include <QScreen>
 
 #include "app/single_instance.h"
+#include "skin/skin_files.h"
 #include "tray_host.h"
+#include "ui/app_icon.h"
 
 namespace korvane {
 namespace {
@@ -17,6 +19,16 @@ TEST_F(TrayHostTest, HidingRegistersTheIconWithItsToolTipAndUnmapsTheWindow) {
   EXPECT_FALSE(x_.Mapped(window_->winId())) << "an unmapped window has no taskbar entry";
   std::string tip;
   EXPECT_TRUE(Eventually([&] { return (tip = Host().ToolTip(Tray())) == "Korvane"; })) << tip;
+}
+
+TEST_F(TrayHostTest, TheIconIsTheProgramsOwnAtEveryDesktopSizeAsTheWindowsIs) {
+  HideIntoTray();
+  QList<QSize> sizes;
+  for (int size : AppIconSizes) sizes << QSize(size, size);
+  EXPECT_EQ(Tray().Icon()->icon().availableSizes(), sizes);
+  EXPECT_EQ(sizes.front(), QSize(16, 16));
+  EXPECT_EQ(sizes.back(), QSize(256, 256));
+  EXPECT_EQ(window_->windowIcon().cacheKey(), AppIcon().cacheKey());
 }
 
 TEST_F(TrayHostTest, TheMenuHoldsItsTwoTextsWithTheirTrailingBlanks) {
