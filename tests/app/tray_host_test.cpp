@@ -49,6 +49,18 @@ TEST_F(TrayHostTest, TheMenuHoldsItsTwoTextsWithTheirTrailingBlanks) {
   }
 }
 
+TEST_F(TrayHostTest, AClickElsewhereClosesTheMenuWithoutACommand) {
+  HideIntoTray();
+  QMenu* menu = OpenTrayMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(ClickAt(QPoint(5, 470)));
+  ASSERT_TRUE(Eventually([&] { return !menu->isVisible(); }));
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(Tray().Present());
+  EXPECT_TRUE(Host().HoldsIcon(Tray()));
+  EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(TrayHostTest, ActivationRestoresTheWindowAndRemovesTheIcon) {
   HideIntoTray();
   Host().Activate(Tray());
