@@ -47,8 +47,10 @@ void CQOV_GMouseDlg::DestroyWindow() {
 }
 
 void CQOV_GMouseDlg::Restore() {
-  show();
+  // Out of the iconic state before it is mapped: mapped while iconic, the window would stay
+  // iconic where no window manager takes it out.
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
   raise();
   activateWindow();
 }

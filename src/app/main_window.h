@@ -25,6 +25,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "app/tray_icon.h"
 #include "macro/macro_page.h"
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
@@ -40,6 +41,12 @@ inline constexpr char NoProfileToImportMessage[] = KORVANE_TEXT("korvane", "所�
 // A save, download or export that did not reach its file, told once per action: "Cannot save the
 // settings to %1."
 inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1。");
+
+// The system command that minimises the window to the taskbar.
+inline constexpr int MinimizeCommand = 0xF020;
+// The band at the window's top (logo, tabs, window buttons) whose empty points open the window's
+// menu on a right click.
+inline constexpr int WindowMenuBandHeight = 56;
 
 class CQOV_GMouseDlg : public QWidget {
   Q_OBJECT
@@ -60,7 +67,7 @@ class CQOV_GMouseDlg : public QWidget {
 
   // What the window asks of the desktop, bound by InitMainWindow from the platform services: a
   // file chooser (unset: every chooser counts as cancelled) and the notification-area icon (true
-  // when one was added).
+  // when one was added). Only the window adds the icon, so this is the window's own and no hook.
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> ChooseFile;
   std::function<bool()> AddTrayIcon;
 
@@ -80,6 +87,15 @@ class CQOV_GMouseDlg : public QWidget {
   // Into the notification area: the icon added, the window minimised and hidden. Without an icon
   // the window is only minimised, so that it can always be found again.
   void HideToTray();
+
+  // The notification-area icon and its menu, owned by the window.
+  TrayIcon& Tray() { return tray_; }
+
+  // The window's menu (what a system menu holds on other desktops): "&About QOV_GMouse...", opened
+  // by a right click on the header band where no item lies.
+  void OpenWindowMenu(QPoint screenPoint);
+  // AboutCommand shows the About box; MinimizeCommand minimises; the low four bits are ignored.
+  void OnSystemCommand(int command);
 
   // The macro page's four controls, given their widgets in the order RepeatCountEdit,
   // MacroNameEdit, MacroList, EventList at their ControlRects, and bound as MacroPage.Controls;
@@ -109,6 +125,7 @@ class CQOV_GMouseDlg : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // A move or release over an open function list goes to that list: true when it went.
@@ -139,6 +156,8 @@ class CQOV_GMouseDlg : public QWidget {
   ListWidgetControl macroList_;
   ListWidgetControl eventList_;
   MacroPageControls controls_{macroNameEdit_, repeatCountEdit_, macroList_, eventList_};
+
+  TrayIcon tray_{*this};
 
   // The window following the pointer itself, where the window manager offers no move.
   bool dragging_ = false;

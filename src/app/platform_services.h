@@ -44,11 +44,10 @@ struct PlatformServices {
   ShellActions* shell = nullptr;
   // How a message is shown: ShowProgramMessage unless a test records it instead.
   std::function<void(QWidget* owner, const QString& text)> messageBox = ShowProgramMessage;
-  // Removes the notification-area icon (the tray binds it; without a tray there is none to
-  // remove).
+  // Removes the notification-area icon; unset: the window's own icon (app/tray_icon.h).
   std::function<void()> removeTrayIcon;
-  // Adds the notification-area icon before the window hides; true when there is one. Without it
-  // (no tray) hiding only minimises the window.
+  // Adds the notification-area icon before the window hides; true when there is one. Unset: the
+  // window's own icon; where the desktop has no tray, hiding only minimises the window.
   std::function<bool()> addTrayIcon;
   // How the import and export controls ask for a file: the dialog, unless a test answers.
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =

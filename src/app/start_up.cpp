@@ -80,14 +80,18 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         Qt::QueuedConnection);
   };
   hooks.showMessageBox = message;
-  hooks.removeTrayIcon = services.removeTrayIcon;
+  // Unless the services say otherwise, the window's own icon.
+  hooks.removeTrayIcon = services.removeTrayIcon ? services.removeTrayIcon : [target] {
+    if (target) target->Tray().Remove();
+  };
   hooks.destroyWindow = [target] {
     if (target) target->DestroyWindow();
   };
   hooks.shutdown = Shutdown;
 
   window.ChooseFile = services.chooseFile;
-  window.AddTrayIcon = services.addTrayIcon;
+  window.AddTrayIcon =
+      services.addTrayIcon ? services.addTrayIcon : [target] { return target && target->Tray().Add(); };
   auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
     return [target, choose, &kind]() -> std::optional<std::filesystem::path> {
       if (!choose || !target) return std::nullopt;
@@ -142,6 +146,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   const int events = MacroTable[CurrentMacro].EventCount();
   EventListLine = events > 0 ? 2 * events - 2 : 0;
   InstallMessagePreFilter(window);
+  window.Tray().LoadTrayMenu();
 
   DeviceLink.DevicePresent = FindMouse();
   WatchDeviceChanges(window);

@@ -7,7 +7,8 @@
 //    2  HostFunctionPending and MacroStopRequest cleared
 //    3  InputMonitor, FunctionExecutor, then BlinkThread (BlinkThreadRunning set first; with
 //       DriverRunning still 1 it ends at once): they poll what the later steps fill in
-//    4  (the system menu's About item comes with the tray)
+//    4  (the window's menu with "&About QOV_GMouse..." is made when it opens: a right click on
+//       the header band where no item lies)
 //    5  the program's icon and the title "Korvane", by which a second copy finds the window
 //    6  LoadSkinLayout (the macro page's four control objects come with the window; their
 //       widgets with the page)
@@ -17,8 +18,8 @@
 //   10  Macro.dat loaded
 //   11  FunctionMenuOpen cleared
 //   12  EventListLine on the last event of CurrentMacro (0 without events); the message filter
-//       with the owner-drawn event menu installed (app/message_pre_filter.h); (the tray menu
-//       comes with the tray)
+//       with the owner-drawn event menu installed (app/message_pre_filter.h); the owner-drawn
+//       tray menu loaded
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
 //   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here; a mouse
 //       found but not opened (no permission on its hidraw node) likewise, with its own message

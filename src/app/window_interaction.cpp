@@ -1,10 +1,14 @@
 // The main window's pointer handlers: hot items, the press and release actions of the three
-// pages, page changes, the function pop-up, the window drag, minimise and hide.
+// pages, page changes, the function pop-up, the window drag, minimise and hide, and the window's
+// menu with the About box.
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "app/about_box.h"
 #include "app/main_window.h"
 #include "device/blink_thread.h"
 #include "device/device_state.h"
@@ -190,7 +194,8 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
   } else if (item == MinimiseItem) {
     MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
-    QMetaObject::invokeMethod(this, &QWidget::showMinimized, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnSystemCommand(MinimizeCommand); }, Qt::QueuedConnection);
   } else if (item == HideItem) {
     MainHotItem = NoItem;
     HideToTray();
@@ -271,6 +276,25 @@ void CQOV_GMouseDlg::HideToTray() {
   const bool inTray = AddTrayIcon && AddTrayIcon();
   showMinimized();
   if (inTray) hide();
+}
+
+void CQOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint p = event->pos();
+  if (p.y() < WindowMenuBandHeight && HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y()) == NoItem)
+    OpenWindowMenu(event->globalPos());
+}
+
+void CQOV_GMouseDlg::OpenWindowMenu(QPoint screenPoint) {
+  QMenu menu(this);
+  QAction* about = menu.addAction(QString::fromUtf8(AboutItemText));
+  if (menu.exec(screenPoint) == about) OnSystemCommand(AboutCommand);
+}
+
+void CQOV_GMouseDlg::OnSystemCommand(int command) {
+  // The low four bits are the system's own.
+  const int masked = command & ~0xF;
+  if (masked == AboutCommand) ShowAboutBox(this);
+  else if (masked == MinimizeCommand) showMinimized();  // a taskbar entry, no tray icon
 }
 
 }  // namespace korvane

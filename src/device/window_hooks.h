@@ -9,7 +9,7 @@
 //                                                  on the window thread, never on the caller's
 //   showMessageBox       window thread only        message box, program name as caption, OK;
 //                                                  returns when it is closed
-//   removeTrayIcon       window thread only
+//   removeTrayIcon       window thread only        deletes the notification-area icon, if any
 //   destroyWindow        window thread only        destroys the main window, ending the program
 //   shutdown             window thread only        runs the program's Shutdown
 //   chooseImportFile     window thread only        open-file chooser of a macro import

@@ -58,4 +58,9 @@ inline constexpr char WarningMaskPicture[] = "warning_mask.bmp";
 // item numbers and English texts. An English desktop reads it instead of the Chinese skin.
 inline constexpr char EnglishSkinFolder[] = "en";
 
+// The program's icon (window, tray, minimised window) at the sizes desktops ask for, as PNG with
+// transparency: app_icon_16.png .. app_icon_256.png.
+inline constexpr std::array<int, 8> AppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+inline constexpr char AppIconPicturePrefix[] = "app_icon_";
+
 }  // namespace korvane

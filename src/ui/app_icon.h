@@ -5,8 +5,9 @@
 
 namespace korvane {
 
-// The brand mark, a light-blue double chevron, on a dark rounded square; drawn at the usual icon
-// sizes the first time it is asked for. Window thread.
+// The brand mark, a light-blue double chevron, on a dark rounded square, as the skin generator
+// draws it at every size of AppIconSizes; read from SkinDirectory the first time it is asked for
+// (a missing size is logged). Window thread.
 const QIcon& AppIcon();
 
 }  // namespace korvane

@@ -35,6 +35,9 @@ class OwnerDrawnMenu : public QMenu {
   }
 };
 
+// The width a menu adds to each owner-drawn item for a check mark.
+constexpr int CheckMarkRoom = 14;
+
 // Owner-drawn items measured and drawn by CQovMenu; every other item and the menu's frame keep
 // the platform's look.
 class QovMenuStyle : public QProxyStyle {
@@ -43,10 +46,10 @@ class QovMenuStyle : public QProxyStyle {
                          const QWidget* widget) const override {
     if (type == CT_MenuItem && option != nullptr)
       if (const MenuItemRecord* record = RecordOf(option->styleObject)) {
-        // A menu drops a row of no width, and a separator measures 0 wide: its row is as wide as
-        // the menu's widest item anyway.
+        // The platform widens every owner-drawn item by the room of a check mark, so a text of
+        // wide characters fits its 8 px a character.
         const QSize measured = CQovMenu::MeasureItem(*record);
-        return QSize(std::max(measured.width(), 1), measured.height());
+        return QSize(measured.width() + CheckMarkRoom, measured.height());
       }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
   }

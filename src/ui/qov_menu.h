@@ -6,7 +6,8 @@
 // number, and from then on the item is measured and drawn from that record alone.
 //
 // Sizes and colours of an owner-drawn item (as red, green, blue):
-//   width   8 px a character of the recorded text, trailing blanks included
+//   width   8 px a character of the recorded text, trailing blanks included; a menu shows every
+//           row as wide as its widest item plus 14 px, the room the platform adds for a check mark
 //   height  20 px; a separator 1 px
 //   plain item        filled with 0,120,153
 //   highlighted item  a one-pixel frame in the painter's current pen, then each inner row y

@@ -198,7 +198,7 @@ TEST_F(ShownQovMenu, TheMenuWidgetDrawsItsItemsFromTheRecords) {
   const QRect h = shown->actionGeometry(highlighted), p = shown->actionGeometry(plain);
   EXPECT_EQ(h.height(), 20);
   EXPECT_EQ(p.height(), 20);
-  EXPECT_EQ(h.width(), 72);  // every row as wide as the widest, "选项前添加    "
+  EXPECT_EQ(h.width(), 72 + 14);  // the widest, "选项前添加    ", and a check mark's room
   for (int row = 1; row <= 18; ++row)
     EXPECT_EQ(Rgb(picture.pixel(h.left() + 3, h.top() + row)), Rgb(qRgb(0, 14 * (row - 1), 255))) << row;
   EXPECT_EQ(Rgb(picture.pixel(p.left() + 3, p.top() + 10)), "0,120,153");

@@ -2,11 +2,13 @@
 // the English skin (the same pictures, English texts) into its "en" folder.
 // Runs at build time on Qt's offscreen platform.
 #include <cstdio>
+#include <string>
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 
+#include "app_icon_picture.h"
 #include "ini_output.h"
 #include "pages.h"
 #include "popups.h"
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
   ok = Save(dir, WarningNormalPicture, skingen::WarningPicture(State::Normal)) && ok;
   ok = Save(dir, WarningOverPicture, skingen::WarningPicture(State::Over)) && ok;
   ok = Save(dir, WarningMaskPicture, skingen::WarningMaskPicture()) && ok;
+  for (int size : AppIconSizes) {
+    const std::string name = AppIconPicturePrefix + std::to_string(size) + ".png";
+    ok = Save(dir, name.c_str(), skingen::AppIconPicture(size)) && ok;
+  }
   if (!ok) std::fprintf(stderr, "skingen: the skin in %s is incomplete\n", argv[1]);
   return ok ? 0 : 1;
 }
