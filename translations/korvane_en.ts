@@ -48,6 +48,54 @@
         <comment>a button&apos;s function field: the name of its macro</comment>
         <translation>Macro: %1</translation>
     </message>
+    <message>
+        <source>按下  </source>
+        <translation>Press</translation>
+    </message>
+    <message>
+        <source>释放</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>选项前添加    </source>
+        <translation>Insert before</translation>
+    </message>
+    <message>
+        <source>左键   </source>
+        <translation>Left button</translation>
+    </message>
+    <message>
+        <source>右键</source>
+        <translation>Right button</translation>
+    </message>
+    <message>
+        <source>中键</source>
+        <translation>Middle button</translation>
+    </message>
+    <message>
+        <source>选项后添加 </source>
+        <translation>Insert after</translation>
+    </message>
+    <message>
+        <source>修改延迟</source>
+        <translation>Edit delay</translation>
+    </message>
+    <message>
+        <source>删除此项</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>显示界面   </source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>退出驱动</source>
+        <translation>Exit driver</translation>
+    </message>
+    <message>
+        <source>【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。</source>
+        <translation>The Korva USB mouse is plugged in but cannot be opened (no permission). Install the udev rule (korvanectl udev-rule shows it), then replug the mouse.</translation>
+    </message>
 </context>
 <context>
     <name>korvanedemo</name>

@@ -13,6 +13,7 @@
 #include "macro/macro_page.h"
 #include "macro/recorder.h"
 #include "platform/log.h"
+#include "platform/translatable_text.h"
 #include "platform/virtual_keys.h"
 #include "ui/editable_list_box.h"
 #include "ui/function_menu.h"
@@ -23,18 +24,24 @@ namespace {
 
 MenuResource ButtonMenu(const char* text, int press, int release) {
   return MenuResource(QString::fromUtf8(text), -1,
-                      {MenuResource(QStringLiteral("按下  "), press), MenuResource(QStringLiteral("释放"), release)});
+                      {MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "按下  ")), press),
+                       MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "释放")), release)});
 }
 
-// The texts keep their trailing blanks: they are measured as they stand.
+// The texts keep their trailing blanks: they are measured as they stand. The menu shows each
+// through the translation catalogue (English desktops).
 const MenuResource EventMenuTable(QString(), -1,
     {MenuResource(QStringLiteral("MENU_CN"), -1,
-        {MenuResource(QStringLiteral("选项前添加    "), -1,
-             {ButtonMenu("左键   ", 32802, 32803), ButtonMenu("右键", 32804, 32805), ButtonMenu("中键", 32806, 32807)}),
-         MenuResource(QStringLiteral("选项后添加 "), -1,
-             {ButtonMenu("左键   ", 32809, 32810), ButtonMenu("右键", 32811, 32812), ButtonMenu("中键", 32813, 32814)}),
-         MenuResource(QStringLiteral("修改延迟"), ModifyDelayCommand),
-         MenuResource(QStringLiteral("删除此项"), DeleteEventCommand)})});
+        {MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项前添加    ")), -1,
+             {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32802, 32803),
+              ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32804, 32805),
+              ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32806, 32807)}),
+         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项后添加 ")), -1,
+             {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32809, 32810),
+              ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32811, 32812),
+              ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32813, 32814)}),
+         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "修改延迟")), ModifyDelayCommand),
+         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "删除此项")), DeleteEventCommand)})});
 
 std::string DisplayName() {
   return QGuiApplication::platformName().toStdString() + " " + qEnvironmentVariable("DISPLAY").toStdString();

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/start_up.h"
+#include "platform/translatable_text.h"
 #include "ui/app_icon.h"
 
 namespace korvane {
@@ -19,7 +20,10 @@ constexpr char WatcherService[] = "org.kde.StatusNotifierWatcher";
 }  // namespace
 
 MenuResource TrayMenuTable() {
-  return {"", -1, {{"Menu_Tray", -1, {{"显示界面   ", ShowWindowCommand}, {"退出驱动", ExitDriverCommand}}}}};
+  return {"", -1,
+          {{"Menu_Tray", -1,
+            {{QString::fromUtf8(KORVANE_TEXT("korvane", "显示界面   ")), ShowWindowCommand},
+             {QString::fromUtf8(KORVANE_TEXT("korvane", "退出驱动")), ExitDriverCommand}}}}};
 }
 
 TrayProtocol CurrentTrayProtocol() {

@@ -20,8 +20,8 @@ constexpr std::string_view InsertMouseMessage = KORVANE_TEXT("korvane", "请插�
 // Start-up's message when the mouse was found but could not be opened (nobody gave this user the
 // right to open its hidraw nodes): "The Korva USB mouse is plugged in but cannot be opened (no
 // permission). Install the udev rule (korvanectl udev-rule shows it), then replug the mouse."
-constexpr std::string_view UnopenableMouseMessage =
-    "【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。";
+constexpr std::string_view UnopenableMouseMessage = KORVANE_TEXT(
+    "korvane", "【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。");
 
 // The identity pair the search matches: the supported mouse's own unless an override is set.
 // A mouse whose firmware reports another pair is pointed at by device.ini beside config.ini:

@@ -1,12 +1,14 @@
 #include "ui/qov_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QVariant>
 
 #include "platform/log.h"
+#include "platform/translatable_text.h"
 
 Q_DECLARE_METATYPE(const korvane::MenuItemRecord*)
 
@@ -119,14 +121,16 @@ void CQovMenu::LoadMenu(const MenuResource& table) {
 
 void CQovMenu::Fill(QMenu* menu, const MenuResource& table) {
   for (const MenuResource& item : table.items) {
+    // The item's text in the program's language: as written where no catalogue is loaded.
+    const QString text = QCoreApplication::translate(TextContext, item.text.toUtf8().constData());
     if (item.id == -1) {
-      auto* sub = new OwnerDrawnMenu(item.text, menu);
+      auto* sub = new OwnerDrawnMenu(text, menu);
       Fill(sub, item);
       menu->addMenu(sub);
     } else if (item.id == 0) {
       menu->addSeparator();
     } else {
-      QAction* action = menu->addAction(item.text);
+      QAction* action = menu->addAction(text);
       action->setData(item.id);
       const int id = item.id;
       connect(action, &QAction::triggered, this, [this, id] { emit Command(id); });

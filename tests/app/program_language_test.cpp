@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include "app/main_window.h"
 #include "app/settings_template.h"
+#include "app/tray_icon.h"
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/window_hooks.h"
@@ -27,6 +29,7 @@
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
+#include "ui/qov_menu.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -167,6 +170,27 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     const QString record = QString::fromStdString(CurrentPaintTexts().record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
+  }
+}
+
+// The owner-drawn menus show their rows in the program's language; Chinese keeps the texts as
+// written, trailing blanks included, since they are measured as they stand.
+TEST_F(ProgramLanguageTest, TrayMenuRowsFollowTheLanguage) {
+  const std::pair<const char*, QStringList> cases[] = {
+      {"zh_CN.UTF-8", {QString::fromUtf8("显示界面   "), QString::fromUtf8("退出驱动")}},
+      {"en_US.UTF-8", {"Show window", "Exit driver"}},
+  };
+  for (const auto& [locale, rows] : cases) {
+    SetUp({{"LANG", locale}});
+    CQovMenu menu;
+    menu.LoadMenu(TrayMenuTable());
+    menu.MakeOwnerDrawn(menu.Menu());
+    QStringList shown;
+    for (const MenuItemRecord& record : menu.Items()) {
+      if (record.id > 0) shown << record.text;
+    }
+    EXPECT_EQ(shown, rows) << locale;
+    TearDown();
   }
 }
 
