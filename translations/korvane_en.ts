@@ -96,6 +96,10 @@
         <source>【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。</source>
         <translation>The Korva USB mouse is plugged in but cannot be opened (no permission). Install the udev rule (korvanectl udev-rule shows it), then replug the mouse.</translation>
     </message>
+    <message>
+        <source>不可录制</source>
+        <translation>UNKNOWN</translation>
+    </message>
 </context>
 <context>
     <name>korvanedemo</name>

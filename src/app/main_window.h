@@ -154,7 +154,7 @@ class CQOV_GMouseDlg : public QWidget {
   LineEditControl repeatCountEdit_;
   LineEditControl macroNameEdit_;
   ListWidgetControl macroList_;
-  ListWidgetControl eventList_;
+  ListWidgetControl eventList_{ListWidgetControl::Lines::EventLines};
   MacroPageControls controls_{macroNameEdit_, repeatCountEdit_, macroList_, eventList_};
 
   TrayIcon tray_{*this};

@@ -27,9 +27,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/translatable_text.h"
+
 namespace korvane {
 
-constexpr std::string_view UnrecordableKeyName = "不可录制";
+constexpr std::string_view UnrecordableKeyName = KORVANE_TEXT("korvane", "不可录制");
 
 struct VirtualKey {
   std::uint8_t code = 0;

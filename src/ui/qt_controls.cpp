@@ -1,6 +1,10 @@
 #include "ui/qt_controls.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
+
+#include "platform/translatable_text.h"
+#include "platform/virtual_keys.h"
 
 namespace korvane {
 namespace {
@@ -31,7 +35,12 @@ std::string ListWidgetControl::Line(int index) const {
 void ListWidgetControl::Append(std::string_view text) {
   if (!widget_) return;
   const QSignalBlocker quiet(widget_);
-  widget_->addItem(FromUtf8(text));
+  QString line = FromUtf8(text);
+  if (lines_ == Lines::EventLines) {
+    line.replace(FromUtf8(UnrecordableKeyName),
+                 QCoreApplication::translate(TextContext, std::string(UnrecordableKeyName).c_str()));
+  }
+  widget_->addItem(line);
 }
 
 void ListWidgetControl::Delete(int index) {

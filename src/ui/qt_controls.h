@@ -27,6 +27,10 @@ class LineEditControl : public EditControl {
 
 class ListWidgetControl : public ListControl {
  public:
+  // An event list shows the key name of a key without a code in the program's language.
+  enum class Lines { AsGiven, EventLines };
+  explicit ListWidgetControl(Lines lines = Lines::AsGiven) : lines_(lines) {}
+
   void Bind(QListWidget* widget) { widget_ = widget; }
   QListWidget* Widget() const { return widget_; }
 
@@ -40,6 +44,7 @@ class ListWidgetControl : public ListControl {
   void Focus() override;
 
  private:
+  Lines lines_;
   QPointer<QListWidget> widget_;
 };
 

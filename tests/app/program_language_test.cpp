@@ -5,11 +5,13 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
 #include "ui/qov_menu.h"
+#include "ui/qt_controls.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -170,6 +173,25 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     const QString record = QString::fromStdString(CurrentPaintTexts().record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
+  }
+}
+
+// The event list names a key without a code in the program's language; the macro names' list
+// shows its lines as given.
+TEST_F(ProgramLanguageTest, EventLinesNameAKeyWithoutCodeInTheLanguage) {
+  const std::tuple<const char*, ListWidgetControl::Lines, const char*> cases[] = {
+      {"zh_CN.UTF-8", ListWidgetControl::Lines::EventLines, "[↓]不可录制"},
+      {"en_US.UTF-8", ListWidgetControl::Lines::EventLines, "[↓]UNKNOWN"},
+      {"en_US.UTF-8", ListWidgetControl::Lines::AsGiven, "[↓]不可录制"},
+  };
+  for (const auto& [locale, lines, shown] : cases) {
+    SetUp({{"LANG", locale}});
+    QListWidget widget;
+    ListWidgetControl list(lines);
+    list.Bind(&widget);
+    list.Append("[↓]不可录制");
+    EXPECT_EQ(list.Line(0), shown) << locale;
+    TearDown();
   }
 }
 
