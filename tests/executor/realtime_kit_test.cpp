@@ -22,53 +22,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread_priority.h"
+#include "support/private_bus.h"
 #include "thread_scheduling.h"
 
 namespace korvane {
 namespace {
-
-// A dbus-daemon of its own that lets every user connect and own names.
-class PrivateBus {
- public:
-  PrivateBus() {
-    dir_ = std::filesystem::path(testing::TempDir()) / ("realtime-kit-bus-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    const std::string socket = (dir_ / "bus").string();
-    std::ofstream(dir_ / "bus.conf") << "<busconfig><listen>unix:path=" << socket
-                                     << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                        "<allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\"/>"
-                                        "<allow receive_sender=\"*\"/></policy></busconfig>";
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    daemon_ = fork();
-    if (daemon_ == 0) {
-      dup2(fds[1], 3);
-      const std::string config = "--config-file=" + (dir_ / "bus.conf").string();
-      execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", "--print-address=3", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // The daemon prints its address once it listens.
-    char buffer[256];
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    close(fds[0]);
-    if (n > 0) address_ = "unix:path=" + socket;
-  }
-  ~PrivateBus() {
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
-    std::filesystem::remove_all(dir_);
-  }
-  const std::string& Address() const { return address_; }
-
- private:
-  std::filesystem::path dir_;
-  pid_t daemon_ = -1;
-  std::string address_;
-};
 
 // The stand-in's limits and answers, and what it was asked.
 struct StandIn {
@@ -177,7 +135,7 @@ class RealtimeKitTest : public testing::TestWithParam<StandInRow> {};
 
 TEST_P(RealtimeKitTest, AsksForRealtimeThenForANiceValueWithinTheDaemonsLimits) {
   if (geteuid() != 0) GTEST_SKIP() << "the stand-in applies the scheduling: needs root";
-  PrivateBus bus;
+  PrivateBus bus("realtime-kit");
   if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
   StandIn standIn = GetParam().standIn;
   EXPECT_EQ(AskOnBus(bus.Address(), &standIn), GetParam().expected);
@@ -216,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A system bus without the daemon: one refusal, nothing changed.
 TEST(RealtimeKit, ABusWithoutTheDaemonIsNotObtained) {
-  PrivateBus bus;
+  PrivateBus bus("realtime-kit");
   if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
   std::string got = AskOnBus(bus.Address(), nullptr);
   EXPECT_EQ(got.rfind("=> not obtained | OTHER nice 0 | RealtimeKit MaxRealtimePriority: "
