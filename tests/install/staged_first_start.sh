@@ -5,7 +5,8 @@
 # profile chosen and applied in the window is still the current one after a restart; a second
 # installation leaves the user's files as they are.
 #
-# Run under xvfb-run: the program's X display is the one this script is given.
+# Run under an X server of its own (tests/support/with_xvfb.sh): the program's X display is the
+# one this script is given.
 build=$1
 screenshot=${2:-}
 stage=$(mktemp -d)

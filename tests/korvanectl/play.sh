@@ -5,7 +5,7 @@
 tool=$1
 macros=$2
 failed=0
-if ! xvfb-run -a "$tool" play --backend xtest "$macros" 3; then
+if ! sh "$(dirname "$0")/../support/with_xvfb.sh" "$tool" play --backend xtest "$macros" 3; then
   echo "korvanectl play under Xvfb failed"
   failed=1
 fi

@@ -11,7 +11,7 @@
 namespace korvane {
 namespace {
 
-// The X11 backend against the X server that the test runs under (CTest runs it under xvfb-run).
+// The X11 backend against the X server that the test runs under (CTest runs it under an Xvfb of its own).
 TEST(X11PointerSpeed, SetsAndReadsBackEverySpeed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   std::unique_ptr<PointerSpeedControl> speed = MakeX11PointerSpeed();
