@@ -23,9 +23,13 @@ dpkg-deb -c "$deb" | sed -E 's/^(\S+) \S+ +\S+ \S+ \S+ /\1 /'
 echo "== Depends"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
-for library in libqt6widgets6 libudev1 libxtst6 libc6; do
+for library in libqt6widgets6 libudev1 libxtst6 libevdev2 libc6; do
   echo "$depends" | grep -q "$library" || fail "Depends does not name $library"
 done
+echo "== Recommends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "$recommends"
+echo "$recommends" | grep -q "fonts-wqy-microhei" || fail "Recommends does not name the CJK font"
 for script in postinst postrm; do
   dpkg-deb -I "$deb" "$script" | grep -q 'udevadm control --reload-rules' || fail "$script does not reload the udev rules"
 done
