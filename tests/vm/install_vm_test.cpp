@@ -154,7 +154,10 @@ TEST_F(InstalledMouse, KorvanectlListSaysPermissionDeniedToAUserWithoutTheRule) 
   EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return EndsWith(l, " read") || EndsWith(l, " write"); }),
             0)
       << user.out;
-  const std::vector<std::string> err = Lines(user.err);
+  // One line with the fix; the user may also be told, in a line of its own, that input cannot be
+  // injected (this user cannot open /dev/uinput either, and the VM has no display).
+  std::vector<std::string> err = Lines(user.err);
+  std::erase_if(err, [](const std::string& l) { return l.starts_with("korvanectl: list: host functions cannot inject input"); });
   ASSERT_EQ(err.size(), 1u) << user.err;
   EXPECT_EQ(err[0].rfind("korvanectl: list: permission denied on /dev/hidraw", 0), 0u) << err[0];
   EXPECT_NE(err[0].find("udevadm control --reload"), std::string::npos) << err[0];
