@@ -16,7 +16,8 @@ run_build() {
   echo "== $name build"
   cmake -S . -B "build/$name" -G Ninja "$@"
   cmake --build "build/$name"
-  ctest --test-dir "build/$name" --output-on-failure -j2
+  # A hang fails one test after 10 minutes instead of stalling the whole run.
+  ctest --test-dir "build/$name" --output-on-failure -j2 --timeout 600
 }
 
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -47,4 +48,4 @@ echo "== tsan build (threaded tests and the window tests)"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=thread
 cmake --build build/tsan --target device_tests executor_tests app_tests
-ctest --test-dir build/tsan --output-on-failure -j2 -L 'threaded|window'
+ctest --test-dir build/tsan --output-on-failure -j2 --timeout 600 -L 'threaded|window'

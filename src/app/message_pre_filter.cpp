@@ -64,7 +64,8 @@ KeyMessage KindOf(const QKeyEvent& event) {
 
 }  // namespace
 
-MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window) : QObject(&window), window_(&window) {
+MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window)
+    : QObject(&window), window_(&window), widget_(&window) {
   eventMenu_.LoadMenu(EventMenuTable);
   eventMenu_.MakeOwnerDrawn(eventMenu_.Menu());
   connect(&eventMenu_, &CQovMenu::Command, this, [this](int id) { chosen_ = id; });
@@ -75,7 +76,7 @@ MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window) : QObject(&window), w
 
 bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
   // At the window: once per event, before any of its widgets sees it.
-  if (!window_ || watched != window_->windowHandle()) return false;
+  if (!widget_ || watched != widget_->windowHandle()) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return FilterKey(static_cast<const QKeyEvent&>(*event));

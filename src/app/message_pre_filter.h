@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "macro/recorder.h"
 #include "ui/qov_menu.h"
@@ -66,6 +67,9 @@ class MessagePreFilter : public QObject {
   QTimer releaseTimer_;
 
   QPointer<CQOV_GMouseDlg> window_;
+  // The same window seen as a widget: its destructor closes its native window, which sends events
+  // through this filter when it is a CQOV_GMouseDlg no more.
+  QPointer<QWidget> widget_;
   CQovMenu eventMenu_;
   // The command chosen in the menu the last right-click opened; 0 for none.
   int chosen_ = 0;

@@ -2,6 +2,7 @@
 // desktop services run on it, and the code under test reaches it as its session bus.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,10 @@ class PrivateBus {
     daemon_ = fork();
     if (daemon_ == 0) {
       dup2(fds[1], 3);
+      // Not the test's output: a daemon outliving a crashed test must not hold CTest's pipe open.
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
       const std::string config = "--config-file=" + (dir_ / "bus.conf").string();
       execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", "--print-address=3", nullptr);
       _exit(127);
