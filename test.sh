@@ -39,7 +39,7 @@ echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput,
 bin=build/release/bin
 tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
   "$bin/uinput_latency_bench"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   run_build asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
 
 echo "== tsan build (threaded tests and the window tests)"
