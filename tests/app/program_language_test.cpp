@@ -31,6 +31,7 @@
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
+#include "support/case_name.h"
 #include "ui/qov_menu.h"
 #include "ui/qt_controls.h"
 #include "ui/window_painting.h"
@@ -77,14 +78,6 @@ class ProgramLanguageTest : public testing::Test {
 
   std::vector<std::string> log_;
 };
-
-// The case's description as its test name: letters and digits only.
-std::string CaseName(const char* what) {
-  std::string name;
-  for (const char* c = what; *c; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-  return name;
-}
 
 struct SetUpCase {
   const char* what;

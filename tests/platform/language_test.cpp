@@ -2,11 +2,12 @@
 // variables in the C library's order, English when nothing says otherwise.
 #include "platform/language.h"
 
-#include <cctype>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/case_name.h"
 
 namespace korvane {
 namespace {
@@ -16,14 +17,6 @@ std::map<std::string, std::string> FakeEnvironment;
 const char* Lookup(const char* name) {
   auto it = FakeEnvironment.find(name);
   return it == FakeEnvironment.end() ? nullptr : it->second.c_str();
-}
-
-// The case's description as its test name: letters and digits only.
-std::string CaseName(const char* what) {
-  std::string name;
-  for (const char* c = what; *c; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-  return name;
 }
 
 struct ChoiceCase {
