@@ -39,8 +39,16 @@ echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput,
 bin=build/release/bin
 tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
   "$bin/uinput_latency_bench"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  run_build asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
+echo "== asan build"
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
+cmake --build build/asan
+ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -LE x11
+# LeakSanitizer's own tracer has now and then crashed at the exit of the programs that run on an X
+# server ("Tracer caught signal 11", after all of their tests passed): such a test gets a second
+# run. A leak, a sanitizer report or a failing assertion that comes back fails both.
+ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -L x11 --repeat until-pass:2
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== tsan build (threaded tests and the window tests)"
 # Qt is not built with ThreadSanitizer: tests/tsan.supp keeps its own threads' hand-overs out of
