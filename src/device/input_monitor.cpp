@@ -4,18 +4,32 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "device/device_state.h"
 #include "device/hand_over.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
+#include "platform/log.h"
 #include "platform/thread_priority.h"
 #include "profile/profile.h"
 
 namespace korvane {
 namespace {
 
+// The pause after a pass that read nothing (no handle, a failed read), so that a missing or
+// unplugged mouse does not keep the thread busy. A pass that read a report reads again at once:
+// a press that follows closely must not wait, and a stream of reports must not fill the kernel's
+// queue ahead of a press.
 constexpr std::chrono::milliseconds PassPause{2};
+
+// Log once per handle that its collection declares reports longer than the buffer.
+void TellOverLong(const std::shared_ptr<HidHandle>& read, std::weak_ptr<HidHandle>& told, std::size_t length) {
+  if (told.lock() == read) return;
+  told = read;
+  LogFailure(Fault::Device, "reads only the first " + std::to_string(InputReportSize) + " bytes of",
+             "the mouse's input reports, declared " + std::to_string(length) + " bytes long");
+}
 
 }  // namespace
 
@@ -47,25 +61,28 @@ void HandleInputReport(std::span<const std::uint8_t> report) {
 void InputMonitor() {
   RaiseWorkerPriority("input monitor");
   std::array<std::uint8_t, InputReportSize> report{};
+  std::weak_ptr<HidHandle> toldOverLong;
   while (!WorkersStopping()) {
     std::optional<std::size_t> got;
     std::shared_ptr<const HidReportIds> ours;
     if (std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load()) {
-      const std::size_t length = DeviceLink.ReadCaps.load().InputReportByteLength;
+      std::size_t length = DeviceLink.ReadCaps.load().InputReportByteLength;
       ours = DeviceLink.ReadReportIds.load();
-      // A collection that declares a longer report than the buffer is not read at all.
-      if (length <= report.size()) {
-        if (!PublishMonitorRead(read)) break;
-        got = read->Read(std::span(report.data(), length));
+      // A collection that declares longer reports than the buffer is read with the whole buffer:
+      // only bytes 0 and 1 count, and hidraw hands out the head of a report longer than the read.
+      if (length > report.size()) {
+        TellOverLong(read, toldOverLong, length);
+        length = report.size();
       }
+      if (!PublishMonitorRead(read)) break;
+      got = read->Read(std::span(report.data(), length));
     }
     if (got && *got > 0) {
       // Only the bytes this read delivered are the report; the buffer still holds older ones.
       const std::span<const std::uint8_t> bytes(report.data(), *got);
-      // A report of another collection of the node (the pointer moving) is dropped at once: no
-      // pause, so that a 1000 Hz pointer stream never fills the kernel's queue ahead of a press.
-      if (!ours || !ours->Contains(bytes[0])) continue;
-      HandleInputReport(bytes);
+      // A report of another collection of the node (the pointer moving) is dropped.
+      if (ours && ours->Contains(bytes[0])) HandleInputReport(bytes);
+      continue;
     }
     if (!WorkerSleep(PassPause)) break;
   }

@@ -24,10 +24,11 @@ constexpr std::uint8_t ConfirmationReportId = SupportedMouse.inputReportId;
 // the read delivered. Bytes a short report lacks count as 0.
 void HandleInputReport(std::span<const std::uint8_t> report);
 
-// The thread procedure: one blocking read of InputReportByteLength bytes on ReadHandle (none when
-// it is not open or the length exceeds the buffer), HandleInputReport on a report of the 0xFF00
-// collection (ReadReportIds), a 2 ms sleep; until the workers stop. A report of another
-// collection of the node is dropped and the next read follows without the sleep.
+// The thread procedure: one blocking read of InputReportByteLength bytes on ReadHandle (at most
+// the buffer: a longer declared length is logged once per handle and its reports are cut to the
+// buffer), HandleInputReport on a report of the 0xFF00 collection (ReadReportIds), until the
+// workers stop. A pass that read a report reads again at once, whichever collection it came from;
+// a pass that read nothing (no handle, a failed read) is followed by a 2 ms sleep.
 void InputMonitor();
 
 // Starts InputMonitor on its worker thread.

@@ -1,8 +1,14 @@
 #include "device/input_monitor.h"
 
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "device/device_discovery.h"
 #include "device/profile_download.h"
 #include "device_fixture.h"
+#include "platform/log.h"
 #include "recording_handle.h"
 
 namespace korvane {
@@ -142,16 +148,6 @@ TEST_F(InputMonitorTest, AnUnpluggedMouseFailsEveryReadAndTheLoopGoesOn) {
   ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
 }
 
-TEST_F(InputMonitorTest, AReportLongerThanTheBufferIsNeverRead) {
-  auto handle = std::make_shared<RecordingHandle>();
-  DeviceLink.ReadCaps = HidCaps{0xFF00, 1, static_cast<std::uint16_t>(InputReportSize + 1), 0};
-  DeviceLink.ReadHandle = handle;
-  CountPasses();
-  StartInputMonitor();
-  ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
-  EXPECT_EQ(handle->Reads(), 0);
-}
-
 TEST_F(InputMonitorTest, StoppingWakesAReadOnAHandleANewSearchReplaced) {
   StartInputMonitor();
   ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
@@ -165,15 +161,24 @@ TEST_F(InputMonitorTest, StoppingWakesAReadOnAHandleANewSearchReplaced) {
 
 // The monitor on a node whose reports come exactly as the device sent them (hidraw does not pad
 // a short report), with the 0xFF00 collection's report ID 6 and a pointer collection's ID 1.
+// Counts the monitor's pauses: a pass that read a report must read again at once.
 class MonitorReadsTest : public DeviceTest {
  protected:
-  void Monitor(std::vector<std::vector<std::uint8_t>> reports) {
+  void TearDown() override {
+    DeviceTest::TearDown();
+    SetLogSink({});
+  }
+  void Monitor(std::vector<std::vector<std::uint8_t>> reports, std::uint16_t declaredLength = 8) {
     handle_ = std::make_shared<ScriptedReadHandle>(std::move(reports));
     HidReportIds ours;
     ours.Add(ConfirmationReportId);
-    DeviceLink.ReadCaps = HidCaps{0xFF00, 1, 8, 0};
+    DeviceLink.ReadCaps = HidCaps{0xFF00, 1, declaredLength, 0};
     DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(ours);
     DeviceLink.ReadHandle = handle_;
+    SetLogSink([this](std::string_view line) {
+      std::lock_guard lock(logMutex_);
+      log_.emplace_back(line);
+    });
     SetWorkerPauseHook([this](std::chrono::milliseconds) {
       ++passes_;
       return true;
@@ -181,8 +186,14 @@ class MonitorReadsTest : public DeviceTest {
     StartInputMonitor();
     ASSERT_TRUE(Eventually([this] { return handle_->Drained(); }));
   }
+  std::vector<std::string> Log() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
   std::shared_ptr<ScriptedReadHandle> handle_;
   std::atomic<int> passes_{0};
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
 };
 
 struct ReadsCase {
@@ -195,7 +206,6 @@ struct ReadsCase {
   std::uint8_t expectCode;
   std::int32_t expectStop;
   std::int32_t expectDriverRunning;
-  int expectPauses;
 };
 
 void PrintTo(const ReadsCase& c, std::ostream* os) { *os << c.name; }
@@ -211,21 +221,43 @@ TEST_P(MonitorReadsCaseTest, OnlyTheBytesReadOfOurCollectionCount) {
   EXPECT_EQ(PendingHostCode, c.expectCode);
   EXPECT_EQ(MacroStopRequest, c.expectStop);
   EXPECT_EQ(DriverRunning, c.expectDriverRunning);
-  EXPECT_EQ(passes_, c.expectPauses);
+  EXPECT_EQ(passes_, 0) << "the monitor paused after a report";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, MonitorReadsCaseTest,
     testing::Values(
         // A report shorter than the one before it is not read with the earlier one's code.
-        ReadsCase{"AShortReportIsNoRepeatedPress", 1, 0, {{6, 0xF1}, {6}}, 1, 0xF1, 0, 1, 2},
-        ReadsCase{"AShortReportConfirms", 0, 0, {{6, 0xF1}, {6}}, 0, 0, 0, 1, 2},
+        ReadsCase{"AShortReportIsNoRepeatedPress", 1, 0, {{6, 0xF1}, {6}}, 1, 0xF1, 0, 1},
+        ReadsCase{"AShortReportConfirms", 0, 0, {{6, 0xF1}, {6}}, 0, 0, 0, 1},
         // Pointer reports (ID 1) neither stop a hold-mode macro nor cost a pause.
-        ReadsCase{"PointerReportsStopNoMacro", 1, 1, {{6, 0xF2}, {1, 0, 3, 0}, {1, 0, 0, 5}, {1, 1, 0, 0}}, 1, 0xF2, 0, 1, 1},
-        ReadsCase{"PointerReportsLeaveThePressAlone", 1, 0, {{1, 0xF1, 0, 0}, {1, 0xF3}, {6, 0xF2}}, 1, 0xF2, 0, 1, 1},
-        ReadsCase{"APointerReportDoesNotConfirm", 0, 0, {{1, 0, 0, 0}}, 0, 0, 0, 0, 0},
-        ReadsCase{"OurReleaseStillStopsInModeOne", 1, 1, {{1, 0, 2, 0}, {6, 0}}, 0, 0, 1, 1, 1}),
+        ReadsCase{"PointerReportsStopNoMacro", 1, 1, {{6, 0xF2}, {1, 0, 3, 0}, {1, 0, 0, 5}, {1, 1, 0, 0}}, 1, 0xF2, 0, 1},
+        ReadsCase{"PointerReportsLeaveThePressAlone", 1, 0, {{1, 0xF1, 0, 0}, {1, 0xF3}, {6, 0xF2}}, 1, 0xF2, 0, 1},
+        ReadsCase{"APointerReportDoesNotConfirm", 0, 0, {{1, 0, 0, 0}}, 0, 0, 0, 0},
+        ReadsCase{"OurReleaseStillStopsInModeOne", 1, 1, {{1, 0, 2, 0}, {6, 0}}, 0, 0, 1, 1},
+        // A press close behind the one before it is read at once.
+        ReadsCase{"PressesBackToBack", 1, 0, {{6, 0xF2}, {6, 0}, {6, 0xF1}}, 1, 0xF2, 1, 1}),
     [](const testing::TestParamInfo<ReadsCase>& info) { return info.param.name; });
+
+// A collection that declares longer reports than the buffer: its reports are read cut to the
+// buffer (bytes 0 and 1 are all that count), said once in the log, and the monitor blocks in its
+// read instead of passing 500 times a second.
+TEST_F(MonitorReadsTest, ALongerDeclaredReportIsReadCutToTheBuffer) {
+  std::vector<std::uint8_t> longPress(InputReportSize + 40, 0);
+  longPress[0] = 6;
+  longPress[1] = 0xF2;
+  std::vector<std::uint8_t> longStop(InputReportSize + 40, 0);
+  longStop[0] = 6;
+  longStop[1] = 0xF1;
+  Monitor({longPress, longStop}, static_cast<std::uint16_t>(InputReportSize + 40));
+  EXPECT_EQ(HostFunctionPending, 1);
+  EXPECT_EQ(PendingHostCode, 0xF2);
+  EXPECT_EQ(MacroStopRequest, 1);
+  EXPECT_EQ(passes_, 0);
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("declared 300 bytes long"), std::string::npos) << log[0];
+}
 
 }  // namespace
 }  // namespace korvane
