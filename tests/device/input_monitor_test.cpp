@@ -254,9 +254,11 @@ TEST_F(MonitorReadsTest, ALongerDeclaredReportIsReadCutToTheBuffer) {
   EXPECT_EQ(PendingHostCode, 0xF2);
   EXPECT_EQ(MacroStopRequest, 1);
   EXPECT_EQ(passes_, 0);
-  const std::vector<std::string> log = Log();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("declared 300 bytes long"), std::string::npos) << log[0];
+  // Once, though two reports were cut (the thread's priority may have its own line).
+  int told = 0;
+  for (const std::string& line : Log())
+    if (line.find("input reports, declared 300 bytes long") != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
