@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: in a normal build and under AddressSanitizer with
 # UndefinedBehaviorSanitizer; runs each fuzz target (fuzz/) a few seconds; the device tests that
-# need a kernel with uhid also run in a small VM (tests/vm); then builds the threaded tests (label
+# need a kernel with uhid also run in a small VM (tests/vm); the soak runs a minute under the
+# sanitizers; then builds the threaded tests (label
 # "threaded") and the window tests (label "window") under ThreadSanitizer and runs them. Fails
 # when any test fails, a sanitizer reports or a fuzz target finds something.
 set -euo pipefail
@@ -48,6 +49,9 @@ ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -LE x11
 # server ("Tracer caught signal 11", after all of their tests passed): such a test gets a second
 # run. A leak, a sanitizer report or a failing assertion that comes back fails both.
 ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -L x11 --repeat until-pass:2
+echo "== soak: a minute of presses at 1000 Hz, host functions and macros while the window works (ASan+UBSan)"
+# Fails on a press lost, a file changed that no action writes, or a sanitizer report.
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 build/asan/bin/soak_bench 60
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== tsan build (threaded tests and the window tests)"
