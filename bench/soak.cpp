@@ -94,11 +94,10 @@ long ResidentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Every file under folder (through the skin's link) with its contents.
+// Every file under folder with its contents.
 std::map<std::string, std::string> FolderState(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(
-           folder, std::filesystem::directory_options::follow_directory_symlink)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream file(entry.path(), std::ios::binary);
     std::ostringstream contents;
@@ -138,7 +137,9 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   const std::filesystem::path folder = ScratchFolder();
   std::error_code error;
-  std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, folder / "skins", error);
+  // A copy of the skin, not a link: a build that refreshes its skin folder meanwhile must not
+  // count as a change the program made.
+  std::filesystem::copy(KORVANE_SKIN_DIR, folder / "skins", std::filesystem::copy_options::recursive, error);
   std::filesystem::copy_file(SHIPPED_CONFIG, folder / "config.ini", error);
   std::filesystem::copy_file(DEFAULT_MACROS, folder / "Macro.dat", error);
   SetAppDirectory(folder);
@@ -268,7 +269,6 @@ int main(int argc, char** argv) {
     }
   std::printf("files changed besides config.ini and Macro.dat: %d\n", changed);
   for (const auto& [text, count] : Lines) std::printf("logged %ld times: %s\n", count, text.c_str());
-  std::filesystem::remove(folder / "skins", error);
   std::filesystem::remove_all(folder, error);
   return ok && changed == 0 ? 0 : 1;
 }
