@@ -85,6 +85,9 @@ class DconfPointerSpeedTest : public testing::Test {
     }
   }
   static void TearDownTestSuite() {
+    // dconf's worker ends its process with SIGTERM when its session bus closes, as the private bus
+    // is about to: after the last test that is no failure of ours.
+    signal(SIGTERM, SIG_IGN);
     if (service_ > 0) {
       kill(service_, SIGTERM);
       waitpid(service_, nullptr, 0);
