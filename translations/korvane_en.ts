@@ -8,6 +8,26 @@
         <translation>The chosen file holds no profile ([Config7]); nothing was changed.</translation>
     </message>
     <message>
+        <source>无法保存宏到 %1。</source>
+        <translation>Could not save the macros to %1.</translation>
+    </message>
+    <message>
+        <source>找不到宏文件 %1，已用默认宏新建。</source>
+        <translation>The macro file %1 was missing; it was made from the default macros.</translation>
+    </message>
+    <message>
+        <source>找不到宏文件 %1，也无法用默认宏新建：新建宏之前没有宏。</source>
+        <translation>The macro file %1 is missing and could not be made from the default macros: there are no macros until you make one.</translation>
+    </message>
+    <message>
+        <source>宏文件已损坏，已另存为 %1；能读出的宏已载入。</source>
+        <translation>The macro file was damaged; it was kept as %1. The macros that could be read were loaded.</translation>
+    </message>
+    <message>
+        <source>宏文件 %1 已损坏，无法另存副本；能读出的宏已载入。</source>
+        <translation>The macro file %1 is damaged and no copy of it could be kept; the macros that could be read were loaded.</translation>
+    </message>
+    <message>
         <source>无法保存配置到 %1。</source>
         <translation>Could not save the profile to %1.</translation>
     </message>

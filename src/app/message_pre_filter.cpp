@@ -1,5 +1,6 @@
 #include "app/message_pre_filter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -56,6 +57,11 @@ bool TakeKeyboard(CQOV_GMouseDlg& window) {
   return false;
 }
 
+// Ctrl+A, which the event list takes as the character code 1.
+bool IsSelectAll(const QKeyEvent& event) {
+  return event.key() == Qt::Key_A && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 KeyMessage KindOf(const QKeyEvent& event) {
   const bool alt = (event.modifiers() & Qt::AltModifier) || event.key() == Qt::Key_Alt;
   if (event.type() == QEvent::KeyPress) return alt ? SysKeyDownMessage : KeyDownMessage;
@@ -75,8 +81,17 @@ MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window)
 }
 
 bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (!widget_) return false;
+  // Hidden or minimised, the window loses its keyboard grab to the desktop: the recording ends
+  // with what it has rather than go on without the keys.
+  if (watched == widget_ && Recording &&
+      (event->type() == QEvent::Hide || (event->type() == QEvent::WindowStateChange && widget_->isMinimized()))) {
+    FlushRelease();
+    EndRecording();
+    return false;
+  }
   // At the window: once per event, before any of its widgets sees it.
-  if (!widget_ || watched != widget_->windowHandle()) return false;
+  if (watched != widget_->windowHandle()) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return FilterKey(static_cast<const QKeyEvent&>(*event));
@@ -98,6 +113,11 @@ bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
   const KeyMessage kind = KindOf(event);
   if (Recording) return RecordKey(event, kind);
   if (event.key() == Qt::Key_F10) return true;
+  // Ctrl+A on the event list opens its delay editor: only on a delay line, and for the macro
+  // shown, whether or not a right-click came first.
+  if (kind == KeyDownMessage && IsSelectAll(event) && window_ &&
+      QApplication::focusWidget() == window_->EventList())
+    return !KeyboardEditStep();
   // The function lists leave the focus with the window, whose Escape closes them.
   if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
   return kind == KeyDownMessage &&

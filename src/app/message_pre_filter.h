@@ -9,7 +9,11 @@
 //                        alone (detectable auto-repeat) is the recorder's duplicate. The wait
 //                        changes no delay: the key's own timestamp is recorded
 //   otherwise            Escape and Enter presses without Alt are dropped (but Escape still
-//                        closes open function lists), and F10 always
+//                        closes open function lists), and F10 always; Ctrl+A on the event list
+//                        opens its delay editor on a delay line (KeyboardEditStep) and is dropped
+//                        on any other line
+//   the window hidden or minimised during a recording: the recording ends (EndRecording), as
+//                        the desktop has ended the window's keyboard grab
 //   right-button release on the macro page, not recording: the right-click step of the event
 //                        list (an open delay edit is ended first, keeping its text), and the
 //                        event menu's command after it

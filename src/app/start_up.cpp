@@ -80,6 +80,8 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         Qt::QueuedConnection);
   };
   hooks.showMessageBox = message;
+  // The macro file's messages name files: translated before the names go in.
+  MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };
   // Unless the services say otherwise, the window's own icon.
   hooks.removeTrayIcon = services.removeTrayIcon ? services.removeTrayIcon : [target] {
     if (target) target->Tray().Remove();
@@ -105,6 +107,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void UnbindHooks() {
   BindWindowHooks({});
+  MacroTextTranslation = {};
   RepaintTarget = nullptr;
 }
 
@@ -139,7 +142,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setFixedSize(MaskWidth, MaskHeight);
   window.setMask(WindowRegion);
 
-  LoadMacroFile(MacroFilePath);
+  LoadUserMacroFile();
 
   PopUp.FunctionMenuOpen = false;
 

@@ -1,7 +1,9 @@
 #include "executor/function_executor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "device/device_state.h"
 #include "device/feature_reports.h"
@@ -77,6 +79,23 @@ class PauseSchedule {
   std::chrono::steady_clock::time_point awakeSince_;
 };
 
+// The keys and buttons a playing macro pressed and has not released, oldest first: what a stop
+// gives back. The buttons 242..255 all play as the middle one, so they count as one.
+class HeldByMacro {
+ public:
+  void Note(std::uint8_t code, std::uint8_t action) {
+    const std::uint8_t c = code >= MouseMiddleCode ? MouseMiddleCode : code;
+    const auto at = std::find(held_.begin(), held_.end(), c);
+    if (action == KeyDownAction && at == held_.end()) held_.push_back(c);
+    if (action == KeyUpAction && at != held_.end()) held_.erase(at);
+  }
+  // Newest first, as a hand lets go of a chord.
+  void ReleaseAll();
+
+ private:
+  std::vector<std::uint8_t> held_;
+};
+
 void PlayEvent(std::uint8_t code, std::uint8_t action) {
   bool press = action == KeyDownAction;
   if (!press && action != KeyUpAction) return;
@@ -89,6 +108,11 @@ void PlayEvent(std::uint8_t code, std::uint8_t action) {
   std::uint32_t flags = IsExtended(code) ? KeyEventExtendedKey : 0;
   if (!press) flags |= KeyEventKeyUp;
   Key(code, MacroScanCode(code), flags);
+}
+
+void HeldByMacro::ReleaseAll() {
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) PlayEvent(*it, KeyUpAction);
+  held_.clear();
 }
 
 void SendCurrentDpiLed(std::uint8_t led) {
@@ -191,13 +215,19 @@ void PlayMacro(int i) {
   if (CurrentProfile.MacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
 
   PauseSchedule pauses;
+  // A stopped macro lets go of what it holds, or the desktop would repeat it; a macro that ends
+  // by itself leaves its keys as its events left them.
+  HeldByMacro held;
   for (int r = 0; r < repetitions; ++r) {
     for (int k = 0; k < events; ++k) {
-      PlayEvent(macro.EventCode(k), macro.EventAction(k));
+      const std::uint8_t code = macro.EventCode(k), action = macro.EventAction(k);
+      PlayEvent(code, action);
+      held.Note(code, action);
       if (!pauses.Wait(macro.Delay(k))) return;
-      if (MacroStopRequest == 1) return;
+      if (MacroStopRequest == 1) return held.ReleaseAll();
     }
-    if (MacroStopRequest == 1 || WorkersStopping()) return;
+    if (MacroStopRequest == 1) return held.ReleaseAll();
+    if (WorkersStopping()) return;
   }
 }
 

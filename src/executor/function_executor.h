@@ -59,8 +59,9 @@ void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
 // MacroStopRequest is looked at; it is looked at again after each repetition, which is all a
 // macro without events does. Repetitions: 100000 while MacroMode is set (the macro's own setting
 // is ignored), else 1 for repeatMode 0, else repeatCount (0: not played). eventCount is read once
-// at the start, the events as they are reached. A stop leaves pressed whatever was pressed and
-// not yet released.
+// at the start, the events as they are reached. A stop releases, newest first, the keys and
+// buttons the macro pressed and has not released (the user's own keys are left alone); a macro
+// that plays to its end leaves them as its events do.
 //
 // Each wait lasts until its event is due, the times above counted from the first event: a wake-up
 // 3 ms late shortens the next wait by 3 ms, and one later than the next delay skips that wait. A

@@ -5,6 +5,7 @@
 
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
+#include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
@@ -23,6 +24,7 @@ void CopyEvent(MacroRecord& macro, int to, int from) {
 
 void InsertAt(const InsertCommand& command) {
   MacroPageControls* c = MacroPage.Controls;
+  const int before = MacroTable[MenuMacro].EventCount();
   if (command.after && c && c->EventList.Count() > 0) {
     InsertMouseEvent(MenuMacro, MenuEvent + 1, command.code, command.action);
   } else if (command.after) {
@@ -32,6 +34,8 @@ void InsertAt(const InsertCommand& command) {
     InsertMouseEvent(MenuMacro, MenuEvent, command.code, command.action);
   }
   ShowMacroEvents(MenuMacro);
+  // A full macro refused the event.
+  if (MacroTable[MenuMacro].EventCount() != before) MacroTableChanged();
 }
 
 }  // namespace
@@ -88,6 +92,7 @@ void DeleteEvent() {
   for (int k = std::max(MenuEvent, 0); k < m; ++k) CopyEvent(macro, k, k + 1);
   EventListLine = EventListLine > 2 ? EventListLine - 2 : 0;
   ShowMacroEvents(MenuMacro);
+  MacroTableChanged();
 }
 
 void ModifyDelay() {
@@ -110,8 +115,29 @@ void ApplyEditedDelay() {
   if (!c || !IsMacroSlot(MenuMacro)) return;
   const std::string t =
       EventListLine >= 0 && EventListLine < c->EventList.Count() ? c->EventList.Line(EventListLine) : std::string();
-  if (MenuEvent >= 0 && MenuEvent < MacroEventSlots) MacroTable[MenuMacro].SetDelay(MenuEvent, EditedDelayValue(t));
+  bool changed = false;
+  if (MenuEvent >= 0 && MenuEvent < MacroEventSlots) {
+    MacroRecord& macro = MacroTable[MenuMacro];
+    const std::uint16_t delay = EditedDelayValue(t);
+    changed = macro.Delay(MenuEvent) != delay;
+    macro.SetDelay(MenuEvent, delay);
+  }
   ShowMacroEvents(MenuMacro);
+  // A discarded edit, and the second end of a kept one, store the same delay again: no write.
+  if (changed) MacroTableChanged();
+}
+
+bool KeyboardEditStep() {
+  MacroPageControls* c = MacroPage.Controls;
+  if (!c || Recording) return false;
+  const int line = c->EventList.Selection();
+  if (line < 0 || line % 2 == 0) return false;
+  EventListLine = line;
+  MenuLineCount = c->EventList.Count();
+  MenuListLine = line;
+  MenuMacro = std::min(c->MacroList.Selection(), LastMenuMacro);
+  MenuEvent = line / 2;
+  return IsMacroSlot(MenuMacro);
 }
 
 }  // namespace korvane

@@ -16,7 +16,8 @@
 //
 // The chosen command arrives after the step, with these values. Every command does nothing while
 // a recording runs and nothing while MenuMacro is -1 (no macro selected: no slot to change).
-// Nothing here is saved: the edits reach Macro.dat with the next save. Window thread only.
+// Every change of a macro writes Macro.dat at once (an insert, a delete, an edit that stores a
+// new delay). Window thread only.
 #pragma once
 
 #include <array>
@@ -86,9 +87,15 @@ void DeleteEvent();
 // Command 32780: on a delay line (odd EventListLine) the event list's editor opens on it.
 void ModifyDelay();
 
+// Ctrl+A on the event list, which opens its editor on the selected line without the menu: on a
+// delay line the step notes that line and the selected macro as a right-click would, and answers
+// true (the editor may open); anywhere else (an event line, no selection, no macro, a recording)
+// false, and the key is to do nothing.
+bool KeyboardEditStep();
+
 // After every end of an edit: line EventListLine's text, up to a first "ms", read as a decimal
 // number (0 when none), becomes the delay of MenuEvent of MenuMacro, modulo 65536; the list is
-// refilled.
+// refilled, and Macro.dat written when the delay changed.
 void ApplyEditedDelay();
 
 // The delay a line's text gives: "12ms34" 12, "abc" 0, 70000 4464.

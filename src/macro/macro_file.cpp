@@ -1,6 +1,7 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "platform/translatable_text.h"
 
@@ -48,6 +50,31 @@ std::uint8_t ReadGroup(std::string_view units, int g) {
 }
 
 std::string MacroKey(int i) { return std::to_string(i); }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A message that names a file, in the user's language.
+void TellUser(const char* text, const std::filesystem::path& file) {
+  std::string message = MacroTextTranslation ? MacroTextTranslation(text) : std::string(text);
+  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
+  ShowMessageBox(message);
+}
+
+// <file>.damaged-YYYYMMDD-HHMMSS beside it, with -2, -3, ... when that name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.filename().string() + ".damaged-" + stamp;
+  std::filesystem::path aside = file.parent_path() / base;
+  std::error_code ec;
+  for (int k = 2; std::filesystem::exists(aside, ec); ++k) aside = file.parent_path() / (base + "-" + std::to_string(k));
+  return aside;
+}
 
 }  // namespace
 
@@ -91,7 +118,60 @@ bool SaveMacroFile(const std::filesystem::path& path) {
   return WritePrivateProfileStrings(Section, keys, path);
 }
 
-bool MacroTableChanged() { return SaveMacroFile(MacroFilePath); }
+bool MacroTableChanged() {
+  if (SaveMacroFile(MacroFilePath)) return true;
+  TellUser(MacroNotSavedMessage, MacroFilePath);
+  return false;
+}
+
+bool IsDamagedMacroFile(const std::filesystem::path& path) {
+  std::string text;
+  // Room for more than a valid value holds, so that a longer one shows.
+  GetPrivateProfileString(Section, CountKey, "", text, 16, path);
+  if (!AllDigits(text)) return true;
+  const int count = std::min(WToI(text), MacroSlotCount);
+  for (int i = 0; i < count; ++i) {
+    GetPrivateProfileString(Section, MacroKey(i), "", text, MacroLineLength + 2, path);
+    if (text.size() != static_cast<std::size_t>(MacroLineLength) || !AllDigits(text)) return true;
+  }
+  return false;
+}
+
+void LoadUserMacroFile() {
+  std::error_code ec;
+  if (!std::filesystem::exists(MacroFilePath, ec)) {
+    const std::filesystem::path defaults = SkinDirectory / "defMacro.dat";
+    // copy_file refuses an existing target: a file that appeared meanwhile is left alone.
+    std::filesystem::copy_file(defaults, MacroFilePath, std::filesystem::copy_options::none, ec);
+    if (ec && ec != std::errc::file_exists) {
+      LogFailure(Fault::System, "cannot make the macro file from " + defaults.string() + ":", MacroFilePath.string(),
+                 ec.value());
+      MacroCount = 0;
+      CurrentMacro = 0;
+      TellUser(NoMacroFileMessage, MacroFilePath);
+      return;
+    }
+    if (!ec) {
+      LogInfo("macro file " + MacroFilePath.string() + " made from " + defaults.string());
+      TellUser(MacroFileMadeMessage, MacroFilePath);
+    }
+  }
+  const bool damaged = IsDamagedMacroFile(MacroFilePath);
+  LoadMacroFile(MacroFilePath);
+  if (!damaged) return;
+
+  const std::filesystem::path aside = AsideName(MacroFilePath);
+  std::filesystem::rename(MacroFilePath, aside, ec);
+  if (ec) {
+    LogFailure(Fault::System, "cannot keep the damaged macro file aside as", aside.string(), ec.value());
+    TellUser(DamagedMacroFileNotKeptMessage, MacroFilePath);
+    return;
+  }
+  LogFailure(Fault::Ours, "damaged macro file kept as", aside.string());
+  // What was read becomes Macro.dat, so that the next start finds the same macros whole.
+  SaveMacroFile(MacroFilePath);
+  TellUser(DamagedMacroFileMessage, aside);
+}
 
 void RestoreDefaultMacros() {
   LoadMacroFile(SkinDirectory / "defMacro.dat");
@@ -99,7 +179,7 @@ void RestoreDefaultMacros() {
     RefreshMacroList();
     RequestRepaint();
   }
-  SaveMacroFile(MacroFilePath);
+  MacroTableChanged();
 }
 
 }  // namespace korvane

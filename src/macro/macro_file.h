@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/translatable_text.h"
+
 namespace korvane {
 
 constexpr int MacroLineLength = 3192;
@@ -46,9 +48,33 @@ void LoadMacroFile(const std::filesystem::path& path);
 bool SaveMacroFile(const std::filesystem::path& path);
 
 // Writes Macro.dat after every change the user makes to the macro table (a macro created,
-// deleted, recorded, edited, its repeat setting), so that closing the program never loses one.
-// Returns false when the file could not be written (logged by SaveMacroFile).
+// deleted, recorded, an event inserted or deleted, a delay edited, its repeat setting), so that
+// closing the program never loses one. A file that could not be written is logged (by
+// SaveMacroFile) and the user is told (MacroNotSavedMessage); then it returns false.
 bool MacroTableChanged();
+
+// Start-up's load of Macro.dat (MacroFilePath), which looks after the user's file first:
+//   missing   made from the skin's defMacro.dat, as an installation makes its first one, and the
+//             user told (MacroFileMadeMessage); when that fails too, the user is told that there
+//             are no macros until one is made (NoMacroFileMessage) and the table is empty
+//   damaged   (no "macroNum" of digits, or a macro line of it that is not 3192 digits: a file cut
+//             short, overwritten or edited by hand) what can be read is loaded, the file is kept
+//             aside as Macro.dat.damaged-YYYYMMDD-HHMMSS (-2, -3, ... when taken), Macro.dat is
+//             written anew from the table, and the user told (DamagedMacroFileMessage, or
+//             DamagedMacroFileNotKeptMessage when it could not be moved aside)
+void LoadUserMacroFile();
+
+// Whether a macro file is damaged in the sense above.
+bool IsDamagedMacroFile(const std::filesystem::path& path);
+
+inline constexpr char MacroNotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存宏到 %1。");
+inline constexpr char MacroFileMadeMessage[] = KORVANE_TEXT("korvane", "找不到宏文件 %1，已用默认宏新建。");
+inline constexpr char NoMacroFileMessage[] =
+    KORVANE_TEXT("korvane", "找不到宏文件 %1，也无法用默认宏新建：新建宏之前没有宏。");
+inline constexpr char DamagedMacroFileMessage[] =
+    KORVANE_TEXT("korvane", "宏文件已损坏，已另存为 %1；能读出的宏已载入。");
+inline constexpr char DamagedMacroFileNotKeptMessage[] =
+    KORVANE_TEXT("korvane", "宏文件 %1 已损坏，无法另存副本；能读出的宏已载入。");
 
 // Appends the three-digit group of one byte.
 void AppendThreeDigits(std::string& text, std::uint8_t value);

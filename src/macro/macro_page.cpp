@@ -47,6 +47,9 @@ void AddMacro() {
     MacroTable[i].SetName(name);
     MacroTable[i].SetEventCount(0);
     c->EventList.Clear();
+    // The counts under the list are the new macro's: none (the click on the item repaints).
+    DownLineCount = 0;
+    UpLineCount = 0;
     c->MacroList.Append(Utf8FromUtf16(name));
     MacroCount = static_cast<std::int16_t>(count + 1);
     MacroTableChanged();

@@ -17,6 +17,7 @@ std::uint32_t LastKeyCode = 0;
 std::uint32_t LastEventTime = 0;
 bool KeyboardHook = false;
 KeyboardCaptureBinding KeyboardCapture;
+std::function<std::string(const char* text)> MacroTextTranslation;
 std::int32_t MenuLineCount = 0;
 std::int32_t MenuListLine = -1;
 std::int32_t MenuMacro = -1;
@@ -40,6 +41,7 @@ void ResetMacroState() {
   LastEventTime = 0;
   KeyboardHook = false;
   KeyboardCapture = {};
+  MacroTextTranslation = {};
   MenuLineCount = 0;
   MenuListLine = -1;
   MenuMacro = -1;

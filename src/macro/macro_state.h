@@ -17,6 +17,7 @@
 //   LastEventTime     uint32                    W (the recorder)      W                0
 //   KeyboardHook      bool                      W (the recorder)      W                false
 //   KeyboardCapture   KeyboardCaptureBinding    W (the window binds)  W                unbound
+//   MacroTextTranslation function                W (the window binds)  W (messages)     unbound
 //   MenuLineCount     int32                     W (right-click step)  W (event edits)  0
 //   MenuListLine      int32                     W (right-click step)  W                -1
 //   MenuMacro         int32                     W (right-click step)  W (event edits)  -1
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "macro/macro_record.h"
 
@@ -81,6 +83,10 @@ struct KeyboardCaptureBinding {
 };
 extern bool KeyboardHook;
 extern KeyboardCaptureBinding KeyboardCapture;
+
+// The user's language for the macro file's messages, which name files and so are translated
+// before the names go in: bound by the window, unbound (the text as written) in tests.
+extern std::function<std::string(const char* text)> MacroTextTranslation;
 
 // What the last right-click on the macro page saw, for the event-list commands that follow it:
 // the lines of EventList, its selected line after the menu closed (-1 for none), the selected

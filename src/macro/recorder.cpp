@@ -5,6 +5,7 @@
 
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
+#include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_record.h"
 #include "macro/macro_table.h"
@@ -59,15 +60,20 @@ void ToggleRecording() {
   c->EventList.Focus();
   if (c->MacroList.Count() == 0) return;
   const int s = std::clamp(c->MacroList.Selection(), 0, MacroSlotCount - 1);
-  Recording = !Recording;
-  if (Recording) {
-    StartRecording(*c, s);
-  } else {
-    if (IsMacroSlot(RecordingMacro))
-      MacroTable[RecordingMacro].SetEventCount(static_cast<std::uint8_t>(RecordedEventCount));
-    RemoveKeyboardHook();
-  }
+  if (Recording) return EndRecording();
+  Recording = true;
+  StartRecording(*c, s);
   // Item 4 reads "停止" while recording, "录制" otherwise.
+  RequestRepaint();
+}
+
+void EndRecording() {
+  if (!Recording) return;
+  Recording = false;
+  if (IsMacroSlot(RecordingMacro))
+    MacroTable[RecordingMacro].SetEventCount(static_cast<std::uint8_t>(RecordedEventCount));
+  RemoveKeyboardHook();
+  MacroTableChanged();
   RequestRepaint();
 }
 

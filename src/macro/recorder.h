@@ -11,8 +11,7 @@
 // not recorded (as for a key held before the recording started).
 //
 // The slot's eventCount stays 0 until the stop, so the executor plays nothing of a macro being
-// recorded. Nothing is saved here: the recorded events reach Macro.dat with the next save.
-// Window thread only.
+// recorded. The stop writes Macro.dat at once. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +40,12 @@ constexpr bool IsKeyDown(KeyMessage kind) { return kind == KeyDownMessage || kin
 // without a selection): its slot is cleared and gets the list's name, it plays once, and the event
 // list and the repeat count ("1", disabled) are cleared for it. The focus goes to the event list.
 void ToggleRecording();
+
+// The stop of a recording (nothing when none runs): eventCount stored, the keys given back,
+// Macro.dat written, the page repainted. Also when the window goes away during a recording
+// (hidden, minimised, closed): the desktop ends the window's keyboard grab then, and keys typed
+// meanwhile would reach other programs, so the recording ends with what it has.
+void EndRecording();
 
 // One key message while recording: kind, key code, and the key event's own time in ms (any
 // clock that counts milliseconds and wraps at 2^32). A message of the same kind and code as the

@@ -22,6 +22,9 @@ constexpr VirtualKey Rows[] = {
     {9, "TAB", 0x0F, false, XK_Tab, KEY_TAB},
     {12, "CLEAR", 0x4C, false, XK_Clear, KEY_KP5},  // the numeric-pad 5 without Num Lock
     {13, "RETURN", 0x1C, false, XK_Return, KEY_ENTER},
+    // The numeric pad's Enter is RETURN too (Windows tells it only by the extended flag, which a
+    // macro does not keep): it records as 13 and plays as the main Enter, the row above.
+    {13, "RETURN", 0x1C, false, XK_KP_Enter, KEY_KPENTER},
     {16, "SHIFT", 0x2A, false, XK_Shift_L, KEY_LEFTSHIFT},
     {17, "CONTROL", 0x1D, false, XK_Control_L, KEY_LEFTCTRL},
     {18, "MENU", 0x38, false, XK_Alt_L, KEY_LEFTALT},
@@ -176,10 +179,17 @@ constexpr VirtualKey Rows[] = {
     {242, "Middle_Key", 0x00, false, 0, BTN_MIDDLE},
 };
 
+// A code's first row is the one it plays; a later row of the same code only names another key
+// that records as it.
 constexpr std::array<VirtualKey, 256> Table = [] {
   std::array<VirtualKey, 256> t{};
+  std::array<bool, 256> taken{};
   for (int c = 0; c < 256; ++c) t[c].code = static_cast<std::uint8_t>(c);
-  for (const VirtualKey& row : Rows) t[row.code] = row;
+  for (const VirtualKey& row : Rows) {
+    if (taken[row.code]) continue;
+    taken[row.code] = true;
+    t[row.code] = row;
+  }
   return t;
 }();
 

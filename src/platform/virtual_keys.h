@@ -20,8 +20,9 @@
 //   evdev     the Linux key code (<linux/input-event-codes.h>: KEY_*, BTN_LEFT/RIGHT/MIDDLE for the
 //             mouse buttons 240..242) the uinput backend sends; 0 for none
 //
-// The generic modifiers 16..18 press the left-hand key. Codes without a row have the name
-// "不可录制" and nothing else.
+// The generic modifiers 16..18 press the left-hand key. The numeric pad's Enter records as
+// RETURN (13), which plays the main Enter. Codes without a row have the name "不可录制" and
+// nothing else.
 #pragma once
 
 #include <cstdint>

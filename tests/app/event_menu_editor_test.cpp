@@ -1,6 +1,8 @@
 // The event list's context menu and its delay editor in the started program's window (offscreen):
 // right-clicks and keys go through the window as the desktop delivers them, so the message filter
 // sees them first.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/message_pre_filter.h"
 #include "interaction_fixture.h"
 #include "macro/event_editing.h"
+#include "profile/app_paths.h"
 #include "ui/editable_list_box.h"
 
 namespace korvane {
@@ -78,6 +81,18 @@ class EventMenuTest : public InteractionTest {
 
   std::string Line(int i) const { return list_->item(i)->text().toStdString(); }
 
+  // Group g of macro 0's line in Macro.dat as a number; -1 when there is none.
+  static int SavedGroup(int g) {
+    std::ifstream in(MacroFilePath);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("0=", 0) == 0 && line.size() >= 2 + 3 * static_cast<std::size_t>(g + 1))
+        return std::stoi(line.substr(2 + 3 * static_cast<std::size_t>(g), 3));
+    return -1;
+  }
+  // Event k's delay and macro 0's event count as Macro.dat holds them.
+  static int SavedDelay(int k) { return SavedGroup(46 + 4 * k) + 256 * SavedGroup(47 + 4 * k); }
+  static int SavedEventCount() { return SavedGroup(43); }
+
   void OpenDelayEditorOnLine3() {
     RightClick(LinePoint(3), Choose(QStringLiteral("修改延迟")));
     ASSERT_TRUE(Eventually([this] { return list_->Editor() != nullptr; }));
@@ -125,6 +140,9 @@ TEST_F(EventMenuTest, AddBeforeOnEventLine4ThroughTheMenu) {
   EXPECT_EQ(MacroTable[0].EventCode(2), MouseLeftCode);
   EXPECT_EQ(Line(4), "[↓]Left_Key");
   EXPECT_EQ(list_->currentRow(), 6);
+  // On disk at once.
+  EXPECT_EQ(SavedEventCount(), 6);
+  EXPECT_EQ(SavedGroup(44 + 4 * 2), MouseLeftCode);
 }
 
 TEST_F(EventMenuTest, NoMenuBelowTheLastLineWhileRecordingOrOnTheMainPage) {
@@ -150,15 +168,20 @@ struct EditEnd {
   std::function<void(EventMenuTest&)> end;
   std::string line3;
   std::uint16_t delay;
+  bool written;  // Macro.dat written with the new delay
 };
 
 class DelayEditTest : public EventMenuTest, public testing::WithParamInterface<EditEnd> {
  public:
   QWindow* TheWindow() const { return Window(); }
   QWidget* NameEdit() const { return window_->MacroNameEdit(); }
+
+ protected:
+  std::filesystem::file_time_type before_;
 };
 
 TEST_P(DelayEditTest, EndsAndStoresTheLinesNumber) {
+  before_ = std::filesystem::last_write_time(MacroFilePath);
   OpenDelayEditorOnLine3();
   GetParam().end(*this);
   ASSERT_TRUE(Eventually([this] { return list_->Editor() == nullptr && finished_ > 0; }));
@@ -166,6 +189,8 @@ TEST_P(DelayEditTest, EndsAndStoresTheLinesNumber) {
   EXPECT_EQ(MacroTable[0].Delay(1), GetParam().delay);
   EXPECT_EQ(list_->currentRow(), 3);
   EXPECT_EQ(MacroTable[0].EventCount(), 5);
+  if (GetParam().written) EXPECT_EQ(SavedDelay(1), GetParam().delay);
+  else EXPECT_EQ(std::filesystem::last_write_time(MacroFilePath), before_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The press of Enter is the filter's; its release ends the edit.
         EditEnd{"Enter",
                 [](EventMenuTest& t) { QTest::keyClick(static_cast<DelayEditTest&>(t).TheWindow(), Qt::Key_Return); },
-                "    250ms", 250},
+                "    250ms", 250, true},
         EditEnd{"Escape",
                 [](EventMenuTest& t) { QTest::keyClick(static_cast<DelayEditTest&>(t).TheWindow(), Qt::Key_Escape); },
-                "    110ms", 110},
+                "    110ms", 110, false},
         EditEnd{"FocusLoss", [](EventMenuTest& t) { static_cast<DelayEditTest&>(t).NameEdit()->setFocus(); },
-                "    250ms", 250}),
+                "    250ms", 250, true}),
     [](const testing::TestParamInfo<EditEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(EventMenuTest, EnterEndsTheEditTwiceTheSecondTimeKeepingNothing) {
@@ -200,13 +225,25 @@ TEST_F(EventMenuTest, ARightClickWhileEditingEndsTheEditKeepingItsText) {
   EXPECT_EQ(EventListLine, 5);
 }
 
-TEST_F(EventMenuTest, CtrlAOpensTheEditorOnTheSelectedLine) {
+// Before any right-click: the edit is the shown macro's, stored and written; on an event line
+// Ctrl+A opens nothing.
+TEST_F(EventMenuTest, CtrlAOpensTheEditorOnTheSelectedDelayLineAndTheEditIsKept) {
   list_->setFocus();
+  list_->setCurrentRow(4);
+  QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list_->Editor(), nullptr);
   list_->setCurrentRow(5);
   QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
   ASSERT_NE(list_->Editor(), nullptr);
   EXPECT_EQ(list_->EditIndex(), 5);
   EXPECT_EQ(list_->Editor()->text().toStdString(), "    120ms");
+  ASSERT_TRUE(Eventually([this] { return list_->Editor()->hasFocus(); }));
+  QTest::keyClicks(list_->Editor(), QStringLiteral("300"));
+  QTest::keyClick(Window(), Qt::Key_Return);
+  ASSERT_TRUE(Eventually([this] { return list_->Editor() == nullptr; }));
+  EXPECT_EQ(MacroTable[0].Delay(2), 300);
+  EXPECT_EQ(Line(5), "    300ms");
+  EXPECT_EQ(SavedDelay(2), 300);
 }
 
 TEST_F(EventMenuTest, TheFilterDropsEscapeAndEnterPressesAndEveryF10) {

@@ -1,6 +1,8 @@
 // The recorder on a real X server (a private Xvfb started for each test), typed at by xdotool as
 // a user types: the keys come from the server through the window's keyboard grab.
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "macro/macro_file.h"
 #include "macro/recorder.h"
 #include "platform/virtual_keys.h"
+#include "profile/app_paths.h"
 #include "support/x_event_window.h"
 #include "support/xvfb_server.h"
 
@@ -84,6 +87,16 @@ class RecordingX11Test : public InteractionTest {
     for (int i = 0; i < window_->EventList()->count(); ++i)
       lines.push_back(window_->EventList()->item(i)->text().toStdString());
     return lines;
+  }
+
+  // Group g of macro i's line in Macro.dat as a number; -1 when there is none.
+  static int SavedGroup(int i, int g) {
+    std::ifstream in(MacroFilePath);
+    const std::string key = std::to_string(i) + "=";
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(key, 0) == 0 && line.size() >= key.size() + 3 * static_cast<std::size_t>(g + 1))
+        return std::stoi(line.substr(key.size() + 3 * static_cast<std::size_t>(g), 3));
+    return -1;
   }
 
   // Key presses and releases the other window gets within a short wait (none are expected).
@@ -161,9 +174,37 @@ TEST_F(RecordingX11Test, AnUnplugDuringARecordingGivesTheKeyboardBack) {
             (std::vector<XInputEvent>{{KeyPress, e}, {KeyRelease, e}}));
 }
 
-// Recorded, edited through the event menu, then written by the next save: the listing of
-// korvanectl shows the macro as it stands in memory.
-TEST_F(RecordingX11Test, MacroDatWrittenByTheNextSaveListsTheRecordedAndEditedMacro) {
+// The window goes away during a recording (the desktop ends its grab then): the recording ends
+// with what it has, on disk at once, and the other window gets the keys again.
+TEST_F(RecordingX11Test, HidingOrMinimisingTheWindowEndsTheRecordingAndKeepsIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> away;
+  };
+  const Case cases[] = {{"minimised", [this] { window_->showMinimized(); }}, {"hidden", [this] { window_->hide(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToggleRecordItem();
+    ASSERT_TRUE(Recording);
+    XdoTool({"key", "c"});
+    ASSERT_TRUE(Eventually([] { return RecordedEventCount == 2; })) << testing::PrintToString(Recorded());
+    c.away();
+    EXPECT_FALSE(Recording);
+    EXPECT_FALSE(KeyboardHook);
+    EXPECT_EQ(MacroTable[macro_].EventCount(), 2);
+    EXPECT_EQ(SavedGroup(macro_, 43), 2);
+    EXPECT_EQ(SavedGroup(macro_, 44), 'C');
+    XdoTool({"key", "d"});
+    const unsigned int d = other_->Keycode(XK_d);
+    EXPECT_EQ(other_->Events(2, std::chrono::seconds(10)), (std::vector<XInputEvent>{{KeyPress, d}, {KeyRelease, d}}));
+    window_->Restore();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+}
+
+// Recorded and edited through the event menu: each change is in Macro.dat at once, and the listing
+// of korvanectl shows the macro as it stands in memory.
+TEST_F(RecordingX11Test, MacroDatListsTheRecordedAndEditedMacroAtOnce) {
   ToggleRecordItem();
   XdoTool({"key", "k", "sleep", "0.05", "key", "l"});
   ASSERT_TRUE(Eventually([] { return RecordedEventCount == 4; })) << testing::PrintToString(Recorded());
@@ -172,7 +213,6 @@ TEST_F(RecordingX11Test, MacroDatWrittenByTheNextSaveListsTheRecordedAndEditedMa
   MenuMacro = macro_;
   MenuEvent = 1;
   EventMenuCommand(32809);
-  Click(AdvanceLayout[RepeatCountItem]);  // the next save
   QProcess korvanectl;
   korvanectl.start(QStringLiteral(KORVANECTL), {"macros", QString::fromStdString(MacroFilePath.string())});
   ASSERT_TRUE(korvanectl.waitForFinished());
@@ -193,7 +233,6 @@ TEST_F(RecordingX11Test, KorvanectlPlayTypesTheSavedRecordingBackInItsOrder) {
   XdoTool({"keydown", "k", "keydown", "l", "keyup", "k", "keyup", "l"});
   ASSERT_TRUE(Eventually([] { return RecordedEventCount == 4; }));
   ToggleRecordItem();
-  Click(AdvanceLayout[RepeatCountItem]);  // the next save
   QProcess korvanectl;
   korvanectl.start(QStringLiteral(KORVANECTL),
                    {"play", QString::fromStdString(MacroFilePath.string()), QString::number(macro_)});

@@ -138,11 +138,15 @@ TEST_F(StartUpTest, NoMouseShowsTheInsertMessageAndShutsDownWithoutWritingOrSend
   EXPECT_TRUE(mouse_.FeatureReports().empty());
 }
 
-TEST_F(StartUpTest, MissingMacroFileIsToldAndStartUpGoesOn) {
+// A portable folder without Macro.dat: made from the default macros, as an installation makes its
+// first one, and the message names the file.
+TEST_F(StartUpTest, MissingMacroFileIsMadeFromTheDefaultMacrosToldAndStartUpGoesOn) {
   std::filesystem::remove(MacroFilePath);
   InitMainWindow(*window_, services_);
-  EXPECT_EQ(Events(), Concat({{"message 找不到配置文件", "search"}, StartUpDownload}));
-  EXPECT_EQ(MacroCount, 0);
+  EXPECT_EQ(Events(), Concat({{"message 找不到宏文件 " + MacroFilePath.string() + "，已用默认宏新建。", "search"},
+                              StartUpDownload}));
+  EXPECT_EQ(FileText(MacroFilePath), FileText(SkinDirectory / "defMacro.dat"));
+  EXPECT_EQ(MacroCount, 5);
 }
 
 TEST_F(StartUpTest, SkinValueWithTooManyFieldsIsToldAndStartUpGoesOn) {

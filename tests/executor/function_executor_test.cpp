@@ -98,13 +98,42 @@ TEST_F(PlayMacroTest, InNormalModeASecondPressStopsTheMacroWithoutItsOwnFunction
     EXPECT_EQ(calls[k].vk, A) << "call " << k << " is not the macro's";
 }
 
-TEST_F(PlayMacroTest, AStopBetweenPressAndReleaseLeavesTheKeyDown) {
-  SetMacro(0, 0, 1, {{A, KeyDownAction, 200}, {A, KeyUpAction, 0}});
+// Shift, A, the left button and the middle button (as 243) down, A released again: a stop during
+// the last pause (long enough for the stop to come in it) lets go of what the macro still holds,
+// newest first, and of nothing else.
+TEST_F(PlayMacroTest, AStopReleasesWhatTheMacroHoldsNewestFirst) {
+  struct Row {
+    const char* what;
+    std::int32_t macroMode;  // 1: stopped by the button's release, else by a second press
+  };
+  const Row rows[] = {{"second press", 0}, {"release in hold mode", 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    injector_.Clear();
+    SetMacro(0, 0, 1,
+             {{160, KeyDownAction, 0}, {A, KeyDownAction, 0}, {MouseLeftCode, KeyDownAction, 0},
+              {A, KeyUpAction, 0}, {243, KeyDownAction, 0}, {A, KeyDownAction, 0}, {A, KeyUpAction, 2000}});
+    CurrentProfile.ButtonFunction[1] = 41;
+    CurrentProfile.MacroMode = row.macroMode;
+    PressButton(1);
+    ASSERT_TRUE(injector_.WaitForCalls(7, 10s));
+    if (row.macroMode == 0) PressButton(1);
+    else Report(0);
+    ASSERT_TRUE(WaitIdle());
+    const Calls calls = CallsAfterQuiet(injector_);
+    ASSERT_EQ(calls.size(), 10u);
+    EXPECT_EQ(calls[7], MouseCall(MouseMiddleUp));
+    EXPECT_EQ(calls[8], MouseCall(MouseLeftUp));
+    EXPECT_EQ(calls[9], KeyCall(160, 0x2A, KeyEventKeyUp));
+    Report(0);  // the buttons let go before the next row
+    ASSERT_TRUE(WaitIdle());
+  }
+}
+
+TEST_F(PlayMacroTest, AMacroThatEndsByItselfLeavesItsKeysAsItsEventsDo) {
+  SetMacro(0, 0, 1, {{A, KeyDownAction, 0}});
   CurrentProfile.ButtonFunction[1] = 41;
-  PressButton(1);
-  ASSERT_TRUE(injector_.WaitForCalls(1, 10s));
-  PressButton(1);  // stop request during the pause after the press
-  ASSERT_TRUE(WaitIdle());
+  Perform(1);
   EXPECT_EQ(CallsAfterQuiet(injector_), Calls{KeyCall(A, 0x1E, 0)});
 }
 

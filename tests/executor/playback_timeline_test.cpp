@@ -81,8 +81,8 @@ TEST_F(PlaybackTimelineTest, AnEventWithAnotherActionOnlyWaitsItsDelay) {
   EXPECT_EQ(timeline_.Events(), (Lines{"sleep 15", "key 37 75 down ext", "sleep 5", "mouse 16", "sleep 9"}));
 }
 
-// Stopped during the pause after a press: the pause runs out, nothing more is sent, the key
-// stays down.
+// Stopped during the pause after a press: the pause runs out, nothing more of the macro is sent,
+// and the key it holds is released.
 TEST_F(PlaybackTimelineTest, AStopEndsTheMacroAfterThePauseThatIsRunning) {
   MacroRecord& m = MacroTable[0];
   m.SetRepeatMode(1);
@@ -94,7 +94,7 @@ TEST_F(PlaybackTimelineTest, AStopEndsTheMacroAfterThePauseThatIsRunning) {
   stopAtPause_ = 3;
   PlayMacro(0);
   EXPECT_EQ(timeline_.Events(), (Lines{"key 65 30 down", "sleep 40", "key 65 30 up", "sleep 40", "key 65 30 down",
-                                 "sleep 40"}));
+                                 "sleep 40", "key 65 30 up"}));
 }
 
 TEST_F(PlaybackTimelineTest, HoldModeEndsWhenTheWorkersStop) {

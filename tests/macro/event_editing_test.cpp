@@ -171,6 +171,36 @@ INSTANTIATE_TEST_SUITE_P(
                 32811,
                 {{'A', 1, 100}, {'B', 1, 110}, {'C', 1, 120}, {241, 1, 30}, {'D', 1, 130}, {'E', 1, 140}},
                 7},
+        Command{"LeftReleaseBeforeDelayLine1",
+                1,
+                32803,
+                {{240, 2, 30}, {'A', 1, 100}, {'B', 1, 110}, {'C', 1, 120}, {'D', 1, 130}, {'E', 1, 140}},
+                3},
+        Command{"RightPressBeforeEventLine2",
+                2,
+                32804,
+                {{'A', 1, 100}, {241, 1, 30}, {'B', 1, 110}, {'C', 1, 120}, {'D', 1, 130}, {'E', 1, 140}},
+                4},
+        Command{"RightReleaseBeforeTheLastEvent",
+                8,
+                32805,
+                {{'A', 1, 100}, {'B', 1, 110}, {'C', 1, 120}, {'D', 1, 130}, {241, 2, 30}, {'E', 1, 140}},
+                10},
+        Command{"MiddlePressBeforeEventLine6",
+                6,
+                32806,
+                {{'A', 1, 100}, {'B', 1, 110}, {'C', 1, 120}, {242, 1, 30}, {'D', 1, 130}, {'E', 1, 140}},
+                8},
+        Command{"LeftReleaseAfterTheFirstEvent",
+                0,
+                32810,
+                {{'A', 1, 100}, {240, 2, 30}, {'B', 1, 110}, {'C', 1, 120}, {'D', 1, 130}, {'E', 1, 140}},
+                2},
+        Command{"MiddleReleaseAfterDelayLine7",
+                7,
+                32814,
+                {{'A', 1, 100}, {'B', 1, 110}, {'C', 1, 120}, {'D', 1, 130}, {242, 2, 30}, {'E', 1, 140}},
+                9},
         Command{"DeleteOnDelayLine3", 3, DeleteEventCommand,
                 {{'A', 1, 100}, {'C', 1, 120}, {'D', 1, 130}, {'E', 1, 140}}, 1},
         Command{"DeleteTheLastEvent", 8, DeleteEventCommand,
@@ -273,11 +303,37 @@ TEST_F(EventEditingTest, AnEditedDelayLineStoresItsValueAsTwoBytesAndIsShownAgai
   EXPECT_EQ(MacroTable[0].Byte(DelaysOffset + 3), 17);
   EXPECT_EQ(eventList_.lines[3], "    4464ms");
   EXPECT_EQ(eventList_.selection, 3);
-  // Nothing of it is saved by itself; the next save writes it.
-  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
-  ASSERT_TRUE(MacroTableChanged());
+  // On disk at once.
   const std::string line = ReadFile(MacroFilePath);
   EXPECT_NE(line.find("066001112017"), std::string::npos);
+}
+
+// Ctrl+A opens the editor on the selected line without a right-click: on a delay line the edit
+// is the selected macro's, also before any right-click (no macro noted yet).
+TEST_F(EventEditingTest, CtrlAOnADelayLineEditsThatDelayOfTheSelectedMacro) {
+  ASSERT_EQ(MenuMacro, -1);
+  eventList_.Select(5);
+  ASSERT_TRUE(KeyboardEditStep());
+  eventList_.lines[5] = "250";
+  ApplyEditedDelay();
+  EXPECT_EQ(MacroTable[0].Delay(2), 250);
+  EXPECT_EQ(eventList_.lines[5], "    250ms");
+  EXPECT_NE(ReadFile(MacroFilePath).find("067001250000"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    int line;
+    int macro;
+    bool recording;
+  };
+  const Case refused[] = {
+      {"an event line", 4, 0, false}, {"no line", -1, 0, false}, {"no macro", 3, -1, false}, {"recording", 3, 0, true}};
+  for (const Case& c : refused) {
+    eventList_.Select(c.line);
+    macroList_.Select(c.macro);
+    Recording = c.recording;
+    EXPECT_FALSE(KeyboardEditStep()) << c.what;
+  }
 }
 
 }  // namespace

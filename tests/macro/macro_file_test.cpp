@@ -1,5 +1,6 @@
 #include "macro/macro_file.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 
 #include "support/fake_controls.h"
 #include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -209,6 +212,115 @@ TEST_F(MacroFileTest, LinesOfRemovedMacrosStayInTheFileAndAreIgnored) {
   LoadMacroFile(dir_ / "Macro.dat");
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[1].Name(), u"");
+}
+
+// The whole line of a macro named c with no events: what a saved macro line looks like.
+std::string WholeLine(char c) {
+  std::string line;
+  AppendThreeDigits(line, static_cast<std::uint8_t>(c));
+  return line + Zeros(static_cast<int>(MacroRecordSize) - 1);
+}
+
+// The files of a folder, without the writers' lock files.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().extension() != ".lock") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct DamageRow {
+  const char* what;
+  std::string text;
+  bool damaged;
+};
+
+TEST(IsDamagedMacroFileTest, AFileIsWholeWhenItsCountAndEveryLineOfItAreDigitsOfFullLength) {
+  const std::filesystem::path dir = FreshTestFolder("damage");
+  const DamageRow rows[] = {
+      {"two whole lines", MacroFile("2", {WholeLine('a'), WholeLine('b')}), false},
+      {"no macros", MacroFile("0", {}), false},
+      {"lines beyond the count are not looked at", MacroFile("1", {WholeLine('a'), "x"}), false},
+      {"an empty file", "", true},
+      {"no count", "[Macros]\r\n0=" + WholeLine('a') + "\r\n", true},
+      {"a count that is not a number", MacroFile("x", {}), true},
+      {"a negative count", MacroFile("-1", {}), true},
+      {"a missing line", MacroFile("2", {WholeLine('a')}), true},
+      {"a line cut short", MacroFile("2", {WholeLine('a'), WholeLine('b').substr(0, 1500)}), true},
+      {"a line too long", MacroFile("1", {WholeLine('a') + "0"}), true},
+      {"a non-digit in a line", MacroFile("1", {"06x" + WholeLine('a').substr(3)}), true},
+  };
+  for (const DamageRow& row : rows) {
+    WriteFile(dir / "m.dat", row.text);
+    EXPECT_EQ(IsDamagedMacroFile(dir / "m.dat"), row.damaged) << row.what;
+  }
+}
+
+class UserMacroFileTest : public MacroPageFixture {
+ protected:
+  void SetUp() override {
+    MacroPageFixture::SetUp();
+    defaults_ = MacroFile("2", {WholeLine('d'), WholeLine('e')});
+    WriteFile(SkinDirectory / "defMacro.dat", defaults_);
+  }
+  std::string defaults_;
+};
+
+TEST_F(UserMacroFileTest, AMissingMacroDatIsMadeFromTheDefaultMacrosAndTheUserTold) {
+  LoadUserMacroFile();
+  EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
+  EXPECT_EQ(MacroCount, 2);
+  EXPECT_EQ(MacroTable[1].Name(), u"e");
+  EXPECT_EQ(messages_, std::vector<std::string>{"找不到宏文件 " + MacroFilePath.string() + "，已用默认宏新建。"});
+}
+
+TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNone) {
+  std::filesystem::remove(SkinDirectory / "defMacro.dat");
+  MacroCount = 3;
+  LoadUserMacroFile();
+  EXPECT_EQ(MacroCount, 0);
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+  EXPECT_EQ(messages_, std::vector<std::string>{"找不到宏文件 " + MacroFilePath.string() +
+                                                "，也无法用默认宏新建：新建宏之前没有宏。"});
+}
+
+TEST_F(UserMacroFileTest, AWholeMacroDatIsLoadedWithoutAWord) {
+  const std::string mine = MacroFile("1", {WholeLine('m')});
+  WriteFile(MacroFilePath, mine);
+  LoadUserMacroFile();
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(MacroTable[0].Name(), u"m");
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(ReadFile(MacroFilePath), mine);
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"Macro.dat"}));
+}
+
+// Seven macros cut off in the fifth line: the file is kept aside byte for byte, what could be read
+// is loaded and becomes a whole Macro.dat, and the user is told where the old file went.
+TEST_F(UserMacroFileTest, ADamagedMacroDatIsKeptAsideAndWhatCouldBeReadIsKept) {
+  std::vector<std::string> lines;
+  for (char c : std::string("abcdefg")) lines.push_back(WholeLine(c));
+  const std::string whole = MacroFile("7", lines);
+  const std::string cut = whole.substr(0, whole.find("4=") + 2 + 1000);
+  WriteFile(MacroFilePath, cut);
+  LoadUserMacroFile();
+
+  ASSERT_EQ(MacroCount, 7);
+  EXPECT_EQ(MacroTable[3].Name(), u"d");
+  EXPECT_EQ(MacroTable[4].Name(), u"e");
+  const std::vector<std::string> files = FilesIn(dir_);
+  ASSERT_EQ(files.size(), 2u);
+  const std::filesystem::path aside = dir_ / files[1];
+  EXPECT_EQ(files[1].rfind("Macro.dat.damaged-", 0), 0u) << files[1];
+  EXPECT_EQ(ReadFile(aside), cut);
+  EXPECT_FALSE(IsDamagedMacroFile(MacroFilePath));
+  EXPECT_EQ(messages_, std::vector<std::string>{"宏文件已损坏，已另存为 " + aside.string() + "；能读出的宏已载入。"});
+
+  // A second damaged file in the same second gets a name of its own.
+  WriteFile(MacroFilePath, cut);
+  LoadUserMacroFile();
+  EXPECT_EQ(FilesIn(dir_).size(), 3u);
 }
 
 TEST(AppendThreeDigits, PadsEveryByteToThreeDigits) {

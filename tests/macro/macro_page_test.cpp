@@ -39,6 +39,9 @@ class MacroPageTest : public MacroPageFixture {
 TEST_F(MacroPageTest, AddMacroListsANewNameAndSelectsIt) {
   eventList_.lines = {"[↓]A"};
   MacroTable[0].SetEventCount(9);
+  // The counts under the list of the macro shown before.
+  DownLineCount = 5;
+  UpLineCount = 4;
   Add("连点");
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(CurrentMacro, 0);
@@ -47,6 +50,8 @@ TEST_F(MacroPageTest, AddMacroListsANewNameAndSelectsIt) {
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"连点"});
   EXPECT_EQ(macroList_.selection, 0);
   EXPECT_TRUE(eventList_.lines.empty());
+  EXPECT_EQ(DownLineCount, 0);
+  EXPECT_EQ(UpLineCount, 0);
   EXPECT_EQ(macroList_.focusCount, 1);
 }
 

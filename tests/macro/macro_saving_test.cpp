@@ -1,5 +1,6 @@
-// Macro.dat follows every change the user makes to the macro table, so that closing the program
-// (or a crash) loses no macro, and a file that cannot be written says so.
+// Macro.dat follows every change the user makes to the macro table (the page's actions, a
+// recording, the event menu's edits), so that closing the program (or a crash) loses no macro,
+// and a file that cannot be written says so.
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_controls.h"
+#include "macro/event_editing.h"
+#include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
+#include "macro/recorder.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -75,6 +79,17 @@ class MacroSavingTest : public MacroPageFixture {
     ASSERT_TRUE(MacroTableChanged());
   }
 
+  // Z typed into macro B, the recording ended by stop.
+  void RecordIntoB(void (*stop)()) {
+    macroList_.Select(1);
+    ToggleRecording();
+    RecordKeyMessage(KeyDownMessage, 'Z', 1000);
+    RecordKeyMessage(KeyUpMessage, 'Z', 1040);
+    stop();
+    ASSERT_FALSE(Recording);
+    ASSERT_EQ(MacroTable[1].EventCount(), 2);
+  }
+
   std::vector<std::string> log_;
 };
 
@@ -101,10 +116,28 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
          countEdit_.text = "9";
          SetRepeatCount();
        }},
-      {"an edit made elsewhere (recording, event editing)",
+      {"the stop of a recording", [this] { RecordIntoB(ToggleRecording); }},
+      {"a recording ended by the window going", [this] { RecordIntoB(EndRecording); }},
+      {"an event inserted",
        [] {
-         MacroTable[1].SetDelay(0, 333);
-         MacroTableChanged();
+         MenuMacro = 1;
+         MenuEvent = 1;
+         EventMenuCommand(32811);
+       }},
+      {"an event deleted",
+       [] {
+         MenuMacro = 1;
+         MenuEvent = 0;
+         EventMenuCommand(DeleteEventCommand);
+       }},
+      {"a delay edit kept",
+       [this] {
+         ShowMacroEvents(1);
+         MenuMacro = 1;
+         MenuEvent = 0;
+         EventListLine = 1;
+         eventList_.lines[1] = "333";
+         ApplyEditedDelay();
        }},
   };
   for (const UserAction& action : actions) {
@@ -123,6 +156,19 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
   EXPECT_TRUE(log_.empty());
 }
 
+// A discarded edit ends with the old text, and a kept one ends twice: the same delay stored again
+// writes nothing.
+TEST_F(MacroSavingTest, ADelayEditThatChangesNothingWritesNothing) {
+  RecordThree();
+  std::filesystem::remove(MacroFilePath);
+  ShowMacroEvents(1);
+  MenuMacro = 1;
+  MenuEvent = 0;
+  EventListLine = 1;
+  ApplyEditedDelay();
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+}
+
 TEST_F(MacroSavingTest, SelectingAnExistingNameWritesNothing) {
   RecordThree();
   std::filesystem::remove(MacroFilePath);
@@ -137,11 +183,16 @@ TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
   ASSERT_EQ(log_.size(), 1u);
   // The write stops at the lock file beside Macro.dat: the folder is missing.
   EXPECT_EQ(log_[0], "system: cannot lock " + MacroFilePath.string() + ".lock: No such file or directory (errno 2)");
+  // The user is told too, in the user's language, with the file's name.
+  EXPECT_EQ(messages_, std::vector<std::string>{"无法保存宏到 " + MacroFilePath.string() + "。"});
+  MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1."); };
 
   EXPECT_FALSE(MacroTableChanged());
   EXPECT_EQ(log_.size(), 2u);
+  EXPECT_EQ(messages_.back(), "Could not save the macros to " + MacroFilePath.string() + ".");
   EXPECT_FALSE(SaveMacroFile(dir_ / "gone" / "export.dat"));
   EXPECT_EQ(log_.size(), 3u);
+  EXPECT_EQ(messages_.size(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -130,10 +131,29 @@ TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
   EXPECT_TRUE(captures_.empty());
 }
 
-TEST_F(RecorderTest, RecordingAndStoppingWriteNoFile) {
-  const std::string saved = ReadFile(MacroFilePath);
-  Record({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 50}});
-  EXPECT_EQ(ReadFile(MacroFilePath), saved);
+// The start changes nothing on disk (the old macro stays there until the stop); the stop, or the
+// end of the recording when the window goes, writes the recording.
+TEST_F(RecorderTest, TheEndOfARecordingWritesItAtOnce) {
+  for (void (*stop)() : {ToggleRecording, EndRecording}) {
+    const std::string saved = ReadFile(MacroFilePath);
+    ToggleRecording();
+    EXPECT_EQ(ReadFile(MacroFilePath), saved);
+    Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 50}});
+    stop();
+    EXPECT_FALSE(Recording);
+    EXPECT_FALSE(KeyboardHook);
+    const std::vector<Event> recorded = Events(1);
+    ResetMacroState();
+    LoadMacroFile(MacroFilePath);
+    EXPECT_EQ(Events(1), recorded);
+    EXPECT_EQ(recorded, (std::vector<Event>{{'A', 1, 50}, {'A', 2, 30}}));
+    RefreshMacroList();
+    macroList_.Select(1);
+  }
+  // Without a recording, ending one does nothing.
+  std::filesystem::remove(MacroFilePath);
+  EndRecording();
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 }
 
 struct Recording_ {

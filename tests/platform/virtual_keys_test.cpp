@@ -39,6 +39,8 @@ TEST(VirtualKeyOfXKey, LettersAndDigitsFromTheKeysymTheRestFromTheHardwareKey) {
       {"KP_End with NumLock off", XK_KP_End, X(KEY_KP1), 97},
       {"KP_Begin with NumLock off", XK_KP_Begin, X(KEY_KP5), 101},
       {"KP_Divide", XK_KP_Divide, X(KEY_KPSLASH), 111},
+      {"Return", XK_Return, X(KEY_ENTER), 13},
+      {"KP_Enter, which is RETURN too", XK_KP_Enter, X(KEY_KPENTER), 13},
       {"Left", XK_Left, X(KEY_LEFT), 37},
       {"Delete", XK_Delete, X(KEY_DELETE), 46},
       {"Pause", XK_Pause, X(KEY_PAUSE), 19},

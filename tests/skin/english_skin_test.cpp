@@ -93,8 +93,29 @@ TEST_F(EnglishSkinTest, SameItemsAndPicturesAsTheChineseSkin) {
       EXPECT_EQ(FileBytes(ShippedSkin(EnglishSkinFolder) / name), FileBytes(ShippedSkin("") / name)) << name;
   for (const char* name : {LedBluePicture, LedDarkPicture, DpiKnobPicture, MainMaskPicture, MenuMaskPicture,
                            SubMenuMaskPicture, WarningNormalPicture, WarningOverPicture, WarningMaskPicture,
-                           "defMacro.dat", "config.ini"})
+                           "config.ini"})
     EXPECT_EQ(FileBytes(ShippedSkin(EnglishSkinFolder) / name), FileBytes(ShippedSkin("") / name)) << name;
+}
+
+// The default macros are the same macros under English names: each macro line differs only in
+// its first 40 groups (the name, 120 digits), and the English names are Latin.
+TEST_F(EnglishSkinTest, TheDefaultMacrosAreTheSameMacrosUnderEnglishNames) {
+  const std::string zh = FileBytes(ShippedSkin("") / "defMacro.dat");
+  const std::string en = FileBytes(ShippedSkin(EnglishSkinFolder) / "defMacro.dat");
+  ASSERT_EQ(en.size(), zh.size());
+  constexpr std::size_t NameDigits = 120;
+  int macros = 0;
+  for (std::size_t start; (start = zh.find("\n" + std::to_string(macros) + "=")) != std::string::npos; ++macros) {
+    start = zh.find('=', start) + 1;
+    const std::size_t length = zh.find('\r', start) - start;
+    ASSERT_EQ(length, 3192u) << "macro " << macros;
+    EXPECT_NE(en.substr(start, NameDigits), zh.substr(start, NameDigits)) << "macro " << macros;
+    EXPECT_EQ(en.substr(start + NameDigits, length - NameDigits), zh.substr(start + NameDigits, length - NameDigits))
+        << "macro " << macros;
+    // Each name's code units below 256: the high byte of every unit is 000.
+    for (std::size_t g = 1; g < 40; g += 2) EXPECT_EQ(en.substr(start + 3 * g, 3), "000") << "macro " << macros;
+  }
+  EXPECT_EQ(macros, 5);
 }
 
 // A comma in a text would split its INI value: "加载ini错误！" and a text cut at the comma.

@@ -1,0 +1,210 @@
+// korvane-demo as a user runs it, on a private X server: a recording and the event menu's edits
+// made through its window with xdotool (pointer and keys, as a user makes them) are in Macro.dat at
+// once, each read back from the file while the program runs, and a SIGTERM (as a logout sends)
+// loses none of them.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device/device_state.h"
+#include "macro/macro_file.h"
+#include "macro/macro_table.h"
+#include "profile/app_paths.h"
+#include "skin/layout.h"
+#include "skin/layout_items.h"
+#include "support/eventually.h"
+#include "support/test_folder.h"
+#include "support/xvfb_server.h"
+
+extern char** environ;
+
+namespace korvane {
+namespace {
+
+struct Event {
+  int code;
+  int action;
+  int delay;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* os) { *os << "(" << e.code << "," << e.action << "," << e.delay << ")"; }
+
+// What a command prints, and whether it succeeded.
+bool Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  if (output) *output = text;
+  return pclose(pipe) == 0;
+}
+
+class MacroDemoX11Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.Display().empty());
+    setenv("DISPLAY", server_.Display().c_str(), 1);
+    // The program in a folder of its own with skins/ beside it: the portable layout, its own
+    // config.ini and Macro.dat.
+    const std::filesystem::path folder = FreshTestFolder("macro_demo");
+    app_ = folder / "app";
+    std::filesystem::create_directories(app_);
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(KORVANE_DEMO, app_ / "korvane-demo");
+    std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, app_ / "skins");
+    std::filesystem::copy_file(SHIPPED_CONFIG, app_ / "config.ini");
+    std::filesystem::copy_file(DEFAULT_MACROS, app_ / "Macro.dat");
+
+    // The window's items, from the same skin.
+    SetAppDirectory(app_);
+    ASSERT_TRUE(LoadSkinLayout());
+    ASSERT_TRUE(CompleteSkinLayout());
+
+    const std::string program = (app_ / "korvane-demo").string();
+    const std::vector<std::string> env = {"DISPLAY=" + server_.Display(), "XDG_RUNTIME_DIR=" + (folder / "run").string(),
+                                          "HOME=" + folder.string(), "KORVANE_LANGUAGE=zh", "QT_QPA_PLATFORM=xcb",
+                                          "PATH=" + std::string(std::getenv("PATH"))};
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = (folder / "demo.log").string();
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::string window;
+    ASSERT_TRUE(Eventually([&] { return Shell("xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null", &window); }));
+    window_ = window.substr(0, window.find('\n'));
+    // No window manager here to give the window the keyboard focus a click gives it on a desktop.
+    Xdo("windowfocus --sync " + window_);
+    std::string geometry;
+    ASSERT_TRUE(Shell("xdotool getwindowgeometry --shell " + window_, &geometry));
+    origin_x_ = std::stoi(geometry.substr(geometry.find("X=") + 2));
+    origin_y_ = std::stoi(geometry.substr(geometry.find("Y=") + 2));
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // xdotool with these arguments.
+  static void Xdo(const std::string& arguments) { ASSERT_TRUE(Shell("xdotool " + arguments)) << arguments; }
+
+  // A click of button at window point (x, y), the pointer moved there first as a hand moves it.
+  void ClickAt(int x, int y, int button = 1) {
+    Xdo("mousemove " + std::to_string(origin_x_ + x) + " " + std::to_string(origin_y_ + y) + " sleep 0.2 click " +
+        std::to_string(button) + " sleep 0.3");
+  }
+  void Click(const LayoutItem& item) { ClickAt(item.x + item.width / 2, item.y + item.height / 2); }
+
+  // A point on the first line of the event list.
+  void ClickFirstEventLine(int button) {
+    const ControlRect& r = ControlRects[EventListIndex];
+    ClickAt((r.left + r.right) / 2, r.top + 5, button);
+  }
+
+  // Macro i's events as Macro.dat holds them now.
+  static std::vector<Event> SavedEvents(int i) {
+    ResetMacroState();
+    LoadMacroFile(MacroFilePath);
+    std::vector<Event> events;
+    if (i >= MacroCount) return events;
+    for (int k = 0; k < MacroTable[i].EventCount(); ++k)
+      events.push_back({MacroTable[i].EventCode(k), MacroTable[i].EventAction(k), MacroTable[i].Delay(k)});
+    return events;
+  }
+
+  // Until Macro.dat holds what test says (the program writes it on its own thread of events).
+  static bool SavedSoon(int i, const std::function<bool(const std::vector<Event>&)>& test) {
+    return Eventually([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return test(SavedEvents(i));
+    });
+  }
+
+  XvfbServer server_{"1600x900x24"};
+  std::filesystem::path app_;
+  pid_t pid_ = -1;
+  std::string window_;
+  int origin_x_ = 0;
+  int origin_y_ = 0;
+};
+
+TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigterm) {
+  Click(MainLayout[TabItemOfPage(AdvancedPage)]);
+  // The page opens on the last macro.
+  ResetMacroState();
+  LoadMacroFile(MacroFilePath);
+  const int macro = MacroCount - 1;
+  ASSERT_GE(macro, 0);
+
+  // Recorded: A and B typed, each delay as measured, the last one 30.
+  Click(AdvanceLayout[RecordItem]);
+  Xdo("key --delay 120 a b");
+  Click(AdvanceLayout[RecordItem]);
+  ASSERT_TRUE(SavedSoon(macro, [](const std::vector<Event>& e) { return e.size() == 4; }))
+      << testing::PrintToString(SavedEvents(macro));
+  std::vector<Event> events = SavedEvents(macro);
+  EXPECT_EQ(events[0].code, 'A');
+  EXPECT_EQ(events[1].code, 'A');
+  EXPECT_EQ(events[2].code, 'B');
+  EXPECT_EQ(events[3].delay, 30);
+
+  // Inserted: the menu on line 0, add before, left button, press.
+  ClickFirstEventLine(3);
+  Xdo("key --delay 250 Down Right Right Return");
+  ASSERT_TRUE(SavedSoon(macro, [](const std::vector<Event>& e) { return e.size() == 5; }))
+      << testing::PrintToString(SavedEvents(macro));
+  EXPECT_EQ(SavedEvents(macro)[0], (Event{MouseLeftCode, KeyDownAction, 30}));
+
+  // Deleted: the menu on line 0 again, its fourth entry.
+  ClickFirstEventLine(3);
+  Xdo("key --delay 250 Down Down Down Down Return");
+  ASSERT_TRUE(SavedSoon(macro, [](const std::vector<Event>& e) { return e.size() == 4; }))
+      << testing::PrintToString(SavedEvents(macro));
+  EXPECT_EQ(SavedEvents(macro), events);
+
+  // A delay edited: line 1 selected, Ctrl+A, 777, Enter.
+  ClickFirstEventLine(1);
+  Xdo("key --delay 150 Down ctrl+a");
+  Xdo("type --delay 80 777");
+  Xdo("key Return");
+  events[0].delay = 777;
+  ASSERT_TRUE(SavedSoon(macro, [&](const std::vector<Event>& e) { return e == events; }))
+      << testing::PrintToString(SavedEvents(macro));
+
+  // The session ends: the program's window goes (the demo's panel stays to show what the mouse
+  // kept), every change still there.
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  EXPECT_TRUE(Eventually([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !Shell("xdotool search --onlyvisible --name '^Korvane$' >/dev/null 2>&1");
+  }));
+  EXPECT_EQ(SavedEvents(macro), events);
+  EXPECT_FALSE(IsDamagedMacroFile(MacroFilePath));
+}
+
+}  // namespace
+}  // namespace korvane
