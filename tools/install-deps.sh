@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libsystemd-dev libevdev-dev dbus-daemon libx11-dev libxtst-dev libxi-dev libglib2.0-dev xvfb xauth
-  xdotool trayer
+  xdotool trayer openbox
   qt6-base-dev
   # The English catalogue is compiled with Qt's linguist tools; Qt's own Chinese texts (file
   # dialogs, message box buttons) come from its shipped catalogues; the Chinese skin needs a CJK font.

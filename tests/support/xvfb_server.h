@@ -18,7 +18,8 @@ namespace korvane {
 
 class XvfbServer {
  public:
-  XvfbServer() {
+  // screen: width x height x depth of its one screen.
+  explicit XvfbServer(std::string screen = "640x480x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -29,7 +30,7 @@ class XvfbServer {
     // pipe open (CTest would wait for it).
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
