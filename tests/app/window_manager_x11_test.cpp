@@ -42,6 +42,9 @@ bool ManagerServes() {
   return serves;
 }
 
+// How the last openbox that gave up ended (its wait status), for the failure message.
+int OpenboxEnded = -1;
+
 // Before the application object is made: the X server and openbox on it.
 class OpenboxEnvironment : public testing::Environment {
  public:
@@ -49,9 +52,14 @@ class OpenboxEnvironment : public testing::Environment {
     server_ = std::make_unique<XvfbServer>("1024x800x24");
     setenv("DISPLAY", server_->Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // openbox at times gives up at once on a server that has only just started: started again
-    // until it serves (a hang guard of a few tries, no timing).
-    for (int attempt = 0; attempt < 5 && !ManagerServes(); ++attempt) {
+    // openbox at times gives up at once on a server that has only just started: it starts once
+    // the server takes clients, and again until it serves (a few tries).
+    Eventually([] {
+      Display* display = XOpenDisplay(nullptr);
+      if (display) XCloseDisplay(display);
+      return display != nullptr;
+    });
+    for (int attempt = 0; attempt < 20 && !ManagerServes(); ++attempt) {
       Stop();
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init(&actions);
@@ -63,7 +71,11 @@ class OpenboxEnvironment : public testing::Environment {
       if (posix_spawnp(&openbox_, "openbox", &actions, nullptr, argv, environ) != 0) openbox_ = -1;
       posix_spawn_file_actions_destroy(&actions);
       Eventually([this] {
-        if (openbox_ > 0 && waitpid(openbox_, nullptr, WNOHANG) == openbox_) openbox_ = -1;  // gave up
+        int status = 0;
+        if (openbox_ > 0 && waitpid(openbox_, &status, WNOHANG) == openbox_) {  // gave up
+          openbox_ = -1;
+          OpenboxEnded = status;
+        }
         return openbox_ <= 0 || ManagerServes();
       });
     }
@@ -89,7 +101,8 @@ class OpenboxEnvironment : public testing::Environment {
 class WindowManagerTest : public InteractionTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ManagerServes()) << "openbox did not start";
+    ASSERT_TRUE(ManagerServes()) << "openbox did not start (wait status " << OpenboxEnded << ", display "
+                                 << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "none") << ")";
     InteractionTest::SetUp();
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
