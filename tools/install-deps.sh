@@ -9,7 +9,7 @@ packages=(
   libudev-dev libsystemd-dev libevdev-dev dbus-daemon libx11-dev libxtst-dev libxi-dev libglib2.0-dev xvfb xauth
   # GNOME's pointer speed is tested against the real schema, dconf's service and gsettings.
   gsettings-desktop-schemas dconf-service dconf-gsettings-backend libglib2.0-bin
-  xdotool trayer
+  xdotool trayer openbox
   qt6-base-dev
   # The English catalogue is compiled with Qt's linguist tools; Qt's own Chinese texts (file
   # dialogs, message box buttons) come from its shipped catalogues; the Chinese skin needs a CJK font.

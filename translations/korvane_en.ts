@@ -120,6 +120,90 @@
         <source>不可录制</source>
         <translation>UNKNOWN</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在程序文件夹中另存一份。</source>
+        <translation>Defaults resets all five profiles to the factory settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat as they are now is kept in the program&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore Defaults</translation>
+    </message>
+    <message>
+        <source>已恢复默认。原来的文件已另存为 %1 和 %2。</source>
+        <translation>Defaults restored. The previous files were kept as %1 and %2.</translation>
+    </message>
+    <message>
+        <source>无法另存 %1 的副本，未作任何恢复。</source>
+        <translation>Cannot keep a copy of %1; nothing was reset.</translation>
+    </message>
+    <message>
+        <source>配置 %1 有尚未保存的更改。切换到配置 %2 会放弃这些更改。</source>
+        <translation>Profile %1 has changes that are not saved. Switching to profile %2 discards them.</translation>
+    </message>
+    <message>
+        <source>放弃更改并切换</source>
+        <translation>Discard and Switch</translation>
+    </message>
+    <message>
+        <source>已保存到配置 %1。</source>
+        <translation>Saved to profile %1.</translation>
+    </message>
+    <message>
+        <source>已应用到鼠标，并保存到配置 %1。</source>
+        <translation>Applied to the mouse and saved to profile %1.</translation>
+    </message>
+    <message>
+        <source>放弃未应用的更改并隐藏到通知区域</source>
+        <translation>Discard changes not applied and hide in the notification area</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>隐藏到通知区域</source>
+        <translation>Hide in the notification area</translation>
+    </message>
+    <message>
+        <source>从文件导入配置</source>
+        <translation>Import a profile from a file</translation>
+    </message>
+    <message>
+        <source>把当前配置导出到文件</source>
+        <translation>Export this profile to a file</translation>
+    </message>
+    <message>
+        <source>把全部配置和宏恢复为默认</source>
+        <translation>Reset all profiles and macros to the defaults</translation>
+    </message>
+    <message>
+        <source>关于 Korvane(&amp;A)...</source>
+        <translation>&amp;About Korvane...</translation>
+    </message>
+    <message>
+        <source>关于 Korvane</source>
+        <translation>About Korvane</translation>
+    </message>
+    <message>
+        <source>Korvane 版本 %1</source>
+        <translation>Korvane Version %1</translation>
+    </message>
+    <message>
+        <source>配置文件 (*.ini)</source>
+        <translation>Profile files (*.ini)</translation>
+    </message>
+    <message>
+        <source>宏文件 (*.dat)</source>
+        <translation>Macro files (*.dat)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
 </context>
 <context>
     <name>korvanedemo</name>

@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -17,12 +18,18 @@ QRect DialogUnitsToPixels(const QRect& units, const QFont& font) {
   return QRect(x(units.x()), y(units.y()), x(units.width()), y(units.height()));
 }
 
+QString AboutCaptionText() { return QCoreApplication::translate(TextContext, AboutCaption); }
+
+QString AboutVersionText() {
+  return QCoreApplication::translate(TextContext, AboutText).arg(QString::fromUtf8(ProgramVersion));
+}
+
 AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QString::fromUtf8(AboutCaption));
+  setWindowTitle(AboutCaptionText());
   setModal(true);
   const QFont dialogFont = font();
   setFixedSize(DialogUnitsToPixels(QRect(QPoint(0, 0), AboutBoxUnits), dialogFont).size());
-  auto* text = new QLabel(QString::fromUtf8(AboutText), this);
+  auto* text = new QLabel(AboutVersionText(), this);
   text->setGeometry(DialogUnitsToPixels(QRect(10, 10, 160, 8), dialogFont));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setGeometry(DialogUnitsToPixels(QRect(178, 7, 50, 14), dialogFont));

@@ -25,6 +25,7 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
   // Hover looks follow the pointer while no button is held.
   setMouseTracking(true);
   ApplyControlColours(*this);
+  signTimer_.setSingleShot(true);
 }
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
@@ -36,6 +37,7 @@ void CQOV_GMouseDlg::DestroyWindow() {
   destroyed_ = true;
   // A keyboard grab left behind would lock the user out of the desktop.
   RemoveKeyboardHook();
+  if (sign_) sign_->hide();
   hide();
   // A dialog's own loop runs inside the window's run: ended first, or the run could not return.
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -16,13 +16,17 @@
 //                  no item of either layout lies
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/tray_icon.h"
@@ -41,6 +45,27 @@ inline constexpr char NoProfileToImportMessage[] = KORVANE_TEXT("korvane", "所�
 // A save, download or export that did not reach its file, told once per action: "Cannot save the
 // settings to %1."
 inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1。");
+
+// Defaults asks first, naming what goes: "Defaults resets all five profiles to the factory
+// settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat
+// as they are now is kept in the program's folder."
+inline constexpr char DefaultsQuestion[] = KORVANE_TEXT(
+    "korvane", "恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在程序文件夹中另存一份。");
+inline constexpr char DefaultsConfirm[] = KORVANE_TEXT("korvane", "恢复默认");
+// After the reset: "Defaults restored. The previous files were kept as %1 and %2."
+inline constexpr char DefaultsDoneMessage[] = KORVANE_TEXT("korvane", "已恢复默认。原来的文件已另存为 %1 和 %2。");
+// A copy that could not be made stops the reset: "Cannot keep a copy of %1; nothing was reset."
+inline constexpr char NoCopyMessage[] = KORVANE_TEXT("korvane", "无法另存 %1 的副本，未作任何恢复。");
+// A profile button over edits not saved: "Profile %1 has changes that are not saved. Switching to
+// profile %2 discards them."
+inline constexpr char DiscardEditsQuestion[] =
+    KORVANE_TEXT("korvane", "配置 %1 有尚未保存的更改。切换到配置 %2 会放弃这些更改。");
+inline constexpr char DiscardEditsConfirm[] = KORVANE_TEXT("korvane", "放弃更改并切换");
+// The signs that a save and an apply went through, shown at their buttons.
+inline constexpr char SavedSign[] = KORVANE_TEXT("korvane", "已保存到配置 %1。");
+inline constexpr char AppliedSign[] = KORVANE_TEXT("korvane", "已应用到鼠标，并保存到配置 %1。");
+// How long a sign stays, in milliseconds.
+inline constexpr int SignDuration = 3000;
 
 // The system command that minimises the window to the taskbar.
 inline constexpr int MinimizeCommand = 0xF020;
@@ -70,6 +95,12 @@ class CQOV_GMouseDlg : public QWidget {
   // when one was added). Only the window adds the icon, so this is the window's own and no hook.
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> ChooseFile;
   std::function<bool()> AddTrayIcon;
+  // A question with a confirm button (unset: every question counts as declined).
+  std::function<bool(QWidget* owner, const QString& question, const QString& confirm)> AskUser;
+
+  // The profile as the settings file now holds it (start-up, a profile change, a save, a
+  // download, Defaults): what a profile change compares against before it discards edits.
+  void NoteProfileStored();
 
   // The pointer handlers, with client coordinates (and the screen position for a drag).
   void OnPointerMove(QPoint point);
@@ -81,7 +112,10 @@ class CQOV_GMouseDlg : public QWidget {
   void OpenFunctionMenu(int item);
 
   // The window moves with the pointer until the button is released: the window manager's move
-  // where it offers one, else the window follows the pointer itself.
+  // where it offers one, else the window follows the pointer itself. The move starts with the
+  // first motion while the button is still held: a click that is released at once (a quick
+  // click, or one whose handling closed a pop-up first) moves nothing, and no move ever runs
+  // without the button held.
   void DragWindow(QPoint screenPoint);
 
   // Into the notification area: the icon added, the window minimised and hidden. Without an icon
@@ -110,6 +144,9 @@ class CQOV_GMouseDlg : public QWidget {
   // The decoded skin pictures, kept between paints.
   PictureCache& Pictures() { return pictures_; }
 
+  // The short sign under a button that its action went through (null before the first).
+  QLabel* Sign() const { return sign_; }
+
  signals:
   void WindowDestroyed();
 
@@ -125,6 +162,7 @@ class CQOV_GMouseDlg : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -135,6 +173,14 @@ class CQOV_GMouseDlg : public QWidget {
   void PressOnColorPage(QPoint screenPoint);
   void GoToPage(int page);
   void ImportProfileControl();
+  void RestoreDefaultsControl();
+  void ChangeProfileControl(std::int32_t n);
+  // Whether the current profile holds edits the settings file does not (the DPI level aside,
+  // which the mouse's own buttons move and the executor stores).
+  bool ProfileEdited() const;
+  bool Ask(const char* question, const QString& argument, const char* confirm, const QString& second = {});
+  // A short sign at item that something went through.
+  void ShowSign(int item, const QString& text);
   void ExportProfileControl();
   // Tells the user once that a save or download could not write file.
   void TellNotSaved(const std::filesystem::path& file);
@@ -159,7 +205,18 @@ class CQOV_GMouseDlg : public QWidget {
 
   TrayIcon tray_{*this};
 
-  // The window following the pointer itself, where the window manager offers no move.
+  // The profile the settings file holds, as FormatProfile writes it, and its number.
+  std::int32_t storedProfileNumber_ = 0;
+  std::string storedProfile_;
+
+  // The sign: a small tip-like window, made at its first use, that hides by itself after
+  // SignDuration.
+  QLabel* sign_ = nullptr;
+  QTimer signTimer_;
+
+  // A press on no item waits for the first motion with the button held (dragArmed_); then the
+  // window manager moves the window, or the window follows the pointer itself (dragging_).
+  bool dragArmed_ = false;
   bool dragging_ = false;
   QPoint dragStart_;
   QPoint windowStart_;

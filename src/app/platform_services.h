@@ -31,6 +31,11 @@ inline constexpr char ProgramName[] = "Korvane";
 // when it is closed.
 void ShowProgramMessage(QWidget* owner, const QString& text);
 
+// A question before something the user made is replaced or discarded: the question, a button
+// with confirm and a cancel button (the default, also for Escape and closing). True only for
+// confirm.
+bool AskProgramQuestion(QWidget* owner, const QString& question, const QString& confirm);
+
 // Before the QApplication: in a Wayland session that also offers an X display the window takes
 // Qt's xcb platform (it runs through Xwayland), unless the user set QT_QPA_PLATFORM.
 inline void ChooseQtPlatform(const DesktopSession& session) {
@@ -44,6 +49,9 @@ struct PlatformServices {
   ShellActions* shell = nullptr;
   // How a message is shown: ShowProgramMessage unless a test records it instead.
   std::function<void(QWidget* owner, const QString& text)> messageBox = ShowProgramMessage;
+  // How a question is asked: AskProgramQuestion unless a test answers it.
+  std::function<bool(QWidget* owner, const QString& question, const QString& confirm)> askQuestion =
+      AskProgramQuestion;
   // Removes the notification-area icon; unset: the window's own icon (app/tray_icon.h).
   std::function<void()> removeTrayIcon;
   // Adds the notification-area icon before the window hides; true when there is one. Unset: the

@@ -1,12 +1,30 @@
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/platform_services.h"
+#include "platform/translatable_text.h"
+#include "ui/control_colours.h"
 
 namespace korvane {
 
 void ShowProgramMessage(QWidget* owner, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, owner);
   box.exec();
+}
+
+bool AskProgramQuestion(QWidget* owner, const QString& question, const QString& confirm) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(ProgramName), question, QMessageBox::NoButton, owner);
+  // The window's own colours and font, so that the question reads as part of it.
+  ApplyControlColours(box);
+  QPushButton* yes = box.addButton(confirm, QMessageBox::AcceptRole);
+  QPushButton* no =
+      box.addButton(QCoreApplication::translate(TextContext, KORVANE_TEXT("korvane", "取消")), QMessageBox::RejectRole);
+  // A stray Enter keeps what the user has.
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 }  // namespace korvane

@@ -92,6 +92,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   hooks.shutdown = Shutdown;
 
   window.ChooseFile = services.chooseFile;
+  window.AskUser = services.askQuestion;
   window.AddTrayIcon =
       services.addTrayIcon ? services.addTrayIcon : [target] { return target && target->Tray().Add(); };
   auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
@@ -135,6 +136,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   }
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+  window.NoteProfileStored();
 
   if (!CompleteSkinLayout()) return;
 

@@ -55,6 +55,19 @@ bool TrayIcon::Add() {
   icon_ = new QSystemTrayIcon(AppIcon(), this);
   icon_->setToolTip(QString::fromUtf8(TrayToolTip));
   connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+  if (protocol_ == TrayProtocol::StatusNotifierItem && Menu()) {
+    // The host reads the menu over D-Bus and draws it: plain entries with the owner-drawn
+    // menu's texts, without the blanks that only pad its look.
+    hostMenu_ = std::make_unique<QMenu>();
+    for (QAction* item : Menu()->actions()) {
+      const int command = item->data().toInt();
+      connect(hostMenu_->addAction(item->text().trimmed()), &QAction::triggered, this, [this, command] {
+        // After the host's call has been answered: the command may remove the icon it came from.
+        QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+      });
+    }
+    icon_->setContextMenu(hostMenu_.get());
+  }
   icon_->show();
   return true;
 }
@@ -64,6 +77,7 @@ void TrayIcon::Remove() {
   icon_->hide();
   // Deleted once the event that may have led here (a click on the icon itself) has returned.
   std::exchange(icon_, nullptr)->deleteLater();
+  if (hostMenu_) std::exchange(hostMenu_, nullptr).release()->deleteLater();
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

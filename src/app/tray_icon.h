@@ -13,10 +13,15 @@
 // watcher with a host runs, else the XEmbed tray protocol of X11 panels. An XEmbed tray reports
 // single and double clicks: only a double click brings the window back. A StatusNotifierItem host
 // calls Activate on a plain click and has no double click: its activation takes the double-click
-// path. The menu opens on the right button (the host's ContextMenu request): the program's own
-// owner-drawn menu at the pointer, never a menu drawn by the host.
+// path. On an XEmbed tray the menu opens on the right button: the program's own owner-drawn menu
+// at the pointer. A StatusNotifierItem host draws the menu itself from what the item exports over
+// the menu protocol (com.canonical.dbusmenu): the same two commands, exported with the icon; a
+// host that asks for the menu by ContextMenu instead still gets the owner-drawn one.
 #pragma once
 
+#include <memory>
+
+#include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -78,6 +83,8 @@ class TrayIcon : public QObject {
 
   // The shown tray menu (null before start-up loads it) and the icon (null while there is none).
   QMenu* Menu() const { return trayMenu_.SubMenu(0); }
+  // The menu exported to a StatusNotifierItem host (null on other trays and while there is no icon).
+  QMenu* HostMenu() const { return hostMenu_.get(); }
   QSystemTrayIcon* Icon() const { return icon_; }
 
  private:
@@ -86,6 +93,7 @@ class TrayIcon : public QObject {
   CQOV_GMouseDlg& window_;
   CQovMenu trayMenu_;
   QSystemTrayIcon* icon_ = nullptr;  // a child of this object
+  std::unique_ptr<QMenu> hostMenu_;
   TrayProtocol protocol_ = TrayProtocol::NoTray;
 };
 

@@ -3,12 +3,15 @@
 // menu with the About box.
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWindow>
 
 #include "app/about_box.h"
+#include "app/kept_copy.h"
 #include "app/main_window.h"
 #include "device/blink_thread.h"
 #include "device/device_state.h"
@@ -36,6 +39,28 @@ namespace {
 
 bool Between(std::int32_t value, int first, int last) { return value >= first && value <= last; }
 
+QString Translated(const char* text) { return QCoreApplication::translate(TextContext, text); }
+
+// The header's picture buttons say what they do when the pointer rests on them.
+const char* HeaderToolTip(std::int32_t item) {
+  switch (item) {
+    case CloseItem: return KORVANE_TEXT("korvane", "放弃未应用的更改并隐藏到通知区域");
+    case MinimiseItem: return KORVANE_TEXT("korvane", "最小化");
+    case HideItem: return KORVANE_TEXT("korvane", "隐藏到通知区域");
+    case ImportProfileItem: return KORVANE_TEXT("korvane", "从文件导入配置");
+    case ExportProfileItem: return KORVANE_TEXT("korvane", "把当前配置导出到文件");
+    case RestoreDefaultsItem: return KORVANE_TEXT("korvane", "把全部配置和宏恢复为默认");
+    default: return nullptr;
+  }
+}
+
+// The profile's keys without DPI_LEVEL.
+std::string WithoutDpiLevel(std::string profile) {
+  const std::size_t at = profile.find("DPI_LEVEL=");
+  if (at != std::string::npos) profile.erase(at, profile.find('\n', at) - at + 1);
+  return profile;
+}
+
 }  // namespace
 
 // X sends the moves and the release of a press to the window that got the press, wherever the
@@ -51,9 +76,21 @@ bool CQOV_GMouseDlg::HandToFunctionList(QMouseEvent* event) {
 }
 
 void CQOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
+  const bool held = event->buttons() & Qt::LeftButton;
+  if (dragArmed_) {
+    dragArmed_ = false;
+    // The release went elsewhere (a pop-up closed under it): no move without the button.
+    if (held) {
+      QWindow* window = windowHandle();
+      dragging_ = !(window && window->startSystemMove());
+    }
+  }
   if (dragging_) {
-    move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
-    return;
+    if (held) {
+      move(windowStart_ + event->globalPosition().toPoint() - dragStart_);
+      return;
+    }
+    dragging_ = false;
   }
   if ((event->buttons() & Qt::LeftButton) && HandToFunctionList(event)) return;
   const QPoint point = event->position().toPoint();
@@ -62,15 +99,20 @@ void CQOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CQOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && InWindowShape(*this, point))
-    OnLeftPress(point, event->globalPosition().toPoint());
+  if (event->button() != Qt::LeftButton || !InWindowShape(*this, point)) return;
+  // The press acts on what lies under it, even where no motion came first (a window shown again
+  // under a pointer that has not moved since).
+  OnPointerMove(point);
+  OnLeftPress(point, event->globalPosition().toPoint());
 }
 
 void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  // The window manager's move swallows the release that ends it; the window's own move does too.
-  if (dragging_) {
+  // The window manager's move swallows the release that ends it; the window's own move, and a
+  // press on no item that never moved, do too.
+  if (dragging_ || dragArmed_) {
     dragging_ = false;
+    dragArmed_ = false;
     return;
   }
   if (HandToFunctionList(event)) return;
@@ -132,7 +174,9 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   else if (item == SaveItem) {
     const bool saved = SaveProfile(ConfigFilePath, CurrentProfileNumber);
     update();
-    if (!saved) TellNotSaved(ConfigFilePath);
+    if (!saved) return TellNotSaved(ConfigFilePath);
+    NoteProfileStored();
+    ShowSign(SaveItem, Translated(SavedSign).arg(CurrentProfileNumber.load()));
   } else if (Between(item, FirstButtonItem, LastButtonItem)) OpenFunctionMenu(item);
   else if (Between(item, FirstDpiEnableItem, LastDpiEnableItem))
     ToggleDpiLevelEnabled(item - FirstDpiEnableItem);
@@ -186,11 +230,11 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     HideToTray();
     update();
   } else if (item == ApplyItem) {
-    if (!DownloadProfile()) TellNotSaved(ConfigFilePath);
+    if (!DownloadProfile()) return TellNotSaved(ConfigFilePath);
+    NoteProfileStored();
+    ShowSign(ApplyItem, Translated(AppliedSign).arg(CurrentProfileNumber.load()));
   } else if (Between(item, FirstProfileItem, LastProfileItem)) {
-    CurrentProfileNumber = ProfileOfItem(item);
-    LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
-    update();
+    ChangeProfileControl(ProfileOfItem(item));
   } else if (item == MinimiseItem) {
     MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
@@ -200,10 +244,86 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     MainHotItem = NoItem;
     HideToTray();
   } else if (item == RestoreDefaultsItem) {
-    const bool reset = ResetProfiles();
-    RestoreDefaultMacros();
-    if (!DownloadProfile() || !reset) TellNotSaved(ConfigFilePath);
+    RestoreDefaultsControl();
   }
+}
+
+void CQOV_GMouseDlg::NoteProfileStored() {
+  storedProfileNumber_ = CurrentProfileNumber;
+  storedProfile_ = WithoutDpiLevel(FormatProfile());
+}
+
+bool CQOV_GMouseDlg::ProfileEdited() const {
+  // Another number came from elsewhere (the mouse's profile button): its load is what is stored.
+  if (storedProfileNumber_ != CurrentProfileNumber) return false;
+  return WithoutDpiLevel(FormatProfile()) != storedProfile_;
+}
+
+bool CQOV_GMouseDlg::Ask(const char* question, const QString& argument, const char* confirm, const QString& second) {
+  if (!AskUser) return false;
+  QString text = Translated(question).arg(argument);
+  if (!second.isEmpty()) text = text.arg(second);
+  return AskUser(this, text, Translated(confirm));
+}
+
+void CQOV_GMouseDlg::ChangeProfileControl(std::int32_t n) {
+  if (n != CurrentProfileNumber && ProfileEdited() &&
+      !Ask(DiscardEditsQuestion, QString::number(CurrentProfileNumber.load()), DiscardEditsConfirm, QString::number(n)))
+    return;
+  CurrentProfileNumber = n;
+  LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+  NoteProfileStored();
+  update();
+}
+
+void CQOV_GMouseDlg::RestoreDefaultsControl() {
+  if (!Ask(DefaultsQuestion, QString::number(MacroCount.load()), DefaultsConfirm)) return;
+  // The files as they are stay beside the new ones: the user's own macros and profiles are never
+  // lost to one click.
+  std::vector<std::filesystem::path> kept;
+  for (const std::filesystem::path& file : {ConfigFilePath, MacroFilePath}) {
+    const std::optional<std::filesystem::path> copy = KeepCopyAside(file, "before-defaults");
+    if (!copy) return ShowMessageBox(Translated(NoCopyMessage).arg(QString::fromStdString(file.string())).toStdString());
+    kept.push_back(*copy);
+  }
+  const bool reset = ResetProfiles();
+  RestoreDefaultMacros();
+  const bool downloaded = DownloadProfile();
+  NoteProfileStored();
+  update();
+  if (!downloaded || !reset) return TellNotSaved(ConfigFilePath);
+  auto name = [](const std::filesystem::path& p) { return QString::fromStdString(p.filename().string()); };
+  ShowMessageBox(Translated(DefaultsDoneMessage).arg(name(kept[0]), name(kept[1])).toStdString());
+}
+
+void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {
+  const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+  if (!sign_) {
+    sign_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    sign_->setAttribute(Qt::WA_ShowWithoutActivating);
+    sign_->setStyleSheet("QLabel { color: white; background: #151920; border: 1px solid #00beff; padding: 4px 8px; }");
+    connect(&signTimer_, &QTimer::timeout, sign_, &QWidget::hide);
+  }
+  sign_->setText(text);
+  sign_->adjustSize();
+  sign_->move(KeepOnScreen(mapToGlobal(QPoint(at.x, at.y + at.height + 4)), sign_->size()));
+  sign_->show();
+  signTimer_.start(SignDuration);
+}
+
+bool CQOV_GMouseDlg::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const QPoint p = static_cast<QHelpEvent*>(event)->pos();
+  const std::int32_t item = HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y());
+  if (const char* tip = HeaderToolTip(item)) {
+    const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Translated(tip), this,
+                       QRect(at.x, at.y, at.width, at.height));
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 void CQOV_GMouseDlg::GoToPage(int page) {
@@ -260,19 +380,23 @@ void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
   }
   auto* menu = new CMenuDlg(this);
   PopUp.FunctionMenu = menu;
-  menu->setGeometry(PopupLeft, PopupTop, MenuWindowSize.width(), MenuWindowSize.height());
+  const QPoint at = KeepOnScreen(QPoint(PopupLeft, PopupTop), QSize(menu->RowSize().width(), menu->TotalHeight()));
+  menu->setGeometry(at.x(), at.y(), MenuWindowSize.width(), MenuWindowSize.height());
   PopUp.FunctionMenuOpen = true;
   menu->show();
 }
 
 void CQOV_GMouseDlg::DragWindow(QPoint screenPoint) {
-  if (QWindow* window = windowHandle(); window && window->startSystemMove()) return;
-  dragging_ = true;
+  // Asked of the window manager only once the pointer moves with the button held: a move request
+  // that reaches it after the release would have it move the window until the next click.
+  dragArmed_ = true;
   dragStart_ = screenPoint;
   windowStart_ = pos();
 }
 
 void CQOV_GMouseDlg::HideToTray() {
+  // A window of its own: it does not go with the main window by itself.
+  if (sign_) sign_->hide();
   const bool inTray = AddTrayIcon && AddTrayIcon();
   showMinimized();
   if (inTray) hide();
@@ -286,7 +410,7 @@ void CQOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQOV_GMouseDlg::OpenWindowMenu(QPoint screenPoint) {
   QMenu menu(this);
-  QAction* about = menu.addAction(QString::fromUtf8(AboutItemText));
+  QAction* about = menu.addAction(Translated(AboutItemText));
   if (menu.exec(screenPoint) == about) OnSystemCommand(AboutCommand);
 }
 

@@ -35,8 +35,8 @@ struct WindowHooks {
   std::function<void()> removeTrayIcon{};
   std::function<void()> destroyWindow{};
   std::function<void()> shutdown{};
-  // Filter "All Files(*.dat)|*.dat||", starting in AppDirectory; the export chooser adds the
-  // extension "dat" and asks before overwriting. Empty when cancelled.
+  // The macro file choosers (ui/file_chooser.h): macro files first, then all files; the export
+  // chooser adds the extension "dat" and asks before overwriting. Empty when cancelled.
   std::function<std::optional<std::filesystem::path>()> chooseImportFile{};
   std::function<std::optional<std::filesystem::path>()> chooseExportFile{};
 };

@@ -1,5 +1,7 @@
 #include "profile/profile.h"
 
+#include "platform/pointer_speed.h"
+
 namespace korvane {
 
 namespace {
@@ -115,6 +117,8 @@ void ResetToDefaults() {
     p.DpiEnabled[l] = 1;
   }
   p.LedMode = 0;
+  // The factory profile's speed, as in the shipped template: no scaling.
+  p.PointerSpeed = NeutralPointerSpeed;
 }
 
 std::int32_t NextProfileNumber(std::int32_t n) { return n >= 5 ? 1 : n + 1; }

@@ -1,13 +1,14 @@
 // The open-file and save-file choosers of the import and export controls. Each is described by a
-// FileChooser; RunFileChooser shows it as a dialog owned by the main window, starting in
-// AppDirectory. The window reaches choosers only through a hook (PlatformServices::chooseFile),
-// so tests answer them without a dialog.
+// FileChooser; RunFileChooser shows it as a dialog owned by the main window, starting in the
+// folder of the last file chosen in any chooser, or in the user's home folder (the program's own
+// folder may be a hidden one under ~/.config). The window reaches choosers only through a hook
+// (PlatformServices::chooseFile), so tests answer them without a dialog.
 //
-//   chooser           kind   filter               default suffix   asks before overwriting
-//   profile import    open   All Files(*.ini)     -                -
-//   profile export    save   All Files(*.ini)     ini              yes
-//   macro import      open   All Files(*.dat)     -                -
-//   macro export      save   All Files(*.dat)     dat              yes
+//   chooser           kind   filters (the first shown)            default suffix   asks before overwriting
+//   profile import    open   Profile files (*.ini), All files (*)  -                -
+//   profile export    save   Profile files (*.ini), All files (*)  ini              yes
+//   macro import      open   Macro files (*.dat), All files (*)    -                -
+//   macro export      save   Macro files (*.dat), All files (*)    dat              yes
 #pragma once
 
 #include <filesystem>
@@ -17,25 +18,37 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/translatable_text.h"
+#include "ui/window_thread_only.h"
+
 namespace korvane {
 
 struct FileChooser {
   QFileDialog::AcceptMode mode;
-  const char* filter;         // one Qt name filter: a label and its pattern in parentheses
+  const char* filter;         // the kind's Qt name filter: a label and its pattern in parentheses
   const char* defaultSuffix;  // added to a name typed without one; "" for none
   bool confirmOverwrite;
 };
 
-inline constexpr FileChooser ProfileImportChooser{QFileDialog::AcceptOpen, "All Files(*.ini)", "", false};
-inline constexpr FileChooser ProfileExportChooser{QFileDialog::AcceptSave, "All Files(*.ini)", "ini", true};
-inline constexpr FileChooser MacroImportChooser{QFileDialog::AcceptOpen, "All Files(*.dat)", "", false};
-inline constexpr FileChooser MacroExportChooser{QFileDialog::AcceptSave, "All Files(*.dat)", "dat", true};
+inline constexpr char ProfileFilesFilter[] = KORVANE_TEXT("korvane", "配置文件 (*.ini)");
+inline constexpr char MacroFilesFilter[] = KORVANE_TEXT("korvane", "宏文件 (*.dat)");
+inline constexpr char AllFilesFilter[] = KORVANE_TEXT("korvane", "所有文件 (*)");
 
-// Gives a dialog the chooser's mode, filter, suffix and overwrite prompt, and AppDirectory as its
-// starting folder. An open chooser takes only an existing file.
+inline constexpr FileChooser ProfileImportChooser{QFileDialog::AcceptOpen, ProfileFilesFilter, "", false};
+inline constexpr FileChooser ProfileExportChooser{QFileDialog::AcceptSave, ProfileFilesFilter, "ini", true};
+inline constexpr FileChooser MacroImportChooser{QFileDialog::AcceptOpen, MacroFilesFilter, "", false};
+inline constexpr FileChooser MacroExportChooser{QFileDialog::AcceptSave, MacroFilesFilter, "dat", true};
+
+// The folder of the last file a chooser gave (empty: none yet). Window-thread state.
+extern WindowThreadOnly<std::filesystem::path> LastChooserFolder;
+
+// Gives a dialog the chooser's mode, filters, suffix and overwrite prompt, and its starting
+// folder: LastChooserFolder while it exists, else the home folder. An open chooser takes only an
+// existing file.
 void ConfigureFileDialog(QFileDialog& dialog, const FileChooser& chooser);
 
-// Shows the chooser modally over owner; the chosen path, or nothing when it was cancelled.
+// Shows the chooser modally over owner; the chosen path (its folder becomes LastChooserFolder),
+// or nothing when it was cancelled.
 std::optional<std::filesystem::path> RunFileChooser(QWidget* owner, const FileChooser& chooser);
 
 }  // namespace korvane

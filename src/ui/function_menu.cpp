@@ -1,11 +1,14 @@
 #include "ui/function_menu.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "macro/macro_record.h"
 #include "macro/macro_table.h"
@@ -76,6 +79,22 @@ QImage ComposeList(PictureCache& pictures, const PagePictures& files, QSize row,
 }
 
 }  // namespace
+
+QPoint KeepInside(QRect wanted, QRect area) {
+  QPoint p = wanted.topLeft();
+  if (wanted.right() > area.right()) p.setX(area.right() - wanted.width() + 1);
+  if (wanted.bottom() > area.bottom()) p.setY(area.bottom() - wanted.height() + 1);
+  p.setX(std::max(p.x(), area.left()));
+  p.setY(std::max(p.y(), area.top()));
+  return p;
+}
+
+QPoint KeepOnScreen(QPoint wanted, QSize size) {
+  QScreen* screen = QGuiApplication::screenAt(wanted);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  return KeepInside(QRect(wanted, size), screen->availableGeometry());
+}
 
 QWidget* FunctionListAt(QPoint screenPoint) {
   for (QWidget* list : {static_cast<QWidget*>(PopUp.SubMenu.data()), PopUp.FunctionMenu.data()}) {
@@ -238,7 +257,11 @@ void CMenuDlg::OpenSubMenu() {
   const int h = row_.height();
   const FunctionCategory* category = CategoryOfRow(MenuHotRow);
   const int top = corner.y() + (category ? SubMenuTopRows(*category, SubMenuRowCount(MenuHotRow)) * h : 0);
-  list->setGeometry(corner.x() + row_.width(), top, SubMenuWindowSize.width(), SubMenuWindowSize.height());
+  const QSize shown(list->RowSize().width(), list->TotalHeight());
+  QPoint at = KeepOnScreen(QPoint(corner.x() + row_.width(), top), shown);
+  // Squeezed against the right edge it would cover the first list: it opens on the left instead.
+  if (at.x() < corner.x() + row_.width()) at.setX(std::max(0, corner.x() - shown.width()));
+  list->setGeometry(at.x(), at.y(), SubMenuWindowSize.width(), SubMenuWindowSize.height());
   // A list without rows has an empty shape; a window shaped by an empty region would show whole.
   if (!list->Empty()) list->show();
 }

@@ -12,7 +12,8 @@
 // The second list's left edge is the first list's right edge (its screen left + MenuItemWidth);
 // its top is T + SubMenuTopRows * h, with T the first list's screen top and h its row height:
 // one row above for row 7, two below for row 8, level for row 10, and for row 9 so that the
-// macros end level with it.
+// macros end level with it. Both lists stay on the screen: one that would run off its bottom
+// moves up, a second list that would run off its right edge opens left of the first.
 //
 // Rows are numbered from 1; row r covers y from (r - 1) * h to r * h - 1. The first list tests
 // rows 1..12, of which only 1..10 and the first pixel line of row 11 lie in its shape: that line
@@ -77,6 +78,12 @@ extern WindowThreadOnly<std::int32_t> MenuHotRow;         // first-list row unde
 extern WindowThreadOnly<bool> MenuHeld;                   // left button held in the first list
 extern WindowThreadOnly<std::int32_t> SubMenuItemCount;   // rows of the second list
 extern WindowThreadOnly<std::int32_t> LastSubMenuChoice;  // function code of the last second-list choice
+
+// Where a list of size goes so that all of it can be reached: wanted, moved up and left as far
+// as needed to end inside the available area of the screen that holds wanted's corner (its top
+// and left edges win on a screen too small for it).
+QPoint KeepOnScreen(QPoint wanted, QSize size);
+QPoint KeepInside(QRect wanted, QRect area);
 
 // The visible list whose shape holds the screen point (the second list first, as it may lie over
 // the first), or null.

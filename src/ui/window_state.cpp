@@ -2,6 +2,7 @@
 
 #include "skin/layout.h"
 #include "skin/window_shape.h"
+#include "ui/file_chooser.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
@@ -12,6 +13,7 @@ void ResetWindowState() {
   ResetFunctionMenuState();
   ResetSkinState();
   ResetWindowShape();
+  LastChooserFolder = std::filesystem::path();
 }
 
 }  // namespace korvane

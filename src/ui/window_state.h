@@ -15,6 +15,7 @@
 //   MenuHeld                bool             W (first list)           W (its paint)    false
 //   SubMenuItemCount        int32            W (second list)          W                0
 //   LastSubMenuChoice       int32            W (second list)          W                0
+//   LastChooserFolder       path             W (a chosen file)        W (next chooser) empty
 //   skin tables, shape      skin/layout.h,   W (start-up)             W (painting,     empty
 //                           window_shape.h                            hit tests)
 //

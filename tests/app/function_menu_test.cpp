@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "interaction_fixture.h"
@@ -187,8 +188,26 @@ struct CategoryRow {
 
 class SecondListTest : public FunctionMenuTest, public testing::WithParamInterface<CategoryRow> {};
 
+// The lists of a window near the screen's bottom right corner: every row can still be reached.
+TEST_F(FunctionMenuTest, BothListsStayOnTheScreen) {
+  const QRect screen = window_->screen()->availableGeometry();
+  window_->move(screen.right() - MaskWidth + 1, screen.bottom() - MaskHeight + 1);
+  CMenuDlg* menu = Open(7);
+  ASSERT_NE(menu, nullptr);
+  const QRect first(menu->pos(), QSize(menu->RowSize().width(), menu->TotalHeight()));
+  EXPECT_TRUE(screen.contains(first)) << first.y() << "+" << first.height();
+  MoveToRow(*menu, 9);  // the macros, the longest second list
+  CSubMenuDlg* list = PopUp.SubMenu.data();
+  ASSERT_NE(list, nullptr);
+  const QRect second(list->pos(), QSize(list->RowSize().width(), list->TotalHeight()));
+  EXPECT_TRUE(screen.contains(second)) << second.x() << "," << second.y();
+  EXPECT_FALSE(second.intersects(first)) << "the second list opens on the free side";
+}
+
 TEST_P(SecondListTest, HoverOpensItBesideTheFirstAndAChoiceClosesBoth) {
   const CategoryRow& c = GetParam();
+  // At the screen's corner, where both lists fit on the screen beside each other.
+  window_->move(0, 0);
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   const QPointer<CMenuDlg> menuWatch(menu);

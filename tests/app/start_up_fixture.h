@@ -136,6 +136,11 @@ class StartUpTest : public testing::Test {
     services_.shell = &shell_;
     services_.messageBox = [this](QWidget*, const QString& text) { timeline_.Add("message " + text.toStdString()); };
     services_.removeTrayIcon = [this] { timeline_.Add("tray removed"); };
+    // Questions are noted and answered as the test says (confirmed unless it says otherwise).
+    services_.askQuestion = [this](QWidget*, const QString& question, const QString& confirm) {
+      timeline_.Add("question " + question.toStdString() + " [" + confirm.toStdString() + "]");
+      return questionAnswer_;
+    };
     window_ = std::make_unique<CQOV_GMouseDlg>();
     QObject::connect(window_.get(), &CQOV_GMouseDlg::WindowDestroyed, [this] { timeline_.Add("window destroyed"); });
   }
@@ -169,6 +174,7 @@ class StartUpTest : public testing::Test {
   TimelineInjector injector_{timeline_, KeyLine};
   RecordingShellActions shell_;
   PlatformServices services_;
+  bool questionAnswer_ = true;
   std::unique_ptr<CQOV_GMouseDlg> window_;
 };
 

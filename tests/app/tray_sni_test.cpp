@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 
@@ -15,6 +16,7 @@ namespace korvane {
 namespace {
 
 constexpr char ItemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char MenuInterface[] = "com.canonical.dbusmenu";
 
 class SniHost : public TrayHost {
  public:
@@ -50,10 +52,62 @@ class SniHost : public TrayHost {
     return title.toStdString();
   }
 
+  // The item's exported menu, read as a host that speaks com.canonical.dbusmenu reads it: the
+  // object path of the Menu property, then its layout's items (id and label, in order).
+  static QString MenuPath() {
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(Item(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
+    get << QString::fromUtf8(ItemInterface) << QStringLiteral("Menu");
+    const QDBusMessage reply = Call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+  }
+
+  static std::vector<std::pair<int, QString>> MenuItems(const QString& path) {
+    QDBusMessage layout = QDBusMessage::createMethodCall(Item(), path, MenuInterface, "GetLayout");
+    layout << 0 << -1 << QStringList{"label"};
+    const QDBusMessage reply = Call(layout);
+    std::vector<std::pair<int, QString>> items;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return items;
+    // (revision, (id, properties, children av)); each child a variant of the same structure.
+    const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
+    int id = 0;
+    QVariantMap properties;
+    root.beginStructure();
+    root >> id >> properties;
+    root.beginArray();
+    while (!root.atEnd()) {
+      QDBusVariant child;
+      root >> child;
+      const QDBusArgument entry = child.variant().value<QDBusArgument>();
+      int childId = 0;
+      QVariantMap childProperties;
+      entry.beginStructure();
+      entry >> childId >> childProperties;
+      entry.beginArray();
+      while (!entry.atEnd()) {
+        QDBusVariant grandChild;
+        entry >> grandChild;
+      }
+      entry.endArray();
+      entry.endStructure();
+      items.emplace_back(childId, childProperties.value("label").toString());
+    }
+    root.endArray();
+    root.endStructure();
+    return items;
+  }
+
+  // The host's click on an item of the exported menu.
+  static void ClickMenuItem(const QString& path, int id) {
+    QDBusMessage event = QDBusMessage::createMethodCall(Item(), path, MenuInterface, "Event");
+    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    Call(event);
+  }
+
   void Activate(const TrayIcon&) override { Send("Activate"); }
   void OpenMenu(const TrayIcon&) override { Send("ContextMenu"); }
 
- private:
   // The item the watcher holds (the program registers one at most).
   static QString Item() {
     QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher");
@@ -80,6 +134,40 @@ using SniTrayTest = TrayHostTest;
 TEST_F(SniTrayTest, TheIconSpeaksStatusNotifierItem) {
   HideIntoTray();
   EXPECT_EQ(Tray().Protocol(), TrayProtocol::StatusNotifierItem);
+}
+
+// A host that draws the menu itself (Xfce's panel, GNOME's AppIndicator extension) finds both
+// commands over the menu protocol, and its click on "退出驱动" ends the program as the tray's own
+// menu does.
+TEST_F(SniTrayTest, TheMenuIsExportedAndItsExitEndsTheProgram) {
+  HideIntoTray();
+  const QString path = SniHost::MenuPath();
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_NE(path, "/NO_DBUSMENU");
+  const std::vector<std::pair<int, QString>> items = SniHost::MenuItems(path);
+  QStringList labels;
+  for (const auto& item : items) labels << item.second;
+  ASSERT_EQ(labels, QStringList({"显示界面", "退出驱动"}));
+  SniHost::ClickMenuItem(path, items[1].first);
+  ASSERT_TRUE(Eventually([&] { return window_->IsDestroyed(); }));
+  std::vector<std::string> expected = AltReleases();
+  expected.insert(expected.end(), {"report 07 20 00 00", "speed 10", "window destroyed"});
+  EXPECT_EQ(Events(), expected);
+  EXPECT_TRUE(Eventually([&] { return !Host().HoldsIcon(Tray()); }));
+}
+
+// The menu stays exported after a second start has shown the window again (the icon stays too).
+TEST_F(SniTrayTest, TheMenuShowsTheWindowAndStaysAfterASecondStart) {
+  HideIntoTray();
+  window_->Restore();  // what a second copy's request does
+  ASSERT_TRUE(Eventually([&] { return Shown(); }));
+  ASSERT_TRUE(Tray().Present());
+  const QString path = SniHost::MenuPath();
+  const std::vector<std::pair<int, QString>> items = SniHost::MenuItems(path);
+  ASSERT_EQ(items.size(), 2u);
+  SniHost::ClickMenuItem(path, items[0].first);
+  ASSERT_TRUE(Eventually([&] { return !Tray().Present(); }));
+  EXPECT_TRUE(Shown());
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
   QTimer act;
   QObject::connect(&act, &QTimer::timeout, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu && menu->actions().size() == 1 && menu->actions().at(0)->text() == "&About QOV_GMouse...") {
+    if (menu && menu->actions().size() == 1 && menu->actions().at(0)->text() == "关于 Korvane(&A)...") {
       ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().at(0)).center()));
       return;
     }
@@ -119,8 +119,10 @@ TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
   ASSERT_EQ(HitTestItems(MainLayout, LastHeaderItem, 100, 30), NoItem);
   ASSERT_TRUE(ClickAt(window_->mapToGlobal(QPoint(100, 30)), 3));
   ASSERT_TRUE(Eventually([&] { return boxSeen && QApplication::activeModalWidget() == nullptr; }));
-  EXPECT_EQ(caption, "About QOV_GMouse");
-  EXPECT_EQ(text, "QOV_GMouse Version 1.0");
+  // The program's own name and the version it was built as.
+  EXPECT_EQ(caption, "关于 Korvane");
+  EXPECT_EQ(text, "Korvane 版本 " KORVANE_VERSION);
+  EXPECT_STRNE(KORVANE_VERSION, "");
   EXPECT_EQ(button, "OK");
   EXPECT_TRUE(modal);
   EXPECT_EQ(size, expectedSize);

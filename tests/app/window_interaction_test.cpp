@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QToolTip>
 
 #include "support/painting_fixture.h"
 #include "device/profile_download.h"
 #include "interaction_fixture.h"
 #include "macro/macro_file.h"
+#include "macro/macro_table.h"
 #include "platform/ini_file.h"
 #include "ui/editable_list_box.h"
 #include "ui/hit_test.h"
@@ -206,6 +211,55 @@ TEST_P(HeaderTest, AProfileButtonLoadsThatProfileWithoutADownload) {
   EXPECT_EQ(mouse_.Firmware().ledMode, 0);
 }
 
+struct SwitchCase {
+  const char* name;
+  bool edit;      // an edit made in the window since the profile was loaded
+  bool answer;    // the answer to the question, where one is asked
+  bool asked;
+  int profile;    // the profile in use afterwards
+};
+
+class ProfileSwitchTest : public WindowInteractionTest, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ProfileSwitchTest, EditsNotSavedAreDiscardedOnlyWhenTheUserSaysSo) {
+  const SwitchCase& c = GetParam();
+  if (c.edit) {
+    MoveTo(MainLayout[FirstWheelItem + 1]);
+    Click(MainLayout[FirstWheelItem + 1]);
+    ASSERT_EQ(CurrentProfile.WheelMode, 1);
+  }
+  // The mouse's own DPI buttons move the level: no edit of the user's.
+  CurrentProfile.DpiLevel = 2;
+  questionAnswer_ = c.answer;
+  timeline_.Clear();
+  Click(MainLayout[FirstProfileItem + 1]);
+  const std::string asked = "question " + QString::fromUtf8(DiscardEditsQuestion).arg(1).arg(2).toStdString() + " [" +
+                            DiscardEditsConfirm + "]";
+  EXPECT_EQ(Events(), c.asked ? std::vector<std::string>{asked} : std::vector<std::string>{}) << c.name;
+  EXPECT_EQ(CurrentProfileNumber, c.profile) << c.name;
+  if (c.profile == 1) {
+    EXPECT_EQ(CurrentProfile.WheelMode, 1) << "the edit is still there";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileSwitchTest,
+                         testing::Values(SwitchCase{"NoEdit", false, false, false, 2},
+                                         SwitchCase{"EditKept", true, false, true, 1},
+                                         SwitchCase{"EditDiscarded", true, true, true, 2}),
+                         [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+// Once saved or applied, the edit is what the file holds: no question.
+TEST_F(WindowInteractionTest, ASavedOrAppliedEditIsNoLongerAskedAbout) {
+  for (int control : {SaveItem, ApplyItem}) {
+    CurrentProfile.WheelMode = 1 - CurrentProfile.WheelMode;
+    Click(MainLayout[static_cast<std::size_t>(control)]);
+    timeline_.Clear();
+    Click(MainLayout[FirstProfileItem + 1]);
+    Click(MainLayout[FirstProfileItem]);
+    for (const std::string& e : Events()) EXPECT_NE(e.rfind("question", 0), 0u) << control << ": " << e;
+  }
+}
+
 TEST_P(HeaderTest, ApplyDownloadsTheProfileToTheMouse) {
   CurrentProfile.WheelMode = 1;
   CurrentProfile.LedMode = 2;
@@ -259,6 +313,53 @@ TEST_P(HeaderTest, MinimiseAndHide) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
   EXPECT_EQ(CurrentPage, GetParam());
+}
+
+TEST_P(HeaderTest, RestoreDefaultsAsksFirstAndDeclinedChangesNothing) {
+  WritePrivateProfileString("Config2", "K6", "26", ConfigFilePath);
+  const std::string config = FileText(ConfigFilePath), macros = FileText(MacroFilePath);
+  questionAnswer_ = false;
+  Click(MainLayout[RestoreDefaultsItem]);
+  const std::string asked = "question " + QString::fromUtf8(DefaultsQuestion).arg(MacroCount.load()).toStdString() +
+                            " [" + DefaultsConfirm + "]";
+  EXPECT_EQ(Events(), std::vector<std::string>{asked});
+  EXPECT_EQ(FileText(ConfigFilePath), config);
+  EXPECT_EQ(FileText(MacroFilePath), macros);
+  EXPECT_TRUE(Reports().empty());
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find("before-defaults"), std::string::npos) << entry.path();
+}
+
+// What the user had stays beside the new files, byte for byte, and the reset's message names it.
+TEST_P(HeaderTest, RestoreDefaultsKeepsTheReplacedFilesAside) {
+  WritePrivateProfileString("Config2", "K6", "26", ConfigFilePath);
+  WritePrivateProfileString("Macros", "macroNum", "0", MacroFilePath);
+  const std::string config = FileText(ConfigFilePath), macros = FileText(MacroFilePath);
+  Click(MainLayout[RestoreDefaultsItem]);
+  std::map<std::string, std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    for (const char* file : {"config.ini", "Macro.dat"})
+      if (name.rfind(std::string(file) + ".before-defaults-", 0) == 0) kept[file] = entry.path();
+  }
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(FileText(kept["config.ini"]), config);
+  EXPECT_EQ(FileText(kept["Macro.dat"]), macros);
+  const std::string told = "message " + QString::fromUtf8(DefaultsDoneMessage)
+                                            .arg(QString::fromStdString(kept["config.ini"].filename().string()),
+                                                 QString::fromStdString(kept["Macro.dat"].filename().string()))
+                                            .toStdString();
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+}
+
+// Profile 1 is the factory profile, its pointer speed too, whatever profile was loaded before.
+TEST_P(HeaderTest, RestoreDefaultsGivesProfileOneTheFactorySpeed) {
+  CurrentProfile.PointerSpeed = 17;
+  WritePrivateProfileString("Config1", "DPI_SPEED", "17", ConfigFilePath);
+  Click(MainLayout[RestoreDefaultsItem]);
+  EXPECT_EQ(ConfigValue("Config1", "DPI_SPEED"), "10");
+  EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
 }
 
 TEST_P(HeaderTest, RestoreDefaultsResetsTheProfilesAndMacrosAndDownloads) {
@@ -388,6 +489,29 @@ INSTANTIATE_TEST_SUITE_P(
                     DragRow{"ColourHeaderText", ColorPage, [] { return Centre(MainLayout[StatusLineItem]); },
                             false}),
     [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
+
+// A press on no item whose release never reached the window (a pop-up closed under it): plain
+// motion afterwards, with no button held, leaves the window where it is.
+TEST_F(WindowInteractionTest, MotionWithoutTheButtonNeverMovesTheWindow) {
+  const QPoint p = EmptyPoint();
+  const QPoint start = window_->pos();
+  MoveTo(p);
+  Press(p);
+  // The release went elsewhere: the next motions come with no button held.
+  for (QPoint step : {QPoint(30, 20), QPoint(60, 40)}) {
+    QMouseEvent motion(QEvent::MouseMove, QPointF(p + step), window_->mapToGlobal(QPointF(p + step)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &motion);
+  }
+  EXPECT_EQ(window_->pos(), start);
+  Release(p);
+  // And a later drag still works.
+  MoveTo(p);
+  Press(p);
+  QTest::mouseMove(window_.get(), p + QPoint(30, 20));
+  Release(p);  // where the pointer is, in the moved window
+  EXPECT_EQ(window_->pos(), start + QPoint(30, 20));
+}
 
 TEST_F(WindowInteractionTest, ADragOverAnotherLayoutsItemStillShowsItHeld) {
   const QPoint p(750, 440);
@@ -572,6 +696,43 @@ TEST_F(WindowInteractionTest, ASaveThatWentThroughSaysNothing) {
   Click(MainLayout[SaveItem]);
   Click(MainLayout[ApplyItem]);
   for (const std::string& e : Events()) EXPECT_NE(e.rfind("message", 0), 0u) << e;
+}
+
+// No message box to close, but a short sign at the button that the save or the apply went through.
+TEST_F(WindowInteractionTest, SaveAndApplyShowASignAtTheirButton) {
+  EXPECT_EQ(window_->Sign(), nullptr);
+  for (auto [control, sign] : {std::pair{SaveItem, SavedSign}, std::pair{ApplyItem, AppliedSign}}) {
+    if (window_->Sign()) window_->Sign()->hide();
+    Click(MainLayout[static_cast<std::size_t>(control)]);
+    ASSERT_NE(window_->Sign(), nullptr);
+    EXPECT_TRUE(window_->Sign()->isVisible()) << control;
+    EXPECT_EQ(window_->Sign()->text(), QString::fromUtf8(sign).arg(1)) << control;
+  }
+  // A save that failed shows no sign, only its message.
+  window_->Sign()->hide();
+  ConfigFilePath = dir_ / "gone" / "config.ini";
+  Click(MainLayout[SaveItem]);
+  EXPECT_FALSE(window_->Sign()->isVisible());
+}
+
+// The header's picture buttons say what they do.
+TEST_F(WindowInteractionTest, TheHeadersPictureButtonsHaveToolTips) {
+  QStringList texts;
+  for (int item : {CloseItem, MinimiseItem, HideItem, RestoreDefaultsItem}) {
+    const QPoint p = Centre(MainLayout[static_cast<std::size_t>(item)]);
+    QHelpEvent help(QEvent::ToolTip, p, window_->mapToGlobal(p));
+    QApplication::sendEvent(window_.get(), &help);
+    EXPECT_TRUE(QToolTip::isVisible()) << item;
+    EXPECT_FALSE(QToolTip::text().isEmpty()) << item;
+    EXPECT_FALSE(texts.contains(QToolTip::text())) << item;
+    texts << QToolTip::text();
+  }
+  // Elsewhere the window has no tip to give.
+  const QPoint empty = EmptyPoint();
+  QHelpEvent help(QEvent::ToolTip, empty, window_->mapToGlobal(empty));
+  QApplication::sendEvent(window_.get(), &help);
+  EXPECT_FALSE(help.isAccepted());
+  QToolTip::hideText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, SaveFailureTest,

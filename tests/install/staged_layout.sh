@@ -33,6 +33,10 @@ for f in Macro.dat config.ini; do
 done
 
 desktop-file-validate "$root/usr/share/applications/org.korvane.Korvane.desktop" || fail "desktop-file-validate refused the entry"
+# A Chinese desktop shows the entry in Chinese, as the program speaks there.
+for key in Name GenericName Comment; do
+  grep -q "^$key\[zh_CN\]=" "$root/usr/share/applications/org.korvane.Korvane.desktop" || fail "the desktop entry has no $key[zh_CN]"
+done
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.korvane.Korvane.metainfo.xml" >"$stage/as.out" 2>&1 ||
   { cat "$stage/as.out"; fail "appstreamcli refused the metainfo"; }
 

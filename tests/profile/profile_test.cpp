@@ -203,7 +203,7 @@ TEST_F(ProfileTest, TogglesFlipBetweenTheirTwoValues) {
   }
 }
 
-TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndSpeed) {
+TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndGivesTheFactorySpeed) {
   SetButtons({9, 9, 9, 9, 9, 9, 9});
   SetLevels({0, 1, 0, 0}, 1);
   CurrentProfile.MacroMode = 1;
@@ -223,7 +223,7 @@ TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndSpeed) {
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], items[l]);
   }
   EXPECT_EQ(CurrentProfile.MacroMode, 1);
-  EXPECT_EQ(CurrentProfile.PointerSpeed, 8);
+  EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
 }
 
 TEST(NextProfile, WrapsFromFiveOrMore) {

@@ -20,32 +20,56 @@ struct ChooserRow {
 
 class FileChooserTest : public testing::TestWithParam<ChooserRow> {
  protected:
-  void TearDown() override { SetAppDirectory({}); }
+  void TearDown() override {
+    SetAppDirectory({});
+    LastChooserFolder = std::filesystem::path();
+  }
 };
 
-TEST_P(FileChooserTest, TheDialogStartsInTheProgramsFolderWithItsFilterAndSuffix) {
+TEST_P(FileChooserTest, TheDialogHasItsKindsFilterThenAllFilesAndItsSuffix) {
   const ChooserRow& row = GetParam();
-  SetAppDirectory(testing::TempDir());
   QFileDialog dialog;
   ConfigureFileDialog(dialog, *row.chooser);
   EXPECT_EQ(dialog.acceptMode(), row.mode);
   EXPECT_EQ(dialog.fileMode(), row.fileMode);
-  EXPECT_EQ(dialog.nameFilters(), QStringList{QString::fromUtf8(row.filter)});
+  EXPECT_EQ(dialog.nameFilters(), (QStringList{QString::fromUtf8(row.filter), "所有文件 (*)"}));
   EXPECT_EQ(dialog.defaultSuffix(), QString::fromUtf8(row.suffix));
   EXPECT_EQ(!dialog.testOption(QFileDialog::DontConfirmOverwrite), row.confirmsOverwrite);
-  EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(QString::fromStdString(testing::TempDir())).canonicalPath());
+}
+
+// The program's folder may be hidden (~/.config/korvane): a first chooser opens in the home
+// folder, later ones where the last file was chosen, and the home folder again once that folder
+// is gone.
+TEST_P(FileChooserTest, TheDialogStartsAtHomeThenInTheLastFolderUsed) {
+  const std::string name = GetParam().name;
+  const std::filesystem::path program = std::filesystem::path(testing::TempDir()) / ("chooser_program_" + name);
+  const std::filesystem::path last = std::filesystem::path(testing::TempDir()) / ("chooser_last_" + name);
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(last);
+  SetAppDirectory(program);
+  auto start = [&] {
+    QFileDialog dialog;
+    ConfigureFileDialog(dialog, *GetParam().chooser);
+    return QDir(dialog.directory()).canonicalPath();
+  };
+  EXPECT_EQ(start(), QDir(QDir::homePath()).canonicalPath());
+  LastChooserFolder = last;
+  EXPECT_EQ(start(), QDir(QString::fromStdString(last.string())).canonicalPath());
+  std::filesystem::remove_all(last);
+  EXPECT_EQ(start(), QDir(QDir::homePath()).canonicalPath());
+  std::filesystem::remove_all(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choosers, FileChooserTest,
     testing::Values(ChooserRow{"ProfileImport", &ProfileImportChooser, QFileDialog::AcceptOpen,
-                               QFileDialog::ExistingFile, "All Files(*.ini)", "", false},
+                               QFileDialog::ExistingFile, "配置文件 (*.ini)", "", false},
                     ChooserRow{"ProfileExport", &ProfileExportChooser, QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               "All Files(*.ini)", "ini", true},
+                               "配置文件 (*.ini)", "ini", true},
                     ChooserRow{"MacroImport", &MacroImportChooser, QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
-                               "All Files(*.dat)", "", false},
+                               "宏文件 (*.dat)", "", false},
                     ChooserRow{"MacroExport", &MacroExportChooser, QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               "All Files(*.dat)", "dat", true}),
+                               "宏文件 (*.dat)", "dat", true}),
     [](const testing::TestParamInfo<ChooserRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -157,6 +157,8 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   auto addLine = [&](const QString& name) {
     held->addWidget(Label(name, "muted"), line, 0);
     QLabel* value = Label(QString());
+    // A long value (the session waiting for its confirmation, in English) takes a second line.
+    value->setWordWrap(true);
     held->addWidget(value, line++, 1, 1, 3);
     return value;
   };
@@ -176,6 +178,12 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   received->addWidget(reports_);
   page->addWidget(Card(received));
   page->addStretch();
+
+  // The panel stands in for a mouse, which takes no keyboard focus: a macro played from its buttons
+  // types into the window that had the focus, never into the panel.
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  for (QWidget* child : findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
 
   connect(&refresh_, &QTimer::timeout, this, &VirtualMousePanel::Refresh);
   refresh_.start(RefreshMs);

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/emulated_platform.h"
 #include "app/main_window.h"
+#include "app/platform_services.h"
 #include "app/program_language.h"
 #include "app/start_up.h"
 #include "device/device_state.h"
@@ -261,6 +263,26 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = Save(out, "warning.png", Composite(window, {&warning})) && ok;
     warning.done(WarningDlg::Cancelled);
+  }
+
+  // The question Defaults asks, over the window, answered "cancel" once it is drawn.
+  {
+    bool asked = false;
+    window.AskUser = [&](QWidget* owner, const QString& question, const QString& confirm) {
+      QTimer::singleShot(50, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          ok = Save(out, "defaults_question.png", box->grab().toImage()) && ok;
+          box->close();
+        }
+      });
+      asked = true;
+      return AskProgramQuestion(owner, question, confirm);
+    };
+    Click(window, MainLayout[RestoreDefaultsItem]);
+    if (!asked) {
+      std::fprintf(stderr, "screenshot: Defaults asked nothing\n");
+      ok = false;
+    }
   }
 
   Shutdown();

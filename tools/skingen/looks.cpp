@@ -39,10 +39,15 @@ void WindowIcon(QPainter& p, QRectF r, Look look, State s) {
   p.setBrush(Qt::NoBrush);
   switch (look) {
     case Look::MinimiseIcon: p.drawLine(c + QPointF(-6, 0.5), c + QPointF(6, 0.5)); break;
-    case Look::HideIcon:  // an arrow into the tray
-      p.drawLine(c + QPointF(0, -7), c + QPointF(0, 2));
-      p.drawPolyline(QPolygonF({c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)}));
-      p.drawPolyline(QPolygonF({c + QPointF(-7, 2), c + QPointF(-7, 7), c + QPointF(7, 7), c + QPointF(7, 2)}));
+    case Look::HideIcon:
+      // The window going to the notification area: an arrow down to the right onto the corner of
+      // a panel, where the icon waits. Not straight down into a box, which reads as a download.
+      p.drawLine(c + QPointF(-7, 7), c + QPointF(7, 7));
+      p.setBrush(ink);
+      p.drawRoundedRect(QRectF(c.x() + 3, c.y() + 2, 4, 3), 1, 1);
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(c + QPointF(-6, -7), c + QPointF(0, -1));
+      p.drawPolyline(QPolygonF({c + QPointF(-4.5, -1), c + QPointF(0, -1), c + QPointF(0, -5.5)}));
       break;
     default:
       p.drawLine(c + QPointF(-5.5, -5.5), c + QPointF(5.5, 5.5));
