@@ -7,6 +7,7 @@ mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs -o mode=755 tmpfs /run
+mkdir -p /dev/shm && mount -t tmpfs -o mode=1777 tmpfs /dev/shm
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
 # A root file system open to every user (the initramfs starts as its build folder, 0700), and the
 # tools with the data files beside them a portable folder, as a build folder is.

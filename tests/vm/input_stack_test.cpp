@@ -5,6 +5,7 @@
 // exists. Also the kernel's Magic SysRq handler, which no macro may reach. Runs inside the VM
 // that tests/vm/run-vm-tests.sh boots; korvanectl is in $KORVANE_TOOLS.
 #include <fcntl.h>
+#include <grp.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <libudev.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -133,11 +135,12 @@ std::set<std::string> OpenEventNodes(pid_t pid) {
   return nodes;
 }
 
-// A program with its output in a file (read once it has ended: libinput's output to a pipe is
-// only flushed at its end).
+// A program with its output in a file named after it (read once it has ended: libinput's output
+// is only flushed at its end).
 class Program {
  public:
-  explicit Program(std::vector<std::string> argv) : output_(std::filesystem::path(testing::TempDir()) / "program.out") {
+  explicit Program(std::vector<std::string> argv)
+      : output_(std::filesystem::path(testing::TempDir()) / (std::filesystem::path(argv[0]).filename().string() + ".out")) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -393,6 +396,128 @@ TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
   }
 
   EXPECT_EQ(reader.KeysOf(UinputDeviceName), KorvaneSeen());
+}
+
+// A process of the desktop user (uid and gid 1000) in a session of its own, with this environment,
+// its output (and errors) into a file.
+pid_t SpawnAsDesktopUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::filesystem::path& output) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setsid();
+  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  dup2(out, 1);
+  dup2(out, 2);
+  const gid_t group = 1000;
+  if (setgroups(1, &group) != 0 || setgid(1000) != 0 || setuid(1000) != 0) _exit(126);
+  std::vector<char*> args, vars;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+  args.push_back(nullptr);
+  vars.push_back(nullptr);
+  execve(args[0], args.data(), vars.data());
+  _exit(127);
+}
+
+std::string TextOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The pid of the process named comm (the first found), or 0.
+pid_t ProcessNamed(const std::string& comm) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream file(entry.path() / "comm");
+    std::string name;
+    if (std::getline(file, name) && name == comm) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// wev's key lines as "Shift_L pressed": "[14:     wl_keyboard] key: serial: 7; time: 1234; key: 50;
+// state: 1 (pressed)" and, on the next line, "sym: Shift_L      (65505), utf8: ''".
+Lines WevKeys(const std::string& output) {
+  Lines seen;
+  std::istringstream wev(output);
+  std::string state;
+  for (std::string line; std::getline(wev, line);) {
+    if (line.find("wl_keyboard] key:") != std::string::npos)
+      state = line.find("(pressed)") != std::string::npos ? "pressed" : "released";
+    const std::size_t sym = line.find("sym: ");
+    if (sym == std::string::npos || state.empty()) continue;
+    std::istringstream name(line.substr(sym + 5));
+    std::string keysym;
+    name >> keysym;
+    seen.push_back(keysym + " " + state);
+    state.clear();
+  }
+  return seen;
+}
+
+// The whole desktop path: korvanectl play into a Wayland compositor (sway, headless, with its
+// libinput backend on a seat of seatd's, run by an unprivileged user) and its focused native
+// client (wev), which must see "Korvane" typed in order. The image has them with --desktop.
+TEST(WaylandDesktop, SwayGivesAMacroThatKorvanectlPlaysToTheFocusedClientInOrder) {
+  if (!std::filesystem::exists("/usr/bin/sway")) GTEST_SKIP() << "no Wayland desktop in this image (run-vm-tests.sh --desktop)";
+  ASSERT_TRUE(std::filesystem::exists(Tools() / "korvanectl")) << "KORVANE_TOOLS=" << Tools();
+  const std::filesystem::path home = "/tmp/korvane", runtime = "/run/user/1000";
+  for (const auto& dir : {home, home / ".config", home / ".config/sway", runtime.parent_path(), runtime}) {
+    std::filesystem::create_directories(dir);
+    if (dir != runtime.parent_path()) {
+      ASSERT_EQ(chown(dir.c_str(), 1000, 1000), 0) << dir;
+    }
+  }
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const std::filesystem::path wevOut = home / "wev.out", swayOut = home / "sway.out";
+  std::ofstream(home / ".config/sway/config") << "xwayland disable\n"
+                                                 "default_border none\n"
+                                                 "exec /usr/bin/stdbuf -oL /usr/bin/wev > " << wevOut.string() << " 2>&1\n";
+
+  // The VM has no virtual terminal for seatd to switch: the seat is always the user's.
+  setenv("SEATD_VTBOUND", "0", 1);
+  Program seatd({"/usr/sbin/seatd", "-g", "korvane"});
+  ASSERT_TRUE(WaitUntil([] { return std::filesystem::exists("/run/seatd.sock"); }, 30s));
+  const pid_t sway = SpawnAsDesktopUser(
+      {"/usr/bin/sway", "-d"},
+      {"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + runtime.string(), "PATH=/usr/bin:/bin", "LIBSEAT_BACKEND=seatd",
+       "WLR_BACKENDS=headless,libinput", "WLR_RENDERER=pixman"},
+      swayOut);
+  ASSERT_GT(sway, 0);
+  struct EndDesktop {
+    pid_t sway;
+    ~EndDesktop() {
+      if (pid_t wev = ProcessNamed("wev")) kill(wev, SIGTERM);
+      kill(sway, SIGTERM);
+      waitpid(sway, nullptr, 0);
+    }
+  } endDesktop{sway};
+  // wev's window has the keyboard (the VM's own AT keyboard) once sway has set up its seat.
+  const bool focused = WaitUntil([&] { return TextOf(wevOut).find("wl_keyboard] enter") != std::string::npos; }, 90s);
+  if (!focused) std::printf("sway:\n%s\nwev:\n%s\n", TextOf(swayOut).c_str(), TextOf(wevOut).c_str());
+  ASSERT_TRUE(focused);
+
+  ResetProcessState();
+  PutKorvaneMacro();
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "korvane.dat";
+  ASSERT_TRUE(SaveMacroFile(file));
+  Program play({(Tools() / "korvanectl").string(), "play", "--backend", "uinput", file.string(), "0"});
+  EXPECT_EQ(play.Wait(), 0);
+  // Up to the macro's last key (its click goes to the pointer, which wev's window does not have).
+  const Lines expected = {"Shift_L pressed", "K pressed", "K released", "Shift_L released", "o pressed", "o released",
+                          "r pressed", "r released", "v pressed", "v released", "a pressed", "a released",
+                          "n pressed", "n released", "e pressed", "e released"};
+  WaitUntil([&] { return WevKeys(TextOf(wevOut)).size() >= expected.size(); }, 30s);
+
+  std::printf("wev's output:\n%s", TextOf(wevOut).c_str());
+  EXPECT_EQ(WevKeys(TextOf(wevOut)), expected);
+  if (HasFailure()) {
+    std::istringstream sway(TextOf(swayOut));
+    for (std::string line; std::getline(sway, line);)
+      if (line.find("libinput") != std::string::npos || line.find("session") != std::string::npos ||
+          line.find("keyboard") != std::string::npos || line.find("input/") != std::string::npos)
+        std::printf("sway: %s\n", line.c_str());
+  }
 }
 
 // The kernel's log as it is now.
