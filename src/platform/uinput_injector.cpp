@@ -45,6 +45,9 @@ constexpr std::chrono::milliseconds ReleaseReadTime{100};
 // How long a new device may take udev before the first event goes out anyway (udev takes tens of
 // milliseconds on a desktop; seconds only on a machine that is very busy or emulated).
 constexpr std::chrono::milliseconds UdevSetUpTime{10000};
+// udev's word reaches the readers as it reaches us; then they open the node (a few milliseconds
+// on a desktop: the compositor asks its seat manager for the node and sets the keyboard up).
+constexpr std::chrono::milliseconds ReaderOpenTime{100};
 
 struct UdevUnref {
   void operator()(udev* u) const { udev_unref(u); }
@@ -72,11 +75,18 @@ class UdevSetUpWait {
     }
   }
 
-  // Waits until udev has processed the event node (/dev/input/eventN) of the new device; a log
-  // line when it does not within UdevSetUpTime.
-  void Wait(const char* devnode) {
-    if (!monitor_ || !devnode) return;
-    const std::string node = devnode;
+  // Waits until udev has processed the event node (/dev/input/eventN) of the new device and the
+  // readers have had ReaderOpenTime to open it; a log line when udev does not within
+  // UdevSetUpTime. Once: later calls return at once.
+  void Wait(const std::string& node) {
+    if (!monitor_) return;
+    UntilInitialized(node);
+    monitor_.reset();
+    std::this_thread::sleep_for(ReaderOpenTime);
+  }
+
+ private:
+  void UntilInitialized(const std::string& node) {
     const auto end = std::chrono::steady_clock::now() + UdevSetUpTime;
     while (!Initialized(node)) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -95,7 +105,6 @@ class UdevSetUpWait {
     }
   }
 
- private:
   // udev's database has the node once its rules have run (also when its event was sent before
   // the monitor saw it).
   bool Initialized(const std::string& node) {
@@ -111,8 +120,8 @@ class UdevSetUpWait {
 
 class UinputInjector final : public InputInjector {
  public:
-  UinputInjector(int fd, libevdev* description, libevdev_uinput* device)
-      : fd_(fd), description_(description), device_(device) {
+  UinputInjector(int fd, libevdev* description, libevdev_uinput* device, std::unique_ptr<UdevSetUpWait> udevSetUp)
+      : fd_(fd), description_(description), device_(device), udevSetUp_(std::move(udevSetUp)) {
     const char* node = libevdev_uinput_get_devnode(device_);
     node_ = node ? node : UinputPath;
   }
@@ -174,6 +183,12 @@ class UinputInjector final : public InputInjector {
   }
 
   void Write(std::uint16_t code, bool press) {
+    // The first event waits for the desktop to have the device; creating it (the program's
+    // start-up) does not.
+    if (udevSetUp_) {
+      udevSetUp_->Wait(node_);
+      udevSetUp_.reset();
+    }
     int rc = libevdev_uinput_write_event(device_, EV_KEY, code, press ? 1 : 0);
     if (rc == 0) rc = libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0);
     // Once is enough: a failing device fails every event of a macro.
@@ -188,6 +203,7 @@ class UinputInjector final : public InputInjector {
   libevdev* description_;
   libevdev_uinput* device_;
   std::string node_;
+  std::unique_ptr<UdevSetUpWait> udevSetUp_;  // until the first event
   std::vector<std::uint16_t> held_;  // pressed by us and not yet released, oldest first
   bool failureLogged_ = false;
 };
@@ -224,7 +240,7 @@ std::unique_ptr<InputInjector> OpenUinputInjector(const char* path) {
   libevdev_enable_event_type(description, EV_REL);
   libevdev_enable_event_code(description, EV_REL, REL_X, nullptr);
   libevdev_enable_event_code(description, EV_REL, REL_Y, nullptr);
-  UdevSetUpWait udevSetUp;
+  auto udevSetUp = std::make_unique<UdevSetUpWait>();
   libevdev_uinput* device = nullptr;
   if (int rc = libevdev_uinput_create_from_device(description, fd, &device); rc < 0) {
     LogFailure(Fault::System, "cannot create a virtual input device through", path, -rc);
@@ -232,8 +248,7 @@ std::unique_ptr<InputInjector> OpenUinputInjector(const char* path) {
     close(fd);
     return nullptr;
   }
-  udevSetUp.Wait(libevdev_uinput_get_devnode(device));
-  return std::make_unique<UinputInjector>(fd, description, device);
+  return std::make_unique<UinputInjector>(fd, description, device, std::move(udevSetUp));
 }
 
 }  // namespace korvane

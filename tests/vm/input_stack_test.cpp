@@ -273,25 +273,29 @@ Lines KorvaneSeen() {
   return seen;
 }
 
-// The macro into slot 0 of the table, its first event at once and 5 ms between the others.
-void PutKorvaneMacro() {
+// The macro into slot 0 of the table, its first event at once and 5 ms between the others; the
+// last event's delay keeps the device that long.
+void PutKorvaneMacro(std::uint16_t lastDelay = 5) {
   MacroRecord& macro = MacroTable[0];
   macro.SetName(u"Korvane");
-  int k = 0;
-  for (const MacroStep& s : Korvane) macro.SetEvent(k++, s.code, s.action, 5);
-  macro.SetEventCount(static_cast<std::uint8_t>(k));
+  const int count = static_cast<int>(std::size(Korvane));
+  for (int k = 0; k < count; ++k)
+    macro.SetEvent(k, Korvane[k].code, Korvane[k].action, k + 1 == count ? lastDelay : 5);
+  macro.SetEventCount(static_cast<std::uint8_t>(count));
   MacroCount = 1;
 }
 
-TEST(UdevOfTheVirtualDevice, SetUpByUdevWhenTheInjectorIsReturnedAsAKeyboardAndMouseOfItsOwn) {
+TEST(UdevOfTheVirtualDevice, SetUpByUdevBeforeTheFirstEventAsAKeyboardAndMouseOfItsOwn) {
   ResetProcessState();
   UdevPtr<udev> u(udev_new());
   std::unique_ptr<InputInjector> injector = OpenUinputInjector();
   ASSERT_NE(injector, nullptr);
   const std::filesystem::path node = EventNodeNamed(UinputDeviceName);
   ASSERT_FALSE(node.empty());
-  // No wait here: the desktop may take the device the moment the first event goes out.
+  injector->KeyEvent('K', 0, 0);
+  // No wait here: the desktop takes the first event only once udev has set the device up.
   EXPECT_TRUE(Initialized(u.get(), node)) << node;
+  injector->KeyEvent('K', 0, KeyEventKeyUp);
 
   ASSERT_TRUE(WaitUntil([&] { return Initialized(u.get(), node); }, 30s));
   UdevPtr<udev_device> d = UdevRecordOf(u.get(), node);
@@ -498,7 +502,9 @@ TEST(WaylandDesktop, SwayGivesAMacroThatKorvanectlPlaysToTheFocusedClientInOrder
   ASSERT_TRUE(focused);
 
   ResetProcessState();
-  PutKorvaneMacro();
+  // A reader loses what it has not read when the device goes, and sway under emulation takes
+  // its time to set a new keyboard up: the device stays 3 s after the macro's last event.
+  PutKorvaneMacro(3000);
   const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "korvane.dat";
   ASSERT_TRUE(SaveMacroFile(file));
   Program play({(Tools() / "korvanectl").string(), "play", "--backend", "uinput", file.string(), "0"});
