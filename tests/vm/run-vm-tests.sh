@@ -12,8 +12,7 @@
 #
 # --desktop adds a Wayland desktop: Debian's sway (headless, pixman renderer, its libinput backend),
 # seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
-# (they skip without it). It makes the image twice as large and the boot slower, so test.sh leaves
-# it out; run it by hand (README).
+# (they skip without it). The image grows from 9 to 18 MB; test.sh uses it.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
