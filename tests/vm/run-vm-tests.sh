@@ -12,7 +12,7 @@
 #
 # --desktop adds a Wayland desktop: Debian's sway (headless, pixman renderer, its libinput backend),
 # seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
-# (they skip without it). The image grows from 9 to 18 MB; test.sh uses it.
+# (they skip without it); test.sh uses it.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
