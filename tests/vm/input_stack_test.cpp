@@ -440,14 +440,20 @@ pid_t ProcessNamed(const std::string& comm) {
 }
 
 // wev's key lines as "Shift_L pressed": "[14:     wl_keyboard] key: serial: 7; time: 1234; key: 50;
-// state: 1 (pressed)" and, on the next line, "sym: Shift_L      (65505), utf8: ''".
+// state: 1 (pressed)" and, on the next line, "sym: Shift_L      (65505), utf8: ''". wev takes a
+// keyboard object each time the seat's capabilities change, and each reports every key: those of
+// the first object that reports one.
 Lines WevKeys(const std::string& output) {
   Lines seen;
   std::istringstream wev(output);
-  std::string state;
+  std::string state, keyboard;
   for (std::string line; std::getline(wev, line);) {
-    if (line.find("wl_keyboard] key:") != std::string::npos)
+    if (line.find("wl_keyboard] key:") != std::string::npos) {
+      const std::string object = line.substr(0, line.find(':'));
+      if (keyboard.empty()) keyboard = object;
+      if (object != keyboard) continue;
       state = line.find("(pressed)") != std::string::npos ? "pressed" : "released";
+    }
     const std::size_t sym = line.find("sym: ");
     if (sym == std::string::npos || state.empty()) continue;
     std::istringstream name(line.substr(sym + 5));
@@ -496,10 +502,23 @@ TEST(WaylandDesktop, SwayGivesAMacroThatKorvanectlPlaysToTheFocusedClientInOrder
       waitpid(sway, nullptr, 0);
     }
   } endDesktop{sway};
-  // wev's window has the keyboard (the VM's own AT keyboard) once sway has set up its seat.
-  const bool focused = WaitUntil([&] { return TextOf(wevOut).find("wl_keyboard] enter") != std::string::npos; }, 90s);
+  // wev's window is active and has the keyboard (the VM's own AT keyboard) once sway has set up
+  // its seat; sway is done starting once wev has been told nothing new for two seconds.
+  const bool focused = WaitUntil([&] {
+    const std::string text = TextOf(wevOut);
+    return text.find("wl_keyboard] enter") != std::string::npos && text.find("activated") != std::string::npos;
+  }, 90s);
   if (!focused) std::printf("sway:\n%s\nwev:\n%s\n", TextOf(swayOut).c_str(), TextOf(wevOut).c_str());
   ASSERT_TRUE(focused);
+  std::string told = TextOf(wevOut);
+  auto quietSince = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    if (std::string now = TextOf(wevOut); now != told) {
+      told = now;
+      quietSince = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - quietSince > 2s;
+  }, 60s);
 
   ResetProcessState();
   // A reader loses what it has not read when the device goes, and sway under emulation takes
