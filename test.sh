@@ -36,9 +36,9 @@ for corpus in fuzz/corpus/*/; do
     -artifact_prefix="build/fuzz/$target-" 2>&1 | grep -E 'DONE|invariant|ERROR|SUMMARY|written'
 done
 
-echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu), and the end-to-end latency"
+echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu) with udev, libinput and sway, and the end-to-end latency"
 bin=build/release/bin
-tests/vm/run-vm-tests.sh --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
+tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
   "$bin/uinput_latency_bench"
 echo "== asan build"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1

@@ -66,6 +66,11 @@ std::string XTestProblem(const char* displayName = nullptr);
 constexpr char UinputPath[] = "/dev/uinput";
 // The name of the uinput backend's device, as the desktop lists it.
 constexpr char UinputDeviceName[] = "Korvane virtual input";
+// Its identity on the virtual bus, so that desktops, udev rules and users can tell it from other
+// virtual devices (and from the mouse, which has the same vendor and product 0001).
+constexpr std::uint16_t UinputVendorId = 0x1209;
+constexpr std::uint16_t UinputProductId = 0x0002;
+constexpr std::uint16_t UinputVersion = 1;
 
 // 0 when path opens for writing, as the uinput backend opens it; else the errno.
 int UinputOpenError(const char* path = UinputPath);
@@ -73,8 +78,10 @@ int UinputOpenError(const char* path = UinputPath);
 // The uinput backend: one virtual device with the keys of the virtual-key table and the left,
 // right and middle buttons, made at once and removed when the injector goes; every transition is
 // followed by its SYN_REPORT, and keys still held by this injector are released before the
-// device is removed. Null, with a log line, when the device cannot be made. Calls from several
-// threads take turns.
+// device is removed. The first event waits until udev has set the device up (where udevd runs)
+// and the desktop has had a moment to open it, so that the desktop sees it. Print Screen pressed while the device holds Alt goes out as KEY_PRINT, not
+// KEY_SYSRQ: no macro or chord forms the kernel's Magic SysRq. Null, with a log line, when the
+// device cannot be made. Calls from several threads take turns.
 std::unique_ptr<InputInjector> OpenUinputInjector(const char* path = UinputPath);
 
 // Which backend injects input: uinput when /dev/uinput opens for writing, else XTest on the X

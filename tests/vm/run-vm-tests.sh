@@ -2,9 +2,17 @@
 # Runs test programs inside a small VM: Debian's stock kernel under qemu (software emulation), an
 # initramfs of our own with busybox, the HID modules (hid, hid-generic, uhid, uinput, evdev) and the
 # programs with their shared libraries. This machine's kernel has no uhid, so this is where the
-# hidraw backend meets a real kernel HID stack.
+# hidraw backend meets a real kernel HID stack. The desktop's input stack runs there too: Debian's
+# udev (udevd with its rules, a hardware database built for the image, and the rule korvanectl
+# udev-rule --built-in prints) and libinput (its udev rules and helpers, and libinput debug-events
+# as a reader that opens devices as a desktop does). Their packages are downloaded and unpacked
+# into the cache, never installed on this machine.
 #
-#   tests/vm/run-vm-tests.sh [--with FILE]... PROGRAM...
+#   tests/vm/run-vm-tests.sh [--desktop] [--with FILE]... PROGRAM...
+#
+# --desktop adds a Wayland desktop: Debian's sway (headless, pixman renderer, its libinput backend),
+# seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
+# (they skip without it); test.sh uses it.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
@@ -14,12 +22,17 @@
 # crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 240).
 set -euo pipefail
 
+desktop=
+if [ "${1:-}" = "--desktop" ]; then
+  desktop=1
+  shift
+fi
 support=()
 while [ "${1:-}" = "--with" ] && [ $# -ge 2 ]; do
   support+=("$2")
   shift 2
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--with FILE]... PROGRAM..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--desktop] [--with FILE]... PROGRAM..." >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${KORVANE_VM_CACHE:-$HOME/.cache/korvane-vm}
 timeout_s=${KORVANE_VM_TIMEOUT:-240}
@@ -63,6 +76,39 @@ fi
 vmlinuz=$(ls "$kdir"/boot/vmlinuz-* | head -1)
 moddir=$(ls -d "$kdir"/lib/modules/* | head -1)
 
+# --- the desktop's input stack: the packages that apt offers now, each downloaded once and unpacked
+# together (again when one of them changes)
+userland_pkgs=(udev libinput10 libinput-bin libinput-tools libmtdev1 libwacom9 libgudev-1.0-0)
+desktop_pkgs=(sway libwlroots10 seatd libseat1 wev xkb-data libxcb-composite0 libxcb-res0 libxcb-xinput0)
+[ -n "$desktop" ] && userland_pkgs+=("${desktop_pkgs[@]}")
+mkdir -p "$cache/debs"
+debs=()
+for p in "${userland_pkgs[@]}"; do
+  version=$(apt-cache policy "$p" | sed -n 's/^ *Candidate: //p' | sed 's/^[0-9]*://')
+  [ -n "$version" ] && [ "$version" != "(none)" ] || { echo "vm: apt offers no $p" >&2; exit 1; }
+  d="$cache/debs/${p}_${version}_$(dpkg --print-architecture).deb"
+  [ -f "$d" ] || d="$cache/debs/${p}_${version}_all.deb"
+  if [ ! -f "$d" ]; then
+    rm -f "$cache/debs/${p}"_*.deb
+    (cd "$cache/debs" && apt-get download -qq "$p" 2>/dev/null)
+    d=$(ls "$cache/debs/${p}"_*.deb | head -1)
+  fi
+  debs+=("$d")
+done
+userland="$cache/userland-$(basename -a "${debs[@]}" | sha256sum | cut -c1-16)"
+if [ ! -d "$userland" ]; then
+  rm -rf "$cache"/userland-* && mkdir -p "$userland.tmp"
+  for d in "${debs[@]}"; do dpkg-deb -x "$d" "$userland.tmp"; done
+  mv "$userland.tmp" "$userland"
+fi
+userland_libs="$userland/usr/lib/x86_64-linux-gnu"
+# The programs of the stack that run in the VM; their libraries come from the packages first.
+userland_programs=(bin/udevadm usr/bin/libinput usr/libexec/libinput/libinput-debug-events
+                   lib/udev/libinput-device-group lib/udev/libinput-fuzz-extract lib/udev/libinput-fuzz-to-zero)
+[ -n "$desktop" ] && userland_programs+=(usr/bin/sway usr/bin/swaymsg usr/sbin/seatd usr/bin/wev)
+# The hardware database of input devices only: the whole one (PCI and USB names) is ten times larger.
+userland_hwdb=(60-evdev 60-input-id 60-keyboard 70-mouse 70-pointingstick 70-touchpad)
+
 # --- modules in load order: each after the modules its .modinfo names in depends=
 declare -A seen=()
 order=()
@@ -78,10 +124,14 @@ add_module() {
 for m in "${modules_wanted[@]}"; do add_module "$m"; done
 
 # --- the initramfs, cached by the hash of everything that goes into it
-libs_of() { ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^\s*\(\/[^ ]*\) .*/\1/p'; }
+libs_of() { LD_LIBRARY_PATH="$userland_libs" ldd "$1" | sed -n 's/.*=> \(\/[^ ]*\).*/\1/p; s/^\s*\(\/[^ ]*\) .*/\1/p'; }
 executables=("$@")
 for f in "${support[@]}"; do [ -x "$f" ] && executables+=("$f"); done
-inputs=$( { echo "$pkg"; cat "$here/init.sh" "$here/run-vm-tests.sh"; sha256sum "${order[@]}" "$@" "${support[@]}" /bin/busybox;
+for p in "${userland_programs[@]}"; do executables+=("$userland/$p"); done
+# wev's output line by line into a file: stdbuf, from this machine.
+stdbuf_files=(/usr/bin/stdbuf /usr/libexec/coreutils/libstdbuf.so)
+[ -n "$desktop" ] && executables+=("${stdbuf_files[@]}")
+inputs=$( { echo "$pkg $desktop"; basename "$userland"; cat "$here/init.sh" "$here/run-vm-tests.sh"; sha256sum "${order[@]}" "$@" "${support[@]}" /bin/busybox;
             for p in "${executables[@]}"; do libs_of "$p"; done | sort -u | xargs sha256sum; } | sha256sum | cut -c1-16)
 initrd="$cache/initrd-$inputs.cpio.gz"
 if [ ! -f "$initrd" ]; then
@@ -97,10 +147,32 @@ if [ ! -f "$initrd" ]; then
   done
   for p in "$@"; do cp "$p" "$stage/tests/"; done
   for f in "${support[@]}"; do cp "$f" "$stage/opt/korvane/"; done
+  # udev, libinput and their data where the packages put them; udevd is udevadm under another name.
+  mkdir -p "$stage"/{bin,lib/systemd,lib/udev/rules.d,lib/udev/hwdb.d,etc/udev/rules.d,usr/share,run}
+  for p in "${userland_programs[@]}"; do mkdir -p "$stage/$(dirname "$p")" && cp "$userland/$p" "$stage/$p"; done
+  ln -s /bin/udevadm "$stage/lib/systemd/systemd-udevd"
+  cp "$userland"/lib/udev/rules.d/*.rules "$stage/lib/udev/rules.d/"
+  cp -r "$userland/usr/share/libinput" "$stage/usr/share/"
+  if [ -n "$desktop" ]; then
+    mkdir -p "$stage/usr/share/X11" "$stage/usr/libexec/coreutils"
+    cp -r "$userland/usr/share/X11/xkb" "$stage/usr/share/X11/"
+    for f in "${stdbuf_files[@]}"; do cp "$f" "$stage$f"; done
+  fi
+  for h in "${userland_hwdb[@]}"; do cp "$userland/lib/udev/hwdb.d/$h.hwdb" "$stage/lib/udev/hwdb.d/"; done
+  "$userland/bin/systemd-hwdb" update --root "$stage"
+  rm -r "$stage/lib/udev/hwdb.d"
+  # The users and groups that the rules name, and a desktop user.
+  printf '%s\n' root:x:0:0:root:/root:/bin/sh korvane:x:1000:1000:Korvane:/tmp/korvane:/bin/sh \
+    nobody:x:65534:65534:nobody:/nonexistent:/bin/sh > "$stage/etc/passwd"
+  printf '%s\n' root:x:0: tty:x:5: disk:x:6: kmem:x:15: dialout:x:20: cdrom:x:24: tape:x:26: audio:x:29: \
+    video:x:44: plugdev:x:46: render:x:105: sgx:x:106: kvm:x:107: input:x:104: korvane:x:1000: \
+    nogroup:x:65534: > "$stage/etc/group"
   for p in "${executables[@]}"; do
     for lib in $(libs_of "$p"); do
-      mkdir -p "$stage$(dirname "$lib")"
-      cp -L "$lib" "$stage$lib"
+      # A library of the packages goes where the package puts it, the others where they are here.
+      dest=${lib#"$userland"}
+      mkdir -p "$stage$(dirname "$dest")"
+      cp -L "$lib" "$stage$dest"
     done
   done
   # Debug information only makes the image larger and the boot slower.
