@@ -135,8 +135,8 @@ TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
   Add("A");  // the table changes all the same
   EXPECT_EQ(MacroCount, 1);
   ASSERT_EQ(log_.size(), 1u);
-  // The write stops at the lock file beside Macro.dat: the folder is missing.
-  EXPECT_EQ(log_[0], "system: cannot lock " + MacroFilePath.string() + ".lock: No such file or directory (errno 2)");
+  // The write stops at the writers' lock of Macro.dat's folder: the folder is missing.
+  EXPECT_EQ(log_[0], "system: cannot lock " + (dir_ / "gone").string() + ": No such file or directory (errno 2)");
 
   EXPECT_FALSE(MacroTableChanged());
   EXPECT_EQ(log_.size(), 2u);
