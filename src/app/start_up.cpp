@@ -132,6 +132,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   }
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+  ShowSettingsNotices();
 
   if (!CompleteSkinLayout()) return;
 

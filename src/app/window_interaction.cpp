@@ -10,6 +10,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/settings_template.h"
 #include "device/blink_thread.h"
 #include "device/device_state.h"
 #include "device/led_preview_thread.h"
@@ -183,6 +184,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     MainHotItem = NoItem;
     SaveDpiLevel(ConfigFilePath, SnapshotProfileNumber);
     LoadProfile(ConfigFilePath, SnapshotProfileNumber, false);
+    ShowSettingsNotices();
     HideToTray();
     update();
   } else if (item == ApplyItem) {
@@ -191,6 +193,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     CurrentProfileNumber = ProfileOfItem(item);
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
     update();
+    ShowSettingsNotices();
   } else if (item == MinimiseItem) {
     MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
@@ -203,6 +206,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     const bool reset = ResetProfiles();
     RestoreDefaultMacros();
     if (!DownloadProfile() || !reset) TellNotSaved(ConfigFilePath);
+    ShowSettingsNotices();
   }
 }
 
@@ -229,8 +233,10 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
-    if (!ImportProfile(*path)) return ShowMessageBox(NoProfileToImportMessage);
+    const ImportResult imported = ImportProfile(*path);
+    if (imported == ImportResult::NoProfile) return ShowMessageBox(NoProfileToImportMessage);
     update();
+    ShowSettingsNotices();
   }
 }
 
