@@ -329,6 +329,18 @@ TEST_F(SettingsFileTest, ExportIntoExistingFileReplacesOnlyConfig7) {
   EXPECT_EQ(CurrentProfile.DpiEnabled[3], 1);
 }
 
+// The folder is the user's: an export leaves the chosen file and nothing beside it.
+TEST_F(SettingsFileTest, ExportLeavesNothingBesideTheChosenFile) {
+  const std::filesystem::path chosen = dir_ / "exports" / "mine.ini";
+  std::filesystem::create_directory(chosen.parent_path());
+  ResetToDefaults();
+  EXPECT_TRUE(ExportProfile(chosen));
+  EXPECT_TRUE(ExportProfile(chosen));
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(chosen.parent_path())) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{chosen});
+}
+
 TEST_F(SettingsFileTest, ImportsAProfileExportedByTheWindowsProgram) {
   ImportProfile(std::filesystem::path(FIXTURE_DIR) / "windows_export.ini");
   EXPECT_EQ(FormatProfile(),
