@@ -1,6 +1,7 @@
 #include "platform/ini_text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -137,6 +138,24 @@ std::optional<std::string_view> FindProfileValue(std::string_view text, std::str
   }
   return std::nullopt;
 }
+
+std::vector<ProfileKeyLine> ProfileSectionKeys(std::string_view text, std::string_view section) {
+  std::vector<ProfileKeyLine> keys;
+  bool inSection = false;
+  for (std::size_t pos = BodyStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    if (line.kind == LineKind::Section) {
+      if (inSection) break;
+      inSection = SameName(line.name, section);
+    } else if (inSection && line.kind == LineKind::Key) {
+      keys.push_back({line.name, line.value ? std::optional(StripQuotes(*line.value)) : std::nullopt});
+    }
+  }
+  return keys;
+}
+
+bool ProfileNamesMatch(std::string_view a, std::string_view b) { return SameName(a, b); }
 
 std::size_t GetProfileString(std::string_view text, std::string_view section, std::string_view key,
                              std::string_view def, std::string& buffer, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "profile/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <set>
@@ -49,13 +50,15 @@ std::optional<std::int32_t> DecimalNumber(std::string_view text) {
   return value;
 }
 
-// The keys of one section of one read of a settings file, each checked against its range.
+// The keys of one section of one read of a settings file, each checked against its range. The
+// section is scanned once, however many blank lines it holds.
 class SectionReader {
  public:
-  SectionReader(std::string_view text, std::string section) : text_(text), section_(std::move(section)) {}
+  SectionReader(std::string_view text, std::string section)
+      : keys_(ProfileSectionKeys(text, section)), section_(std::move(section)) {}
 
   std::int32_t Number(const std::string& key, std::int32_t min, std::int32_t max, std::int32_t factory) {
-    const std::optional<std::string_view> value = FindProfileValue(text_, section_, key);
+    const std::optional<std::string_view> value = Value(key);
     if (value) ++present_;
     const std::optional<std::int32_t> number = value ? DecimalNumber(*value) : std::nullopt;
     if (number && *number >= min && *number <= max) return *number;
@@ -65,7 +68,7 @@ class SectionReader {
 
   std::int32_t Function(int button) {
     const std::string key = Suffixed("K", button);
-    const std::optional<std::string_view> value = FindProfileValue(text_, section_, key);
+    const std::optional<std::string_view> value = Value(key);
     if (value) ++present_;
     const std::optional<std::int32_t> number = value ? DecimalNumber(*value) : std::nullopt;
     if (number && DeviceCodeFor(*number).hasCode) return *number;
@@ -90,7 +93,14 @@ class SectionReader {
   }
 
  private:
-  std::string_view text_;
+  // The first key line of that name, as a read of the key alone finds it.
+  std::optional<std::string_view> Value(std::string_view key) const {
+    for (const ProfileKeyLine& line : keys_)
+      if (ProfileNamesMatch(line.name, key)) return line.value;
+    return std::nullopt;
+  }
+
+  std::vector<ProfileKeyLine> keys_;
   std::string section_;
   std::vector<std::string> mended_;
   int present_ = 0;
@@ -225,9 +235,13 @@ ImportResult ImportProfile(const std::filesystem::path& path) {
 bool ExportProfile(const std::filesystem::path& path) { return SaveProfile(path, ExchangeProfileNumber); }
 
 bool HoldsProfile(std::string_view text, std::int32_t n) {
-  const std::string section = SectionName("Config", n);
-  for (const auto& [key, value] : ProfileKeys())
-    if (FindProfileValue(text, section, key)) return true;
+  const std::vector<ProfileKeyLine> lines = ProfileSectionKeys(text, SectionName("Config", n));
+  for (const auto& [key, value] : ProfileKeys()) {
+    // The first line of a name decides, as a read of that key finds it.
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&key](const ProfileKeyLine& l) { return ProfileNamesMatch(l.name, key); });
+    if (line != lines.end() && line->value) return true;
+  }
   return false;
 }
 
