@@ -236,7 +236,8 @@ bool ExportProfile(const std::filesystem::path& path) { return SaveProfile(path,
 
 bool HoldsProfile(std::string_view text, std::int32_t n) {
   const std::vector<ProfileKeyLine> lines = ProfileSectionKeys(text, SectionName("Config", n));
-  for (const auto& [key, value] : ProfileKeys()) {
+  for (const auto& entry : ProfileKeys()) {
+    const std::string& key = entry.first;
     // The first line of a name decides, as a read of that key finds it.
     const auto line = std::find_if(lines.begin(), lines.end(),
                                    [&key](const ProfileKeyLine& l) { return ProfileNamesMatch(l.name, key); });
