@@ -1,4 +1,5 @@
-// A profile loaded from any config.ini, then downloaded to the emulated mouse: no crash, and every
+// A profile loaded from any config.ini, then downloaded to the emulated mouse: no crash, the
+// profile number is 1..5, some button holds the left click and some DPI level is enabled, and every
 // feature report the download sends is "07 cmd index value" with cmd 0x10, 0x11 or 0x09 and zero
 // padding.
 //
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CurrentProfileNumber = LoadCurrentProfileNumber(file);
   LoadProfile(file, CurrentProfileNumber, false);
+  FUZZ_CHECK(CurrentProfileNumber >= 1 && CurrentProfileNumber <= 5);
+  bool leftClick = false, levelEnabled = false;
+  for (int b = 1; b <= ButtonCount; ++b) leftClick = leftClick || CurrentProfile.ButtonFunction[b] == LeftClickFunction;
+  for (int l = 0; l < DpiLevelCount; ++l) levelEnabled = levelEnabled || CurrentProfile.DpiEnabled[l] == 1;
+  FUZZ_CHECK(leftClick && levelEnabled);
   DownloadProfile();
 
   for (const auto& report : mouse->FeatureReports()) {

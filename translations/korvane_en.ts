@@ -32,6 +32,14 @@
         <translation>Could not save the profile to %1.</translation>
     </message>
     <message>
+        <source>无法读取配置文件 %1：%2。该文件未作任何更改。</source>
+        <translation>The settings file %1 cannot be read: %2. Nothing in it was changed.</translation>
+    </message>
+    <message>
+        <source>配置文件 %1 中 %2 的值无效，已改用出厂设置。</source>
+        <translation>In the settings file %1, %2 held values that cannot be used; the factory values were taken instead.</translation>
+    </message>
+    <message>
         <source>配置文件已损坏，已另存为 %1，并恢复为出厂设置。</source>
         <translation>The settings file was damaged. It was kept as %1 and the factory settings were restored.</translation>
     </message>

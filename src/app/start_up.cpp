@@ -137,6 +137,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
   window.NoteProfileStored();
+  ShowSettingsNotices();
 
   if (!CompleteSkinLayout()) return;
 

@@ -13,6 +13,7 @@
 #include "app/about_box.h"
 #include "app/kept_copy.h"
 #include "app/main_window.h"
+#include "app/settings_template.h"
 #include "device/blink_thread.h"
 #include "device/device_state.h"
 #include "device/led_preview_thread.h"
@@ -227,6 +228,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     MainHotItem = NoItem;
     SaveDpiLevel(ConfigFilePath, SnapshotProfileNumber);
     LoadProfile(ConfigFilePath, SnapshotProfileNumber, false);
+    ShowSettingsNotices();
     HideToTray();
     update();
   } else if (item == ApplyItem) {
@@ -274,6 +276,7 @@ void CQOV_GMouseDlg::ChangeProfileControl(std::int32_t n) {
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
   NoteProfileStored();
   update();
+  ShowSettingsNotices();
 }
 
 void CQOV_GMouseDlg::RestoreDefaultsControl() {
@@ -291,6 +294,7 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
   const bool downloaded = DownloadProfile();
   NoteProfileStored();
   update();
+  ShowSettingsNotices();
   if (!downloaded || !reset) return TellNotSaved(ConfigFilePath);
   auto name = [](const std::filesystem::path& p) { return QString::fromStdString(p.filename().string()); };
   ShowMessageBox(Translated(DefaultsDoneMessage).arg(name(kept[0]), name(kept[1])).toStdString());
@@ -349,8 +353,10 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
   if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
-    if (!ImportProfile(*path)) return ShowMessageBox(NoProfileToImportMessage);
+    const ImportResult imported = ImportProfile(*path);
+    if (imported == ImportResult::NoProfile) return ShowMessageBox(NoProfileToImportMessage);
     update();
+    ShowSettingsNotices();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "device/mouse_model.h"
 #include "device/window_hooks.h"
 #include "platform/ini_file.h"
+#include "platform/ini_text.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -47,9 +48,12 @@ HidAttributes MouseIdentity() { return IdentityOverride.value_or(SupportedMouse.
 void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
 
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file) {
-  std::string vendor, product;
-  GetPrivateProfileString("Device", "VendorID", "", vendor, 64, file);
-  GetPrivateProfileString("Device", "ProductID", "", product, 64, file);
+  // Read once; a device.ini that cannot be read is logged by the read and leaves the built-in pair.
+  std::string text, vendor, product;
+  int error = 0;
+  ReadIniFile(file, text, error);
+  GetProfileString(text, "Device", "VendorID", "", vendor, 64);
+  GetProfileString(text, "Device", "ProductID", "", product, 64);
   if (vendor.empty() && product.empty()) return std::nullopt;
   const std::optional<std::uint16_t> v = ParseHex16(vendor), p = ParseHex16(product);
   if (!v || !p) {

@@ -13,7 +13,7 @@
 namespace korvane {
 namespace {
 
-constexpr std::size_t WorkerCount = 4;
+constexpr std::size_t WorkerCount = 5;
 
 std::atomic<bool> Stopping{false};
 

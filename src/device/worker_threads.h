@@ -1,4 +1,6 @@
-// The worker threads: the input monitor, the function executor and the two animation threads.
+// The worker threads: the input monitor, the function executor, the two animation threads, and
+// the settings worker, which does the file work the real-time executor hands it (it may block on
+// a disk; the executor never does).
 // None is ever detached. At process end (and at a test's tear-down) StopWorkers wakes every
 // worker out of its sleeps and its blocking read, and joins them all before process-wide state
 // goes away: the program calls it before main returns, after the window is gone.
@@ -12,7 +14,7 @@
 
 namespace korvane {
 
-enum class Worker { InputMonitor, FunctionExecutor, Blink, LedPreview };
+enum class Worker { InputMonitor, FunctionExecutor, Blink, LedPreview, SettingsFile };
 
 // Runs body on the worker's thread and never waits for a live run: with no run live it starts a
 // new thread (after joining the last one, which has already returned or is just returning);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/device_state.h"
@@ -13,6 +16,7 @@
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "macro/macro_table.h"
+#include "platform/log.h"
 #include "platform/thread_priority.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -120,6 +124,14 @@ void SendCurrentDpiLed(std::uint8_t led) {
   SendDpiLed(level, DownloadedDpiStepAt(level), led);
 }
 
+// The executor runs at real-time priority: a press must never wait for a disk, and a thread that
+// blocks in a slow write may be ended by RLIMIT_RTTIME. The file work goes to the settings
+// worker, in the order handed over. A thread the executor starts runs at the ordinary policy
+// (its priority is set with SCHED_RESET_ON_FORK).
+void HandToSettingsWorker(std::string_view what, std::function<void()> job) {
+  if (!StartWorker(Worker::SettingsFile, std::move(job))) LogFailure(Fault::Ours, "not done, the program is ending:", what);
+}
+
 template <void (*Action)(ShellActions&)>
 void Run() {
   if (ShellActions* shell = Shell.load()) Action(*shell);
@@ -159,10 +171,10 @@ void StartFunctionExecutor() { StartWorker(Worker::FunctionExecutor, FunctionExe
 void PerformButtonFunction(int b) {
   if (b < 1 || b > ButtonCount) return;
   if (std::int32_t direction = DpiCycleDirection[b]; direction != 0) {
-    StepDpiLevel(direction);
+    const std::int32_t level = StepDpiLevel(direction);
     SendCurrentDpiLed(DownloadedLedMode);
     RequestRepaint();
-    SaveDpiLevel(ConfigFilePath, CurrentProfileNumber);
+    HandToSettingsWorker("saving DPI_LEVEL", [n = CurrentProfileNumber.load(), level] { SaveDpiLevel(ConfigFilePath, n, level); });
     return;
   }
   const FunctionCode f = CurrentProfile.ButtonFunction[b];
@@ -176,7 +188,9 @@ void PerformButtonFunction(int b) {
       DownloadedLedMode = CurrentProfile.LedMode.load();
       SendCurrentDpiLed(CurrentProfile.LedMode);
       RequestRepaint();
-      SaveLedMode(ConfigFilePath, CurrentProfileNumber);
+      HandToSettingsWorker("saving LED_STATUS", [n = CurrentProfileNumber.load(), mode = DownloadedLedMode.load()] {
+        SaveLedMode(ConfigFilePath, n, mode);
+      });
       break;
     case VolumeMuteFunction: Key(VkVolumeMute, 0, 0); break;
     case CopyFunction: SendKeyChord(VkControl, 'C', ChordPauseMs); break;
@@ -189,10 +203,13 @@ void PerformButtonFunction(int b) {
     case CalculatorFunction: Run<StartCalculator>(); break;
     case TerminalFunction: Run<StartTerminal>(); break;
     case NextProfileFunction:
-      CurrentProfileNumber = NextProfileNumber(CurrentProfileNumber);
-      LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
-      DownloadProfile();
-      RequestRepaint();
+      // The load reads config.ini and the download writes it: all of it on the settings worker.
+      HandToSettingsWorker("the next profile", [] {
+        CurrentProfileNumber = NextProfileNumber(CurrentProfileNumber);
+        LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+        DownloadProfile();
+        RequestRepaint();
+      });
       break;
     default: break;
   }

@@ -9,16 +9,19 @@
 // requests (or drops them); they are never queued.
 //
 // A button's function, in this order of tests:
-//   DpiCycleDirection[b] != 0   StepDpiLevel; the DPI/LED report; repaint; DPI_LEVEL saved
+//   DpiCycleDirection[b] != 0   StepDpiLevel; the DPI/LED report; repaint; DPI_LEVEL saved (*)
 //   41 + i, i < MacroCount      PlayMacro(i)
 //   19  LED toggle: ToggleLed; the toggled mode becomes the downloaded one (so the file and the
-//       later DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved
+//       later DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved (*)
 //   26  volume mute pressed, never released
 //   31..34  Ctrl + C, V, A, Z with 20 ms between the key's press and release
 //   35  Alt + F4 without a pause
 //   36..39  computer folder, lock, calculator, terminal (shell_actions.h)
-//   40  next profile: 1 after 5 (or any number outside 1..4), loaded, downloaded, repaint
+//   40  next profile: 1 after 5 (or any number outside 1..4), loaded, downloaded, repaint (*)
 //   anything else: nothing
+// (*) on the settings worker (worker_threads.h), in the order of the presses: the executor does
+// no file I/O, so a press is never delayed by a disk. A save writes the profile number and value
+// of its press.
 #pragma once
 
 #include <chrono>

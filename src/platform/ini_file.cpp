@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -43,27 +46,59 @@ class Descriptor {
   int fd_;
 };
 
-// The whole file, or none with error set (ENOENT for a missing file).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) {
+// The whole of an open regular file, read once; none with error set.
+std::optional<std::string> ReadOpenFile(int fd, int& error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     error = errno;
     return std::nullopt;
   }
-  std::string data;
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[16384];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      return std::nullopt;
-    }
-    if (n == 0) return data;
-    data.append(chunk, static_cast<std::size_t>(n));
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
   }
+  if (static_cast<std::uintmax_t>(st.st_size) > MaxIniFileSize) {
+    error = EFBIG;
+    return std::nullopt;
+  }
+  try {
+    std::string data;
+    // One byte more than the limit shows a file that grew since the fstat.
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t length = 0;
+    for (;;) {
+      if (length == data.size()) {
+        if (data.size() > MaxIniFileSize) {
+          error = EFBIG;
+          return std::nullopt;
+        }
+        data.resize(std::min(MaxIniFileSize + 1, data.size() * 2));
+      }
+      ssize_t n = ::read(fd, data.data() + length, data.size() - length);
+      if (n < 0 && errno == EINTR) continue;
+      // A regular file opened with O_NONBLOCK never asks to wait; a FUSE file system may.
+      if (n < 0) {
+        error = errno;
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      length += static_cast<std::size_t>(n);
+    }
+    data.resize(length);
+    return data;
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+    return std::nullopt;
+  }
+}
+
+void LogReadFailure(const std::filesystem::path& file, int error) {
+  if (error == EFBIG)
+    LogFailure(Fault::System, "refused a file over " + std::to_string(MaxIniFileSize) + " bytes:", file.string(), error);
+  else if (error == EINVAL)
+    LogFailure(Fault::System, "refused what is no regular file:", file.string(), error);
+  else
+    LogFailure(Fault::System, "cannot read", file.string(), error);
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -81,13 +116,13 @@ bool Fail(std::string_view what, const std::filesystem::path& object, int error)
   return false;
 }
 
-// A new file beside target, created for writing alone with the mode a new file gets (0666 less
-// the umask, which the kernel applies), and its name.
+// A new file beside target, created for writing alone and for its owner alone (0600: the
+// settings and the recorded keystrokes are nobody else's), and its name.
 Descriptor CreateTemporary(const std::filesystem::path& target, std::string& name) {
   static thread_local std::minstd_rand random(std::random_device{}());
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = target.string() + "." + std::to_string(::getpid()) + "." + std::to_string(random());
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return Descriptor(fd);
   }
   errno = EEXIST;
@@ -119,36 +154,87 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view data, std
   return true;
 }
 
-// The lock that writers of every process take before they read the file they will replace.
-Descriptor LockBeside(const std::filesystem::path& target) {
-  std::filesystem::path lockPath = target.string() + ".lock";
-  Descriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) {
-    Fail("cannot lock", lockPath, errno);
-    return fd;
+// A symbolic link is written through: the file it names is replaced, not the link.
+std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(file, ec)) return file;
+  std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+  if (ec) {
+    Fail("cannot write", file, ec.value());
+    return std::nullopt;
   }
-  while (::flock(fd.Get(), LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    Fail("cannot lock", lockPath, errno);
-    return Descriptor(-1);
-  }
-  return fd;
+  return target;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
 }  // namespace
 
+IniRead ReadIniFile(const std::filesystem::path& file, std::string& text, int& error) {
+  text.clear();
+  error = 0;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  std::optional<std::string> data;
+  if (fd.Get() < 0) error = errno;
+  else data = ReadOpenFile(fd.Get(), error);
+  if (data) {
+    text = std::move(*data);
+    return IniRead::Read;
+  }
+  if (error == ENOENT) return IniRead::Missing;
+  LogReadFailure(file, error);
+  return IniRead::Failed;
+}
+
+IniFileLock::IniFileLock(const std::filesystem::path& file) : process_(WriteMutex) {
+  std::optional<std::filesystem::path> target = WriteTarget(file);
+  if (!target) return;
+  const std::filesystem::path folder = FolderOf(*target);
+  folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) {
+    Fail("cannot lock", folder, errno);
+    return;
+  }
+  while (::flock(folder_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    // NFS emulates flock with byte-range locks, which a folder cannot take: the process's own
+    // writers are still kept apart, and the user learns once that other programs' are not.
+    if (errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP) {
+      static std::once_flag told;
+      const int error = errno;
+      std::call_once(told, [&] { LogFailure(Fault::System, "cannot lock, writers of other programs are not kept apart in", folder.string(), error); });
+      break;
+    }
+    Fail("cannot lock", folder, errno);
+    return;
+  }
+  held_ = true;
+}
+
+IniFileLock::~IniFileLock() {
+  if (folder_ >= 0) ::close(folder_);
+}
+
+bool ReplaceIniFile(const std::filesystem::path& file, std::string_view text) {
+  std::optional<std::filesystem::path> target = WriteTarget(file);
+  if (!target) return false;
+  std::optional<mode_t> mode;
+  struct stat st {};
+  if (::stat(target->c_str(), &st) == 0) mode = st.st_mode & 07777;
+  return ReplaceFile(*target, text, mode);
+}
+
 std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::string& buffer, std::size_t size,
                                     const std::filesystem::path& file) {
-  std::optional<std::string> data;
+  std::string text;
   if (!key.empty() && size != 0) {
     int error = 0;
-    data = ReadWholeFile(file, error);
-    // A missing file is the ordinary first start; anything else is worth a line.
-    if (!data && error != ENOENT) LogFailure(Fault::System, "cannot read", file.string(), error);
+    ReadIniFile(file, text, error);
   }
-  return GetProfileString(data ? std::string_view(*data) : std::string_view(), section, key, def,
-                          buffer, size);
+  return GetProfileString(text, section, key, def, buffer, size);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
@@ -167,15 +253,11 @@ bool WritePrivateProfileStrings(std::string_view section,
   }
   if (accepted.empty()) return false;
 
-  std::lock_guard lock(WriteMutex);
-  std::error_code ec;
-  std::filesystem::path target = file;
-  if (std::filesystem::is_symlink(target, ec)) {
-    target = std::filesystem::weakly_canonical(target, ec);
-    if (ec) return Fail("cannot write", file, ec.value());
-  }
-  Descriptor fileLock = LockBeside(target);
-  if (fileLock.Get() < 0) return false;
+  std::optional<std::filesystem::path> resolved = WriteTarget(file);
+  if (!resolved) return false;
+  const std::filesystem::path& target = *resolved;
+  IniFileLock lock(target);
+  if (!lock.Held()) return false;
 
   std::optional<mode_t> mode;
   std::string text;
@@ -187,15 +269,20 @@ bool WritePrivateProfileStrings(std::string_view section,
     if ((st.st_mode & 0222) == 0) return Fail("cannot write", target, EACCES);
     mode = st.st_mode & 07777;
     int error = 0;
-    std::optional<std::string> data = ReadWholeFile(target, error);
-    if (!data) return Fail("cannot read", target, error);
-    text = std::move(*data);
+    // What cannot be read whole is never replaced: the keys in it would be lost.
+    if (ReadIniFile(target, text, error) != IniRead::Read) return Fail("cannot write", target, error == 0 ? ENOENT : error);
   } else if (errno != ENOENT) {
     return Fail("cannot write", target, errno);
   }
 
-  for (const auto* entry : accepted)
-    text = *WriteProfileString(text, section, entry->first, entry->second);
+  try {
+    for (const auto* entry : accepted)
+      text = *WriteProfileString(text, section, entry->first, entry->second);
+  } catch (const std::bad_alloc&) {
+    return Fail("cannot write", target, ENOMEM);
+  }
+  // A file the next read would refuse is not written.
+  if (text.size() > MaxIniFileSize) return Fail("cannot write", target, EFBIG);
   return ReplaceFile(target, text, mode) && accepted.size() == keys.size();
 }
 

@@ -68,35 +68,6 @@ Line LineAt(std::string_view text, std::size_t pos) {
   return line;
 }
 
-// Splits text after its BOM into classified lines.
-std::vector<Line> ParseLines(std::string_view text) {
-  std::vector<Line> lines;
-  for (std::size_t pos = BodyStart(text); pos < text.size(); pos = lines.back().next)
-    lines.push_back(LineAt(text, pos));
-  return lines;
-}
-
-// The lines of the first section named `section`: [first, last) indices into lines, first being
-// the header. Returns false when there is no such section.
-bool FindSection(const std::vector<Line>& lines, std::string_view section, std::size_t& first,
-                 std::size_t& last) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind != LineKind::Section || !SameName(lines[i].name, section)) continue;
-    first = i;
-    last = i + 1;
-    while (last < lines.size() && lines[last].kind != LineKind::Section) ++last;
-    return true;
-  }
-  return false;
-}
-
-std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::size_t first,
-                                   std::size_t last, std::string_view key) {
-  for (std::size_t i = first + 1; i < last; ++i)
-    if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) return i;
-  return std::nullopt;
-}
-
 // Length in bytes of the UTF-8 sequence that starts with lead (1 for stray bytes, which then
 // count as one character each).
 std::size_t SequenceLength(unsigned char lead) {
@@ -168,6 +139,24 @@ std::optional<std::string_view> FindProfileValue(std::string_view text, std::str
   return std::nullopt;
 }
 
+std::vector<ProfileKeyLine> ProfileSectionKeys(std::string_view text, std::string_view section) {
+  std::vector<ProfileKeyLine> keys;
+  bool inSection = false;
+  for (std::size_t pos = BodyStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    if (line.kind == LineKind::Section) {
+      if (inSection) break;
+      inSection = SameName(line.name, section);
+    } else if (inSection && line.kind == LineKind::Key) {
+      keys.push_back({line.name, line.value ? std::optional(StripQuotes(*line.value)) : std::nullopt});
+    }
+  }
+  return keys;
+}
+
+bool ProfileNamesMatch(std::string_view a, std::string_view b) { return SameName(a, b); }
+
 std::size_t GetProfileString(std::string_view text, std::string_view section, std::string_view key,
                              std::string_view def, std::string& buffer, std::size_t size) {
   buffer.clear();
@@ -184,16 +173,34 @@ std::optional<std::string> WriteProfileString(std::string_view text, std::string
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   if (text.empty()) return "[" + std::string(section) + "]\r\n" + keyLine + "\r\n";
 
-  std::string out(text);
-  std::vector<Line> lines = ParseLines(text);
   // The text's own line-end style: that of its first line end, CRLF when it has none yet.
   std::size_t firstNl = text.find('\n');
   std::string_view eol = (firstNl == std::string_view::npos || (firstNl > 0 && text[firstNl - 1] == '\r'))
                              ? "\r\n"
                              : "\n";
 
-  std::size_t first = 0, last = 0;
-  if (!FindSection(lines, section, first, last)) {
+  // One pass without a list of lines: a file of a million blank lines costs one scan a key, not
+  // a million parsed lines.
+  bool inSection = false;
+  std::optional<Line> anchor;  // the header or the last non-blank line of the section
+  for (std::size_t pos = BodyStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    if (line.kind == LineKind::Section) {
+      if (inSection) break;
+      inSection = SameName(line.name, section);
+      if (inSection) anchor = line;
+    } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
+      std::string out(text);
+      // The key keeps its spelling in the text.
+      out.replace(line.begin, line.end - line.begin, std::string(line.name) + "=" + std::string(value));
+      return out;
+    } else if (inSection && line.kind != LineKind::Blank) {
+      anchor = line;
+    }
+  }
+  std::string out(text);
+  if (!anchor) {
     out += EndOfLastLine(text, eol);
     out += "[" + std::string(section) + "]";
     out += eol;
@@ -201,19 +208,9 @@ std::optional<std::string> WriteProfileString(std::string_view text, std::string
     out += eol;
     return out;
   }
-  if (std::optional<std::size_t> at = FindKey(lines, first, last, key)) {
-    const Line& line = lines[*at];
-    // The key keeps its spelling in the text.
-    out.replace(line.begin, line.end - line.begin, std::string(line.name) + "=" + std::string(value));
-    return out;
-  }
-  std::size_t after = first;
-  for (std::size_t i = first + 1; i < last; ++i)
-    if (lines[i].kind != LineKind::Blank) after = i;
-  const Line& anchor = lines[after];
   std::string insert = keyLine + std::string(eol);
-  if (anchor.next == text.size()) insert = std::string(EndOfLastLine(text, eol)) + insert;
-  out.insert(anchor.next, insert);
+  if (anchor->next == text.size()) insert = std::string(EndOfLastLine(text, eol)) + insert;
+  out.insert(anchor->next, insert);
   return out;
 }
 

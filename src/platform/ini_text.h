@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -44,6 +45,18 @@ std::size_t GetProfileString(std::string_view text, std::string_view section, st
 // is missing (or the key name is empty).
 std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
                                                  std::string_view key);
+
+// The key lines of the first section named section, in file order: each name with its value as
+// FindProfileValue gives it (none without '='). For reading many keys of one section in one pass:
+// the first entry whose name matches (ProfileNamesMatch) is the one FindProfileValue finds.
+struct ProfileKeyLine {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+std::vector<ProfileKeyLine> ProfileSectionKeys(std::string_view text, std::string_view section);
+
+// Names compared as the reading does: without regard to ASCII case.
+bool ProfileNamesMatch(std::string_view a, std::string_view b);
 
 // Whether a write of these names and value is taken (see above for what is refused).
 bool AcceptsProfileString(std::string_view section, std::string_view key, std::string_view value);

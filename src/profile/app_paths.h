@@ -32,16 +32,19 @@ struct DataFolders {
 };
 
 // The layout for a program in programFolder, given $XDG_CONFIG_HOME and $HOME (null: unset). An
-// XDG_CONFIG_HOME that is empty or relative is ignored, as the XDG base directory rules say.
+// XDG_CONFIG_HOME that is empty or relative is ignored, as the XDG base directory rules say; a
+// HOME that is unset, empty or relative gives way to the password database's home folder
+// (user_home.h), so the folder never depends on where the program was started.
 DataFolders ChooseDataFolders(const std::filesystem::path& programFolder, const char* xdgConfigHome, const char* home);
 
 // The paths above from folders.
 void SetDataFolders(const DataFolders& folders);
 
 // ChooseDataFolders with this process's environment, then the paths above set from it. Installed,
-// the user's folder is created when missing and Macro.dat copied there from the skin's
-// defMacro.dat when absent (config.ini is made from its template by start-up); an existing file is
-// never touched. Failures are logged: start-up goes on with what it finds.
+// the user's folder is created when missing (0700, with any missing parent; an existing folder
+// keeps its mode) and Macro.dat copied there from the skin's defMacro.dat when absent, as a new
+// file of the user's alone (config.ini is made from its template by start-up); an existing file
+// is never touched. Failures are logged: start-up goes on with what it finds.
 void UseDataFolders(const std::filesystem::path& programFolder);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
+#include "platform/ini_text.h"
 #include "platform/log.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -59,11 +60,14 @@ bool FollowMacroDelete(int deleted, int count, const std::filesystem::path& file
 
   bool ok = true;
   int error = 0;
-  std::string text;
+  // Read once for the 49 keys; a file that cannot be read (logged by the read) binds nothing.
+  std::string fileText, text;
+  ReadIniFile(file, fileText, error);
+  error = 0;
   for (std::int32_t n : ProfileSections()) {
     const std::string section = "Config" + std::to_string(n);
     for (int b = 1; b <= ButtonCount; ++b) {
-      GetPrivateProfileString(section, "K" + std::to_string(b), "", text, KeyBuffer, file);
+      GetProfileString(fileText, section, "K" + std::to_string(b), "", text, KeyBuffer);
       codes[b] = WToI(text);
     }
     const ButtonCodes after = Followed(codes, deleted, count);

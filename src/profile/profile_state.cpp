@@ -1,5 +1,7 @@
 #include "profile/profile_state.h"
 
+#include "profile/settings_file.h"
+
 namespace korvane {
 
 Profile CurrentProfile;
@@ -27,6 +29,7 @@ void ResetProfileState() {
   DownloadedLedMode = 0;
   AppliedPointerSpeed = 0;
   for (auto& d : DpiCycleDirection) d = 0;
+  ResetSettingsNotices();
 }
 
 }  // namespace korvane

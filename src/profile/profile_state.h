@@ -13,6 +13,7 @@
 //                                                  LED toggle               LedPreviewThread
 //   AppliedPointerSpeed   atomic uint8             download                 download                  0
 //   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
+//   settings notices      vector (a mutex)         loads (settings_file.h)  the window                none
 //   AppDirectory and the  filesystem::path         start-up, before any     everyone                  kept: each test
 //   paths beside it                                worker (app_paths.h)                               sets its own
 #pragma once

@@ -15,46 +15,79 @@
 //   DPI_SETn, DPI_SET_ENn       DpiStep[n-1] and DpiEnabled[n-1] (1 or 0), n = 1..4, pairwise
 //   LED_STATUS                  LedMode
 //   DPI_SPEED                   PointerSpeed
-// Other keys are ignored; a missing key reads as 0. A save returns whether every one of its
-// writes succeeded (a failed write is logged where it fails); the in-memory profile is unaffected
-// either way, and a failed read reads as a missing key.
+// Other keys are ignored. A load reads the file once. A value it cannot use (see LoadProfile) is
+// read as the factory value of its key, logged, and kept as a notice for the user (each file and
+// set of keys told once a process). A save returns whether every one of its writes succeeded (a
+// failed write is logged where it fails); the in-memory profile is unaffected either way.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvane {
 
 constexpr std::int32_t SnapshotProfileNumber = 6;
 constexpr std::int32_t ExchangeProfileNumber = 7;
 
-// CurConfig of [Init], read with a buffer of 5 characters. No range check.
+// The factory profile number, and the pointer speed of the built-in defaults.
+constexpr std::int32_t FactoryProfileNumber = 1;
+constexpr std::uint8_t FactoryPointerSpeed = 10;
+
+// CurConfig of [Init]: 1..5. Missing, out of range or no number: FactoryProfileNumber, mended.
 std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file);
 bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
 
 // Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
-// DownloadedDpiStep equal to the loaded steps.
-void LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
-// Writes CurrentProfile as section "Config"+n: the keys in order, in one replacement of the file.
+// DownloadedDpiStep equal to the loaded steps. Each key must hold a decimal number in its range:
+//   K1..K7       a function code that the download sends (0..6, 11..19, 21..52)
+//   DPI_LEVEL 0..3   WHEEL_STATUS 0..1   MACRO_MODE2 0..1   DPI_SETn 0..4   DPI_SET_ENn 0..1
+//   LED_STATUS 0..3  DPI_SPEED 1..20
+// A key that is missing or holds anything else reads as its factory value (the built-in default
+// profile: ResetToDefaults with pointer speed 10). The mouse is never left without a left click
+// or a DPI level: a profile with no button on function 1 gets it on button 1, one with no level
+// enabled gets its current level enabled, both mended. A file that cannot be read (logged) gives
+// the whole factory profile and a notice; false then.
+bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
-// Writes LED_STATUS from DownloadedLedMode.
+bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n, std::int32_t level);
+// Writes LED_STATUS from DownloadedLedMode (or the mode given).
 bool SaveLedMode(const std::filesystem::path& file, std::int32_t n);
+bool SaveLedMode(const std::filesystem::path& file, std::int32_t n, std::uint8_t mode);
 
 // Restore defaults: profile 1 from the built-in defaults, 2..5 from their presets, all saved to
 // ConfigFilePath, then the current profile reloaded. True when every save succeeded.
 bool ResetProfiles();
 
-// Loads section Config7 of a file the user chose into CurrentProfile. A file whose Config7 holds
-// none of the profile's keys (no exported profile at all) changes nothing: false.
-bool ImportProfile(const std::filesystem::path& path);
+// Loads section Config7 of a file the user chose into CurrentProfile, with the checks of
+// LoadProfile. A file whose Config7 holds none of the profile's keys (no exported profile at all)
+// changes nothing: NoProfile. A file that cannot be read changes nothing either: Unreadable, its
+// notice kept for the user.
+enum class ImportResult { Imported, NoProfile, Unreadable };
+ImportResult ImportProfile(const std::filesystem::path& path);
 bool ExportProfile(const std::filesystem::path& path);
 
-// Section "Config"+n of file holds at least one of the 20 keys of a profile (an empty value
-// counts). A file without any such section is no settings file the program can use.
-bool HoldsProfile(const std::filesystem::path& file, std::int32_t n);
+// Section "Config"+n of the text of a settings file holds at least one of the 20 keys of a
+// profile (an empty value counts). A file without any such section is no settings file the
+// program can use.
+bool HoldsProfile(std::string_view text, std::int32_t n);
 
+// What a load could not use, for the user: a file that could not be read (error: its errno), or
+// values read as factory values (keys: "[Config2] K1, DPI_SPEED"; a section without any of its
+// keys is named alone, "[Config3]").
+struct SettingsNotice {
+  std::filesystem::path file;
+  int error = 0;
+  std::string keys;
+};
+
+// The notices not yet taken, oldest first; each is given once. Safe from any thread.
+std::vector<SettingsNotice> TakeSettingsNotices();
+// Forgets the notices, given or not (ResetProfileState).
+void ResetSettingsNotices();
 
 // The 20 keys of the current profile exactly as SaveProfile would write them, one "KEY=value\n" a
 // line, in order.

@@ -2,10 +2,15 @@
 // no profile (kept aside, nothing lost), a good file left alone, no factory file to copy.
 #include "app/settings_template.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "platform/log.h"
 #include "start_up_fixture.h"
 
@@ -53,7 +58,48 @@ TEST_F(SettingsTemplateTest, AMissingFileBecomesTheFactoryFile) {
   EXPECT_TRUE(setup.keptAside.empty());
   EXPECT_EQ(FileText(config_), FileText(factory_));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config.ini.new"));
+  // The user's settings are the user's alone, whatever the template's mode.
+  EXPECT_EQ(std::filesystem::status(config_).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+// Only a file read whole and holding no profile is damaged. One that cannot be read is left as it
+// is: nothing is put aside or replaced, and the error is handed on.
+struct Unreadable {
+  const char* name;
+  void (*prepare)(const std::filesystem::path& config);
+  int error;
+};
+
+const Unreadable UnreadableCases[] = {
+    {"SixtyFourMegabytes",
+     [](const std::filesystem::path& config) {
+       WriteText(config, "[Init]\r\nCurConfig=1\r\n");
+       std::filesystem::resize_file(config, 64u << 20);
+     },
+     EFBIG},
+    {"Fifo", [](const std::filesystem::path& config) { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, EINVAL},
+    {"Folder", [](const std::filesystem::path& config) { std::filesystem::create_directory(config); }, EISDIR},
+};
+
+class UnreadableSettingsTest : public SettingsTemplateTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableSettingsTest, IsLeftAsItIs) {
+  GetParam().prepare(config_);
+  const std::filesystem::file_type type = std::filesystem::symlink_status(config_).type();
+  const SettingsFileSetup setup = PrepareSettingsFile(config_, factory_);
+  EXPECT_FALSE(setup.created);
+  EXPECT_TRUE(setup.keptAside.empty());
+  EXPECT_EQ(setup.readError, GetParam().error);
+  EXPECT_TRUE(AsideFiles(dir_).empty());
+  EXPECT_EQ(std::filesystem::symlink_status(config_).type(), type);
+  if (type == std::filesystem::file_type::regular) {
+    EXPECT_EQ(std::filesystem::file_size(config_), 64u << 20);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSettingsTest, testing::ValuesIn(UnreadableCases),
+                         [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 struct Damaged {
   const char* name;
@@ -145,6 +191,45 @@ TEST_F(StartUpTest, WithoutSettingsFileTheFactoryProfileIsSentAndNothingIsSaid) 
   EXPECT_EQ(ButtonMap(Events()), FactoryMap);
   EXPECT_EQ(CurrentProfileNumber, 1);
   for (const std::string& e : Events()) EXPECT_EQ(e.rfind("message", 0), std::string::npos) << e;
+}
+
+// A bad CurConfig once sent an empty profile (every button "no function", the left click
+// included) and wrote it over [Config6]; a bad button value was sent as "no function".
+TEST_F(StartUpTest, BadValuesAreReadAsFactoryValuesAndToldOnce) {
+  WriteText(ConfigFilePath, "[Init]\r\nCurConfig=42\r\n" + FileText(SHIPPED_CONFIG));
+  std::string text = FileText(ConfigFilePath);
+  text.replace(text.find("[Config1]\r\nK1=1"), 16, "[Config1]\r\nK1=banana");
+  WriteText(ConfigFilePath, text);
+  InitMainWindow(*window_, services_);
+  EXPECT_EQ(CurrentProfileNumber, 1);
+  EXPECT_EQ(ButtonMap(Events()), FactoryMap);
+  std::string snapshot;
+  GetPrivateProfileString("Config6", "K1", "", snapshot, 8, ConfigFilePath);
+  EXPECT_EQ(snapshot, "1");
+  std::vector<std::string> told;
+  for (const std::string& e : Events())
+    if (e.rfind("message", 0) == 0) told.push_back(e);
+  const QString file = QString::fromStdString(ConfigFilePath.string());
+  const std::vector<std::string> expected = {
+      "message " + QString::fromUtf8(MendedSettingsMessage).arg(file, "[Init] CurConfig").toStdString(),
+      "message " + QString::fromUtf8(MendedSettingsMessage).arg(file, "[Config1] K1").toStdString()};
+  EXPECT_EQ(told, expected);
+}
+
+TEST_F(StartUpTest, AnUnreadableSettingsFileIsToldAndLeftAlone) {
+  WriteText(ConfigFilePath, "[Init]\r\nCurConfig=2\r\n");
+  std::filesystem::resize_file(ConfigFilePath, 64u << 20);
+  InitMainWindow(*window_, services_);
+  EXPECT_FALSE(window_->IsDestroyed());
+  EXPECT_EQ(ButtonMap(Events()), FactoryMap);
+  const std::string told = "message " + QString::fromUtf8(UnreadableSettingsMessage)
+                                            .arg(QString::fromStdString(ConfigFilePath.string()),
+                                                 QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                            .toStdString();
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+  EXPECT_TRUE(AsideFiles(dir_).empty());
+  EXPECT_EQ(std::filesystem::file_size(ConfigFilePath), 64u << 20);
 }
 
 TEST_F(StartUpTest, DamagedSettingsFileIsKeptAsideReplacedAndToldOnce) {

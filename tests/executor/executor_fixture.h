@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -66,10 +68,19 @@ class ExecutorFixture : public testing::Test {
     return true;
   }
 
-  // Presses button b and waits until its function has been performed.
+  // Waits until the settings worker did the file work handed to it so far.
+  static bool WaitForSettingsWorker(std::chrono::milliseconds timeout = 10s) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    if (!StartWorker(Worker::SettingsFile, [done] { done->set_value(); })) return false;
+    return finished.wait_for(timeout) == std::future_status::ready;
+  }
+
+  // Presses button b and waits until its function has been performed, its file work included.
   void Perform(int b) {
     PressButton(b);
     ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitForSettingsWorker());
   }
 
   static void SetMacro(int i, std::uint8_t repeatMode, std::uint16_t repeatCount,

@@ -307,6 +307,25 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 3)}));
 }
 
+// The executor runs at real-time priority: its presses never wait for config.ini. Here a writer
+// holds the settings folder's lock; the DPI step is sent and the executor free again while the
+// save still waits, and the save then writes the level of its press.
+TEST_F(DeviceFunctionTest, APressIsNotHeldUpByTheSettingsFile) {
+  DpiCycleDirection[6] = DpiCycleUp;
+  CurrentProfile.DpiLevel = 0;
+  {
+    IniFileLock busy(ConfigFilePath);
+    ASSERT_TRUE(busy.Held());
+    PressButton(6);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 0)}));
+    CurrentProfile.DpiLevel = 3;  // moved on by the window before the save gets its turn
+    EXPECT_EQ(Saved("DPI_LEVEL"), "");
+  }
+  ASSERT_TRUE(WaitForSettingsWorker());
+  EXPECT_EQ(Saved("DPI_LEVEL"), "1");
+}
+
 struct ProfileRow {
   std::int32_t from, to;
 };

@@ -59,8 +59,8 @@ start_demo
 [ -f "$user/config.ini" ] || fail "the first start made no $user/config.ini"
 cmp -s "$user/Macro.dat" "$skins/defMacro.dat" || fail "Macro.dat is not the installed default macros"
 has_line "$user/config.ini" 'CurConfig=1' || fail "config.ini does not start on profile 1"
-# Everything else in the user's folder beside the two files is the settings' lock file.
-others=$(ls "$user" | grep -v -x -e config.ini -e Macro.dat -e config.ini.lock)
+# Nothing else in the user's folder beside the two files: writers lock the folder itself.
+others=$(ls "$user" | grep -v -x -e config.ini -e Macro.dat)
 [ -z "$others" ] || fail "the first start also made: $others"
 if [ -n "$screenshot" ]; then
   if command -v xwd >/dev/null && command -v xwdtopnm >/dev/null; then

@@ -181,8 +181,8 @@ TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
   Add("A");  // the table changes all the same
   EXPECT_EQ(MacroCount, 1);
   ASSERT_EQ(log_.size(), 1u);
-  // The write stops at the lock file beside Macro.dat: the folder is missing.
-  EXPECT_EQ(log_[0], "system: cannot lock " + MacroFilePath.string() + ".lock: No such file or directory (errno 2)");
+  // The write stops at the writers' lock of Macro.dat's folder: the folder is missing.
+  EXPECT_EQ(log_[0], "system: cannot lock " + (dir_ / "gone").string() + ": No such file or directory (errno 2)");
   // The user is told too, in the user's language, with the file's name.
   EXPECT_EQ(messages_, std::vector<std::string>{"无法保存宏到 " + MacroFilePath.string() + "。"});
   MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1."); };

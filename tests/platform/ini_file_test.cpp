@@ -103,8 +103,8 @@ TEST_F(IniFileTest, WritersInSeveralProcessesLoseNoKey) {
       lost += value != std::to_string(k * 7 + w);
     }
   EXPECT_EQ(lost, 0);
-  // Only the file and its lock file are left: no temporary file stays behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  // Only the file is left: no temporary file and no lock file stays beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(IniFileTest, LastLineEndingInALoneCrKeepsItsValue) {
@@ -116,7 +116,7 @@ TEST_F(IniFileTest, LastLineEndingInALoneCrKeepsItsValue) {
   EXPECT_EQ(ReadFile(file_), "[s]\r\nk=abc\r\n[t]\r\nx=1\r\n");
 }
 
-TEST_F(IniFileTest, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
+TEST_F(IniFileTest, ReplacedFileKeepsItsModeAndNewFileIsTheOwnersAlone) {
   WriteFile(file_, "[s]\r\nk=1\r\n");
   ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
   EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", file_));
@@ -126,7 +126,7 @@ TEST_F(IniFileTest, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
     mode_t old = ::umask(mask);
     fs::path fresh = dir_ / ("new" + std::to_string(mask) + ".ini");
     EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", fresh));
-    EXPECT_EQ(ModeOf(fresh), 0666u & ~mask) << "umask " << mask;
+    EXPECT_EQ(ModeOf(fresh), 0600u & ~mask) << "umask " << mask;
     EXPECT_EQ(::umask(old), mask);
   }
 }
@@ -148,14 +148,14 @@ const FailureCase FailureCases[] = {
     {"FolderInPlaceOfTheFile", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
      "config.ini", EISDIR},
     {"MissingFolder", [](const fs::path& dir, const fs::path&) { fs::remove_all(dir / "gone"); },
-     "gone/config.ini.lock", ENOENT},
+     "gone", ENOENT},
 };
 
 class IniFileFailure : public IniFileTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(IniFileFailure, WritesNothingAndLogsTheFileWithItsErrno) {
   const FailureCase& c = GetParam();
-  fs::path file = std::string(c.object).starts_with("gone/") ? dir_ / "gone" / "config.ini" : file_;
+  fs::path file = std::string(c.object) == "gone" ? dir_ / "gone" / "config.ini" : file_;
   c.prepare(dir_, file);
   const std::string before = fs::is_regular_file(file) ? ReadFile(file) : "";
 
@@ -175,9 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileFailure, testing::ValuesIn(FailureCases),
 TEST_F(IniFileTest, ReadOnlyFolderFailsTheWriteAndKeepsTheFile) {
   ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", file_));
   const std::string before = ReadFile(file_);
-  // The file and its lock stay writable: only the folder refuses the temporary file.
+  // The file stays writable: only the folder refuses the temporary file.
   ::chmod(file_.c_str(), 0666);
-  ::chmod((dir_ / "config.ini.lock").c_str(), 0666);
   ::chmod(dir_.c_str(), 0555);
 
   int status = InChild([&] {
@@ -226,6 +225,82 @@ TEST_F(IniFileTest, UnreadableFileReadsTheDefaultAndIsLogged) {
   EXPECT_EQ(value, "d");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_TRUE(log_[0].ends_with("(errno " + std::to_string(EISDIR) + ")")) << log_[0];
+}
+
+// What stands at a settings file's name and is no file of ours: each is refused at once (a FIFO
+// with no writer would block a plain read for ever, /dev/zero would fill the memory), read as
+// missing keys, never replaced, and logged with its errno.
+struct RefusedCase {
+  const char* name;
+  std::function<void(const fs::path& file)> prepare;
+  int error;
+};
+
+const RefusedCase RefusedCases[] = {
+    {"Fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, EINVAL},
+    {"LinkToDevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, EINVAL},
+    // Sparse: 64 MB on the disk costs nothing.
+    {"SixtyFourMegabytes",
+     [](const fs::path& file) {
+       WriteFile(file, "[s]\r\nk=1\r\n");
+       fs::resize_file(file, 64u << 20);
+     },
+     EFBIG},
+    {"OneByteOverTheLimit",
+     [](const fs::path& file) {
+       WriteFile(file, "[s]\r\nk=1\r\n");
+       fs::resize_file(file, MaxIniFileSize + 1);
+     },
+     EFBIG},
+};
+
+class RefusedFile : public IniFileTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFile, ReadsAsMissingKeysAndIsNeverReplaced) {
+  GetParam().prepare(file_);
+  const fs::file_status before = fs::symlink_status(file_);
+  const std::uintmax_t size = fs::is_regular_file(file_) ? fs::file_size(file_) : 0;
+
+  std::string text = "stale";
+  int error = 0;
+  EXPECT_EQ(ReadIniFile(file_, text, error), IniRead::Failed);
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_TRUE(text.empty());
+  std::string value;
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "d", value, 8, file_), 1u);
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", file_));
+
+  EXPECT_EQ(fs::symlink_status(file_).type(), before.type());
+  if (size != 0) {
+    EXPECT_EQ(fs::file_size(file_), size);
+  }
+  // The read names the file; the refused write may name what a link leads to.
+  ASSERT_FALSE(log_.empty());
+  EXPECT_NE(log_[0].find(file_.string()), std::string::npos) << log_[0];
+  for (const std::string& line : log_) EXPECT_TRUE(line.ends_with("(errno " + std::to_string(GetParam().error) + ")")) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, testing::ValuesIn(RefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, FileOfExactlyTheLimitIsRead) {
+  std::string text = "[s]\r\nk=1\r\n";
+  text.resize(MaxIniFileSize, '\n');
+  WriteFile(file_, text);
+  std::string read;
+  int error = 0;
+  EXPECT_EQ(ReadIniFile(file_, read, error), IniRead::Read);
+  EXPECT_EQ(read.size(), MaxIniFileSize);
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", file_));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyWithoutALogLine) {
+  std::string text = "stale";
+  int error = 0;
+  EXPECT_EQ(ReadIniFile(file_, text, error), IniRead::Missing);
+  EXPECT_TRUE(text.empty());
+  EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

@@ -91,5 +91,26 @@ TEST(IniText, ReadsWithTheBufferSizeOfTheCall) {
   EXPECT_EQ(buffer, "");
 }
 
+// A section read in one pass finds, for every name, what a read of that name alone finds: the
+// first line of the name wins (also one without '='), case is ignored, quotes are stripped, and a
+// second section of the same name is not looked at.
+TEST(IniText, SectionKeysFindWhatEachReadFinds) {
+  const std::string text =
+      "\xEF\xBB\xBF; c\r\n[Other]\r\nA=no\r\n[sec]\r\na = \"1\" \r\nB\r\nb=2\r\nA=3\r\n\r\n\r\n;d=4\r\nC=\r\n"
+      "[SEC]\r\nD=5\r\n";
+  const std::vector<ProfileKeyLine> lines = ProfileSectionKeys(text, "Sec");
+  for (const char* key : {"A", "a", "B", "C", "D", ";d", "missing"}) {
+    std::optional<std::string_view> first;
+    for (const ProfileKeyLine& line : lines) {
+      if (!ProfileNamesMatch(line.name, key)) continue;
+      first = line.value;
+      break;
+    }
+    EXPECT_EQ(first, FindProfileValue(text, "Sec", key)) << key;
+  }
+  EXPECT_EQ(FindProfileValue(text, "Sec", "a"), std::optional<std::string_view>("1"));
+  EXPECT_TRUE(ProfileSectionKeys(text, "none").empty());
+}
+
 }  // namespace
 }  // namespace korvane

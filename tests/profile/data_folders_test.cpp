@@ -1,5 +1,9 @@
 // Where the program keeps its data: beside itself in a folder that holds skins/, otherwise the
 // installation's shared skin and the user's config folder.
+#include <pwd.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -63,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ASkinsFileIsNoSkinFolder", Program::BesideASkinsFile, "@xdg", "@home", "xdg/korvane", true}),
     [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
+// The account's home from the password database, as the login shell would set HOME.
+std::filesystem::path AccountHome() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_dir ? std::filesystem::path(entry->pw_dir) : std::filesystem::path("/");
+}
+
+// With HOME unset or relative the folder was relative to wherever the program was started.
+TEST(ChooseDataFoldersHome, AMissingOrRelativeHomeGivesWayToTheAccountsHome) {
+  const std::filesystem::path bin = FreshTestFolder("data_folders_home") / "usr" / "bin";
+  std::filesystem::create_directories(bin);
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home", "."}) {
+    const DataFolders folders = ChooseDataFolders(bin, nullptr, home);
+    EXPECT_TRUE(folders.user.is_absolute()) << (home ? home : "unset");
+    EXPECT_EQ(folders.user, AccountHome() / ".config" / "korvane") << (home ? home : "unset");
+  }
+}
+
 std::string Text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -103,6 +124,22 @@ TEST_F(UseDataFoldersTest, FirstStartMakesTheFolderAndTheMacroFileButNotTheSetti
   EXPECT_EQ(Text(MacroFilePath), Text(shared_ / "defMacro.dat"));
   // config.ini comes from its template at start-up, which also mends a damaged one.
   EXPECT_FALSE(std::filesystem::exists(ConfigFilePath));
+  // Recorded keystrokes are the user's alone: the folders made and the file are nobody else's.
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(AppDirectory).permissions(), perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(AppDirectory.parent_path()).permissions(), perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(MacroFilePath).permissions(), perms::owner_read | perms::owner_write);
+}
+
+TEST_F(UseDataFoldersTest, AnExistingFolderKeepsItsMode) {
+  std::filesystem::create_directories(root_ / "config" / "korvane");
+  std::filesystem::permissions(root_ / "config" / "korvane", std::filesystem::perms::owner_all |
+                                                                  std::filesystem::perms::group_read |
+                                                                  std::filesystem::perms::group_exec);
+  UseDataFolders(bin_);
+  EXPECT_EQ(std::filesystem::status(AppDirectory).permissions(),
+            std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+  EXPECT_TRUE(std::filesystem::exists(MacroFilePath));
 }
 
 TEST_F(UseDataFoldersTest, LaterStartsLeaveTheUsersMacrosAlone) {

@@ -1,5 +1,8 @@
 #include "profile/settings_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -82,82 +85,157 @@ TEST_F(SettingsFileTest, SaveThenLoadReproducesEveryField) {
   }
 }
 
+// The keys of the factory profile as a section body, CRLF.
+std::string FactoryKeys() {
+  std::string keys;
+  for (const char* c = FactoryProfileText; *c; ++c) keys += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  return keys;
+}
+
+std::vector<std::string> NoticeKeys() {
+  std::vector<std::string> keys;
+  for (const SettingsNotice& notice : TakeSettingsNotices()) keys.push_back(notice.keys);
+  return keys;
+}
+
 struct LoadCase {
   const char* name;
-  const char* line;
+  const char* line;          // put before the factory keys: the first key of a name wins
   const char* expectedLine;  // how the loaded profile saves the same key
+  const char* mended;        // the notice's keys, "" for none
 };
 
 const LoadCase LoadCases[] = {
-    {"ButtonKeepsFourCharacters", "K3=12345", "K3=1234"},
-    {"NegativeButton", "K1=-1", "K1=-1"},
-    {"StepTakesLowByte", "DPI_SET1=257", "DPI_SET1=1"},
-    {"StepKeepsNineCharacters", "DPI_SET2=1234567890", "DPI_SET2=21"},  // 123456789 & 0xFF
-    {"EnabledFlagBecomesOne", "DPI_SET_EN2=7", "DPI_SET_EN2=1"},
-    {"LedMinusOneIs255", "LED_STATUS=-1", "LED_STATUS=255"},
-    {"SpeedTakesLowByte", "DPI_SPEED=266", "DPI_SPEED=10"},
-    {"LevelKeepsFourCharacters", "DPI_LEVEL=99999", "DPI_LEVEL=9999"},
-    {"TextReadsZero", "K2=abc", "K2=0"},
-    {"LeadingDigitsCount", "WHEEL_STATUS=1x", "WHEEL_STATUS=1"},
-    {"QuotedValue", "MACRO_MODE2=\"1\"", "MACRO_MODE2=1"},
+    {"ButtonCodeTooLong", "K3=12345", "K3=3", "[Config2] K3"},
+    {"NegativeButton", "K1=-1", "K1=1", "[Config2] K1"},
+    {"ButtonThatIsNoNumber", "K1=banana", "K1=1", "[Config2] K1"},
+    {"ButtonCodeWithoutReport", "K4=7", "K4=5", "[Config2] K4"},
+    {"StepOverItsRange", "DPI_SET2=257", "DPI_SET2=2", "[Config2] DPI_SET2"},
+    {"StepOverflowing", "DPI_SET3=1234567890123", "DPI_SET3=4", "[Config2] DPI_SET3"},
+    {"EnabledFlagOverOne", "DPI_SET_EN2=7", "DPI_SET_EN2=1", "[Config2] DPI_SET_EN2"},
+    {"LedMinusOne", "LED_STATUS=-1", "LED_STATUS=0", "[Config2] LED_STATUS"},
+    {"SpeedOverTwenty", "DPI_SPEED=266", "DPI_SPEED=10", "[Config2] DPI_SPEED"},
+    {"SpeedZero", "DPI_SPEED=0", "DPI_SPEED=10", "[Config2] DPI_SPEED"},
+    {"LevelOverThree", "DPI_LEVEL=99999", "DPI_LEVEL=0", "[Config2] DPI_LEVEL"},
+    {"TrailingText", "WHEEL_STATUS=1x", "WHEEL_STATUS=0", "[Config2] WHEEL_STATUS"},
+    {"EmptyValue", "MACRO_MODE2=", "MACRO_MODE2=0", "[Config2] MACRO_MODE2"},
+    {"QuotedValue", "MACRO_MODE2=\"1\"", "MACRO_MODE2=1", ""},
+    {"BlanksAroundTheValue", "LED_STATUS = 3 ", "LED_STATUS=3", ""},
+    {"LeadingZero", "DPI_SET4=04", "DPI_SET4=4", ""},
+    {"HighestSpeed", "DPI_SPEED=20", "DPI_SPEED=20", ""},
+    {"LastMacro", "K6=52", "K6=52", ""},
+    {"NoFunction", "K7=0", "K7=0", ""},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.line; }
 
-class LoadConversion : public SettingsFileTest, public testing::WithParamInterface<LoadCase> {};
+class LoadCheck : public SettingsFileTest, public testing::WithParamInterface<LoadCase> {};
 
-TEST_P(LoadConversion, ConvertsAsTheWindowsProgramDoes) {
-  WriteFile(ConfigFilePath, std::string("[Config2]\r\n") + GetParam().line + "\r\n");
+TEST_P(LoadCheck, AValueOutsideItsRangeReadsAsTheFactoryValueAndIsToldOnce) {
+  WriteFile(ConfigFilePath, "[Config2]\r\n" + std::string(GetParam().line) + "\r\n" + FactoryKeys());
+  EXPECT_TRUE(LoadProfile(ConfigFilePath, 2, false));
+  EXPECT_NE(FormatProfile().find(std::string(GetParam().expectedLine) + "\n"), std::string::npos) << FormatProfile();
+  const std::vector<std::string> expected =
+      *GetParam().mended ? std::vector<std::string>{GetParam().mended} : std::vector<std::string>{};
+  EXPECT_EQ(NoticeKeys(), expected);
+  // Told once: the next load of the same file finds the same keys and says nothing more.
   LoadProfile(ConfigFilePath, 2, false);
-  EXPECT_NE(FormatProfile().find(std::string(GetParam().expectedLine) + "\n"), std::string::npos)
-      << FormatProfile();
+  EXPECT_TRUE(NoticeKeys().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadConversion, testing::ValuesIn(LoadCases),
+INSTANTIATE_TEST_SUITE_P(Cases, LoadCheck, testing::ValuesIn(LoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsFileTest, SectionWithOnlyK1LoadsZeroElsewhere) {
-  WriteFile(ConfigFilePath, "[Config1]\r\nK1=3\r\n");
-  CurrentProfile.PointerSpeed = 10;
-  CurrentProfile.DpiEnabled[0] = 1;
+// The mouse is never sent a profile without a left click or without any DPI level.
+TEST_F(SettingsFileTest, ProfileWithoutLeftClickOrLevelGetsThemBack) {
+  WriteFile(ConfigFilePath,
+            "[Config3]\r\nK1=2\r\nK2=0\r\nK3=0\r\nK4=0\r\nK5=0\r\nK6=0\r\nK7=0\r\nDPI_LEVEL=2\r\n"
+            "DPI_SET_EN1=0\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=0\r\nDPI_SET_EN4=0\r\n" + FactoryKeys());
+  LoadProfile(ConfigFilePath, 3, false);
+  EXPECT_EQ(CurrentProfile.ButtonFunction[1], LeftClickFunction);
+  for (int l = 0; l < 4; ++l) EXPECT_EQ(CurrentProfile.DpiEnabled[l], l == 2 ? 1 : 0) << l;
+  EXPECT_EQ(NoticeKeys(), std::vector<std::string>{"[Config3] K1, DPI_SET_EN3"});
+}
+
+// A missing section (CurConfig naming no profile) is the factory profile, not an empty one that
+// would turn every button off.
+TEST_F(SettingsFileTest, MissingKeysReadAsFactoryValues) {
+  WriteFile(ConfigFilePath, "[Config1]\r\nK2=3\r\n");
   LoadProfile(ConfigFilePath, 1, false);
-  EXPECT_EQ(FormatProfile(),
-            "K1=3\nK2=0\nK3=0\nK4=0\nK5=0\nK6=0\nK7=0\nDPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=0\n"
-            "DPI_SET1=0\nDPI_SET_EN1=0\nDPI_SET2=0\nDPI_SET_EN2=0\nDPI_SET3=0\nDPI_SET_EN3=0\n"
-            "DPI_SET4=0\nDPI_SET_EN4=0\nLED_STATUS=0\nDPI_SPEED=0\n");
-  EXPECT_EQ(CurrentProfile.DpiStepItem[3], 60);  // step 0 of level 3
+  std::string expected = FactoryProfileText;
+  expected.replace(expected.find("K2=2"), 4, "K2=3");
+  EXPECT_EQ(FormatProfile(), expected);
+  const std::vector<std::string> told = NoticeKeys();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].starts_with("[Config1] K1, K3, K4")) << told[0];
+
+  LoadProfile(ConfigFilePath, 4, false);
+  EXPECT_EQ(FormatProfile(), FactoryProfileText);
+  EXPECT_EQ(NoticeKeys(), std::vector<std::string>{"[Config4]"});
 }
 
-TEST_F(SettingsFileTest, CurConfigIsReadWithoutRangeCheck) {
-  WriteFile(ConfigFilePath, "[Init]\r\nCurConfig=9\r\n[Config9]\r\nK1=40\r\n");
-  CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
-  EXPECT_EQ(CurrentProfileNumber, 9);
-  LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
-  EXPECT_EQ(CurrentProfile.ButtonFunction[1], 40);
-  SaveProfile(ConfigFilePath, CurrentProfileNumber);
-  std::string k1;
-  GetPrivateProfileString("Config9", "DPI_SPEED", "missing", k1, 10, ConfigFilePath);
-  EXPECT_EQ(k1, "0");
-  EXPECT_EQ(NextProfileNumber(CurrentProfileNumber), 1);
+struct NumberCase {
+  const char* name;
+  const char* text;
+  std::int32_t number;
+  bool told;
+};
+
+const NumberCase NumberCases[] = {
+    {"Nine", "[Init]\r\nCurConfig=9\r\n", 1, true},      {"FortyTwo", "[Init]\r\nCurConfig=42\r\n", 1, true},
+    {"Zero", "[Init]\r\nCurConfig=0\r\n", 1, true},      {"Text", "[Init]\r\nCurConfig=abc\r\n", 1, true},
+    {"MissingKey", "[Config1]\r\nK1=1\r\n", 1, true},   {"Five", "[Init]\r\nCurConfig=5\r\n", 5, false},
+    {"Two", "[init]\r\ncurconfig = 2\r\n", 2, false},
+};
+
+class CurrentNumber : public SettingsFileTest, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(CurrentNumber, IsAUserProfileOrTheFactoryOne) {
+  WriteFile(ConfigFilePath, GetParam().text);
+  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), GetParam().number);
+  EXPECT_EQ(NoticeKeys(), GetParam().told ? std::vector<std::string>{"[Init] CurConfig"} : std::vector<std::string>{});
 }
 
-TEST_F(SettingsFileTest, MissingFileGivesProfileZeroAndCreatesNothing) {
-  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 0);
-  LoadProfile(ConfigFilePath, 0, false);
-  EXPECT_EQ(CurrentProfile.ButtonFunction[1], 0);
+INSTANTIATE_TEST_SUITE_P(Cases, CurrentNumber, testing::ValuesIn(NumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Read once and refused whole, so a huge config.ini costs nothing; the profile is the factory one
+// and the user is told why.
+TEST_F(SettingsFileTest, UnreadableFileGivesTheFactoryProfileAndItsError) {
+  WriteFile(ConfigFilePath, "[Init]\r\nCurConfig=3\r\n");
+  std::filesystem::resize_file(ConfigFilePath, 64u << 20);
+  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 1);
+  EXPECT_FALSE(LoadProfile(ConfigFilePath, 1, false));
+  EXPECT_EQ(FormatProfile(), FactoryProfileText);
+  const std::vector<SettingsNotice> notices = TakeSettingsNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].file, ConfigFilePath);
+  EXPECT_EQ(notices[0].error, EFBIG);
+  EXPECT_EQ(std::filesystem::file_size(ConfigFilePath), 64u << 20);
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesTheFactoryProfileAndCreatesNothing) {
+  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 1);
+  EXPECT_TRUE(LoadProfile(ConfigFilePath, 1, false));
+  EXPECT_EQ(FormatProfile(), FactoryProfileText);
+  EXPECT_TRUE(TakeSettingsNotices().empty());
   EXPECT_FALSE(std::filesystem::exists(ConfigFilePath));
 }
 
 TEST_F(SettingsFileTest, CurrentNumberAndSingleKeysWriteOnlyTheirKey) {
   WriteFile(ConfigFilePath, "[Init]\r\nCurConfig=1\r\n[Config2]\r\nDPI_LEVEL=0\r\nLED_STATUS=0\r\n");
-  SaveCurrentProfileNumber(ConfigFilePath, -4);
+  SaveCurrentProfileNumber(ConfigFilePath, 4);
   CurrentProfile.DpiLevel = 3;
   CurrentProfile.LedMode = 2;
   DownloadedLedMode = 3;
   SaveDpiLevel(ConfigFilePath, 2);
   SaveLedMode(ConfigFilePath, 2);
-  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=-4\r\n[Config2]\r\nDPI_LEVEL=3\r\nLED_STATUS=3\r\n");
-  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), -4);
+  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=3\r\nLED_STATUS=3\r\n");
+  EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 4);
+  // The values a press had, whatever the profile holds by the time they are written.
+  SaveDpiLevel(ConfigFilePath, 2, 1);
+  SaveLedMode(ConfigFilePath, 2, 0);
+  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=1\r\nLED_STATUS=0\r\n");
 }
 
 struct SaveCase {
@@ -185,8 +263,10 @@ class SaveResult : public SettingsFileTest, public testing::WithParamInterface<S
 };
 
 TEST_P(SaveResult, TellsWhetherEveryWriteSucceeded) {
-  const std::string before = "[Init]\r\nCurConfig=1\r\n[Config2]\r\nK1=1\r\n[CfgReset2]\r\nK1=2\r\n";
+  std::string before = "[Init]\r\nCurConfig=1\r\n[Config2]\r\nK1=1\r\n";
+  for (int n = 2; n <= 5; ++n) before += "[CfgReset" + std::to_string(n) + "]\r\n" + FactoryKeys();
   WriteFile(ConfigFilePath, before);
+  CurrentProfileNumber = 2;
   CurrentProfile.DpiLevel = 2;
   EXPECT_TRUE(GetParam().save());
   EXPECT_NE(ReadFile(ConfigFilePath), before);
@@ -205,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveResult, testing::ValuesIn(SaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFileTest, ResetCopiesPresetsAndKeepsTheModeOfCurrentWithTheFactorySpeed) {
-  // Presets for 2, 4 and 5 only: profile 3 comes out all zero.
+  // Presets for 2, 4 and 5 only: profile 3 comes out as the factory profile.
   std::string presets;
   for (int n : {2, 4, 5})
     presets += "[CfgReset" + std::to_string(n) + "]\r\nK1=1\r\nK6=" + std::to_string(40 + n) +
@@ -226,13 +306,12 @@ TEST_F(SettingsFileTest, ResetCopiesPresetsAndKeepsTheModeOfCurrentWithTheFactor
     EXPECT_EQ(CurrentProfile.ButtonFunction[6], 40 + n) << n;
     EXPECT_EQ(CurrentProfile.PointerSpeed, 9) << n;
   }
-  // The current profile (3) is reloaded from its fresh, all-zero section.
+  // The current profile (3) is reloaded from its fresh section, made of factory values.
   ResetProfileState();
   CurrentProfileNumber = 3;
   CurrentProfile.ButtonFunction[1] = 5;
   ResetProfiles();
-  for (int b = 1; b <= 7; ++b) EXPECT_EQ(CurrentProfile.ButtonFunction[b], 0) << b;
-  EXPECT_EQ(CurrentProfile.PointerSpeed, 0);
+  EXPECT_EQ(FormatProfile(), FactoryProfileText);
 }
 
 TEST_F(SettingsFileTest, ExportIntoExistingFileReplacesOnlyConfig7) {
@@ -245,9 +324,21 @@ TEST_F(SettingsFileTest, ExportIntoExistingFileReplacesOnlyConfig7) {
   EXPECT_NE(after.find("\r\nExtra=kept\r\n"), std::string::npos);
   EXPECT_NE(after.find("[Config2]\r\nK1=1\r\n"), std::string::npos);
   ResetProfileState();
-  ImportProfile(ConfigFilePath);
+  EXPECT_EQ(ImportProfile(ConfigFilePath), ImportResult::Imported);
   EXPECT_EQ(CurrentProfile.ButtonFunction[7], 19);
   EXPECT_EQ(CurrentProfile.DpiEnabled[3], 1);
+}
+
+// The folder is the user's: an export leaves the chosen file and nothing beside it.
+TEST_F(SettingsFileTest, ExportLeavesNothingBesideTheChosenFile) {
+  const std::filesystem::path chosen = dir_ / "exports" / "mine.ini";
+  std::filesystem::create_directory(chosen.parent_path());
+  ResetToDefaults();
+  EXPECT_TRUE(ExportProfile(chosen));
+  EXPECT_TRUE(ExportProfile(chosen));
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(chosen.parent_path())) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{chosen});
 }
 
 TEST_F(SettingsFileTest, ImportsAProfileExportedByTheWindowsProgram) {
@@ -265,18 +356,37 @@ TEST_F(SettingsFileTest, ImportWithoutAProfileInConfig7ChangesNothing) {
     WriteFile(dir_ / "other.ini", text);
     ResetToDefaults();
     const std::string before = FormatProfile();
-    EXPECT_FALSE(ImportProfile(dir_ / "other.ini")) << text;
+    EXPECT_EQ(ImportProfile(dir_ / "other.ini"), ImportResult::NoProfile) << text;
     EXPECT_EQ(FormatProfile(), before) << text;
   }
-  EXPECT_FALSE(ImportProfile(dir_ / "missing.ini"));
+  EXPECT_EQ(ImportProfile(dir_ / "missing.ini"), ImportResult::NoProfile);
+  EXPECT_TRUE(TakeSettingsNotices().empty());
 }
 
-TEST_F(SettingsFileTest, ImportOfOneKeyLoadsTheRestAsZero) {
+TEST_F(SettingsFileTest, ImportOfOneKeyLoadsTheRestAsFactoryValues) {
   WriteFile(dir_ / "other.ini", "[config7]\r\nK2=3\r\n");
-  ResetToDefaults();
-  EXPECT_TRUE(ImportProfile(dir_ / "other.ini"));
+  ResetProfileState();
+  EXPECT_EQ(ImportProfile(dir_ / "other.ini"), ImportResult::Imported);
   EXPECT_EQ(CurrentProfile.ButtonFunction[2], 3);
-  EXPECT_EQ(CurrentProfile.ButtonFunction[1], 0);
+  EXPECT_EQ(CurrentProfile.ButtonFunction[1], 1);
+}
+
+// A FIFO would block the window for ever, a huge file would take seconds: both are refused at
+// once, change nothing, and the user is told why.
+TEST_F(SettingsFileTest, ImportOfAFileThatCannotBeReadChangesNothing) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.ini").c_str(), 0600), 0);
+  WriteFile(dir_ / "huge.ini", "[Config7]\r\nK1=1\r\n");
+  std::filesystem::resize_file(dir_ / "huge.ini", 64u << 20);
+  for (const char* name : {"fifo.ini", "huge.ini"}) {
+    ResetToDefaults();
+    const std::string before = FormatProfile();
+    EXPECT_EQ(ImportProfile(dir_ / name), ImportResult::Unreadable) << name;
+    EXPECT_EQ(FormatProfile(), before) << name;
+    const std::vector<SettingsNotice> notices = TakeSettingsNotices();
+    ASSERT_EQ(notices.size(), 1u) << name;
+    EXPECT_EQ(notices[0].file, dir_ / name);
+    EXPECT_NE(notices[0].error, 0);
+  }
 }
 
 TEST_F(SettingsFileTest, ShippedConfigHasFiveProfilesAndFourFullPresets) {
