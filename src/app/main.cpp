@@ -16,6 +16,7 @@
 #include "device/mouse_model.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
+#include "profile/app_paths.h"
 
 int main(int argc, char** argv) {
   korvane::CQOV_GMouseApp theApp;
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
   korvane::EndOnTerminateSignal();
   korvane::SetUpLanguage();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
-  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
+  // The desktop's own speed is kept in the user's folder while ours is applied.
+  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(
+      session, {korvane::SupportedMouse.identity}, korvane::AppDirectory / korvane::PointerSpeedKeepFile);
   // uinput, else XTest, else none (logged with the reason).
   korvane::InputBackendOpened input = korvane::OpenInputBackend();
   korvane::SpawnShellActions shell;

@@ -16,7 +16,17 @@ constexpr char SpeedKey[] = "speed";
 
 class GnomePointerSpeed : public PointerSpeedControl {
  public:
-  explicit GnomePointerSpeed(GSettings* settings) : settings_(settings) {}
+  GnomePointerSpeed(GSettings* settings, std::filesystem::path keep) : settings_(settings), originals_(std::move(keep)) {
+    const double current = g_settings_get_double(settings_, SpeedKey);
+    bool givenBack = true;
+    if (const std::optional<double> own = originals_.LeftChanged(SpeedKey, current)) {
+      LogInfo("the pointer speed a previous run left changed is given back: " + Place() + " " +
+              std::to_string(current) + " -> " + std::to_string(*own));
+      givenBack = Write(*own);
+    }
+    // Kept for a later try (closing gives it back) when it could not be written now.
+    if (givenBack) originals_.EndStartUp();
+  }
   ~GnomePointerSpeed() override { g_object_unref(settings_); }
 
   std::optional<int> GetMouseSpeed() override {
@@ -29,8 +39,19 @@ class GnomePointerSpeed : public PointerSpeedControl {
     if (speed < MinPointerSpeed || speed > MaxPointerSpeed) return false;
     std::lock_guard lock(mutex_);
     const double original = originals_.Remember(SpeedKey, g_settings_get_double(settings_, SpeedKey));
-    if (!g_settings_set_double(settings_, SpeedKey, AccelSpeedForSpeed(speed, original))) {
-      LogFailure(Fault::System, "cannot change (the key is locked)", std::string(MouseSchema) + " " + SpeedKey);
+    const double value = AccelSpeedForSpeed(speed, original);
+    if (speed != NeutralPointerSpeed) originals_.Changing(SpeedKey, value);
+    if (!Write(value)) return false;
+    if (speed == NeutralPointerSpeed) originals_.GivenBack();
+    return true;
+  }
+
+ private:
+  static std::string Place() { return std::string(MouseSchema) + " " + SpeedKey; }
+
+  bool Write(double value) {
+    if (!g_settings_set_double(settings_, SpeedKey, value)) {
+      LogFailure(Fault::System, "cannot change (the key is locked)", Place());
       return false;
     }
     // The write leaves the process now, not at some later turn of a main loop.
@@ -38,7 +59,6 @@ class GnomePointerSpeed : public PointerSpeedControl {
     return true;
   }
 
- private:
   std::mutex mutex_;
   GSettings* settings_;
   OriginalAccelSpeeds originals_;
@@ -46,7 +66,7 @@ class GnomePointerSpeed : public PointerSpeedControl {
 
 }  // namespace
 
-std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed() {
+std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed(std::filesystem::path keep) {
   // g_settings_new ends the process on an unknown schema; look it up first.
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, MouseSchema, TRUE) : nullptr;
@@ -60,7 +80,7 @@ std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed() {
     LogFailure(Fault::System, "cannot find the key speed in", MouseSchema);
     return nullptr;
   }
-  return std::make_unique<GnomePointerSpeed>(g_settings_new(MouseSchema));
+  return std::make_unique<GnomePointerSpeed>(g_settings_new(MouseSchema), std::move(keep));
 }
 
 }  // namespace korvane
