@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -29,7 +30,7 @@ void OnTerminate(int) {
 
 void EndOnTerminateSignal() {
   if (pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM", errno);
+    LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM, SIGINT and SIGHUP", errno);
     return;
   }
   auto* notifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -43,7 +44,8 @@ void EndOnTerminateSignal() {
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (sigaction(SIGTERM, &action, nullptr) != 0) LogFailure(Fault::System, "cannot handle", "SIGTERM", errno);
+  for (int signal : EndingSignals)
+    if (sigaction(signal, &action, nullptr) != 0) LogFailure(Fault::System, "cannot handle", std::string("SIG") + sigabbrev_np(signal), errno);
 }
 
 }  // namespace korvane
