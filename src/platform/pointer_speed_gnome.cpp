@@ -3,7 +3,12 @@
 // session's dconf service over D-Bus: no helper process a change.
 #include <gio/gio.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/pointer_speed.h"
@@ -13,6 +18,21 @@ namespace {
 
 constexpr char MouseSchema[] = "org.gnome.desktop.peripherals.mouse";
 constexpr char SpeedKey[] = "speed";
+// g_settings_sync waits for dconf's answer without a limit; a dconf that does not answer holds the
+// download that sets the speed (window or executor thread) this long at most.
+constexpr std::chrono::seconds DconfWait{2};
+
+// g_settings_sync on a thread of its own, waited for at most limit. A sync still waiting then
+// finishes on its own (GSettings is thread-safe); nothing waits for it any more.
+bool SyncWithin(std::chrono::milliseconds limit) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> synced = done->get_future();
+  std::thread([done] {
+    g_settings_sync();
+    done->set_value();
+  }).detach();
+  return synced.wait_for(limit) == std::future_status::ready;
+}
 
 class GnomePointerSpeed : public PointerSpeedControl {
  public:
@@ -55,7 +75,10 @@ class GnomePointerSpeed : public PointerSpeedControl {
       return false;
     }
     // The write leaves the process now, not at some later turn of a main loop.
-    g_settings_sync();
+    if (!SyncWithin(DconfWait))
+      LogFailure(Fault::System,
+                 "no answer from dconf within " + std::to_string(DconfWait.count()) + " s (the change is pending) for",
+                 Place());
     return true;
   }
 
