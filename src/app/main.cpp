@@ -4,7 +4,10 @@
 //   korvane [--hidden]
 //
 // --hidden (the login autostart entry's): start-up as usual, then straight into the tray (only
-// minimised where there is no tray).
+// minimised where there is no tray); without the mouse, it waits there for the mouse instead of
+// telling the user and ending.
+//
+// Exit status: 0, or 1 when start-up could not go on, or there is no display.
 #include <memory>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
+#include "app/start_up.h"
 #include "app/terminate_signal.h"
 #include "device/mouse_model.h"
 #include "device/worker_threads.h"
@@ -41,10 +45,13 @@ int main(int argc, char** argv) {
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
+  // The login's autostart waits in the tray for a mouse that is not plugged in yet.
+  services.waitForMouse = hidden;
   theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
     if (hidden) window.HideToTray();
   });
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();
-  return 0;
+  // 1 when start-up could not go on (a skin file missing, no usable mouse).
+  return korvane::StartUpExitStatus();
 }

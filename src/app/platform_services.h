@@ -52,6 +52,9 @@ struct PlatformServices {
   // How the import and export controls ask for a file: the dialog, unless a test answers.
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =
       RunFileChooser;
+  // Started by the login's autostart (--hidden): without the mouse, start-up waits in the tray
+  // for it instead of telling the user and ending.
+  bool waitForMouse = false;
 };
 
 // The start-up line that names the backends in use, for the log:

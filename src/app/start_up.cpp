@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "macro/recorder.h"
+#include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -43,6 +45,10 @@ constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
 // The window that repaint requests reach; window thread only.
 QPointer<CQOV_GMouseDlg> RepaintTarget;
+
+// Window thread only.
+bool StartUpEndedEarly = false;
+bool WaitingForMouse = false;
 
 void BindServices(const PlatformServices& services) {
   HidSystem = services.hid;
@@ -80,6 +86,13 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         Qt::QueuedConnection);
   };
   hooks.showMessageBox = message;
+  // The text is translated first, then the argument (a file name) goes in.
+  hooks.showMessageBoxWith = [target, show = services.messageBox](std::string_view text, std::string_view argument) {
+    if (!show) return;
+    QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
+    show(owner, QCoreApplication::translate(TextContext, std::string(text).c_str())
+                    .arg(QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()))));
+  };
   // Unless the services say otherwise, the window's own icon.
   hooks.removeTrayIcon = services.removeTrayIcon ? services.removeTrayIcon : [target] {
     if (target) target->Tray().Remove();
@@ -108,9 +121,42 @@ void UnbindHooks() {
   RepaintTarget = nullptr;
 }
 
+void EndStartUpEarly() {
+  StartUpEndedEarly = true;
+  Shutdown();
+}
+
+// Step 15.
+void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
+  std::this_thread::sleep_for(PauseBeforeDownload);
+  DownloadProfile();
+  WatchResume(window);
+}
+
+// The first arrival of the mouse while start-up waits for it.
+void TakeArrivedMouse(CQOV_GMouseDlg& window) {
+  if (!WaitingForMouse || DeviceLink.DevicePresent == 0) return;
+  WaitingForMouse = false;
+  if (!MouseOpened()) {
+    ShowMessageBox(UnopenableMouseMessage);
+    EndStartUpEarly();
+    return;
+  }
+  LogInfo("the mouse was plugged in: " + DeviceLink.DevicePath);
+  DownloadAndFollowResume(window);
+}
+
+std::string IdentityText(HidAttributes identity) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04x:%04x", identity.VendorID, identity.ProductID);
+  return text;
+}
+
 }  // namespace
 
 void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
+  StartUpEndedEarly = false;
+  WaitingForMouse = false;
   BindServices(services);
   BindHooks(window, services);
 
@@ -123,7 +169,10 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
-  if (!LoadSkinLayout()) return;
+  if (!LoadSkinLayout()) {
+    StartUpEndedEarly = true;
+    return;
+  }
 
   const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
   if (!settings.keptAside.empty()) {
@@ -133,7 +182,10 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   CurrentProfileNumber = LoadCurrentProfileNumber(ConfigFilePath);
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
 
-  if (!CompleteSkinLayout()) return;
+  if (!CompleteSkinLayout()) {
+    StartUpEndedEarly = true;
+    return;
+  }
 
   ShapeMainWindow(DialogSize);
   window.setFixedSize(MaskWidth, MaskHeight);
@@ -149,18 +201,30 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.Tray().LoadTrayMenu();
 
   DeviceLink.DevicePresent = FindMouse();
+  if (DeviceLink.DevicePresent == 0 && services.waitForMouse) {
+    // The login's autostart: no box greets every login while the mouse is away.
+    LogInfo("no mouse (" + IdentityText(MouseIdentity()) + ") at start-up: waiting in the tray for it to be plugged in");
+    if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
+    WaitingForMouse = true;
+    WatchDeviceChanges(window, [&window] { TakeArrivedMouse(window); });
+    return;
+  }
   WatchDeviceChanges(window);
 
   // A mouse that cannot be opened would never confirm a download: told, and ended as if absent.
-  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
-    ShowMessageBox(DeviceLink.DevicePresent == 0 ? InsertMouseMessage : UnopenableMouseMessage);
-    Shutdown();
+  if (DeviceLink.DevicePresent == 0) {
+    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(MouseIdentity()));
+    ShowMessageBox(InsertMouseMessage);
+    EndStartUpEarly();
+    return;
+  }
+  if (!MouseOpened()) {
+    ShowMessageBox(UnopenableMouseMessage);
+    EndStartUpEarly();
     return;
   }
 
-  std::this_thread::sleep_for(PauseBeforeDownload);
-  DownloadProfile();
-  WatchResume(window);
+  DownloadAndFollowResume(window);
 }
 
 void Shutdown() {
@@ -173,7 +237,9 @@ void Shutdown() {
   DestroyMainWindow();
 }
 
-void RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
+int StartUpExitStatus() { return StartUpEndedEarly ? 1 : 0; }
+
+int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
   CQOV_GMouseDlg window;
   QEventLoop run;
   QObject::connect(&window, &CQOV_GMouseDlg::WindowDestroyed, &run, &QEventLoop::quit);
@@ -184,6 +250,7 @@ void RunMainWindow(const PlatformServices& services, const std::function<void(CQ
     if (!window.IsDestroyed()) run.exec();
   }
   UnbindHooks();
+  return StartUpExitStatus();
 }
 
 }  // namespace korvane
