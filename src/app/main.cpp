@@ -7,7 +7,8 @@
 // minimised where there is no tray); without the mouse, it waits there for the mouse instead of
 // telling the user and ending.
 //
-// Exit status: 0, or 1 when start-up could not go on, or there is no display.
+// Exit status: 0, or 1 when start-up could not go on, there is no display or the display went
+// away.
 #include <memory>
 
 #include <QApplication>
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   services.injector = input.injector.get();
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
+  korvane::EndOnDisplayLoss({.injector = input.backend == korvane::InputBackend::XTest,
+                             .pointerSpeed = pointerSpeed.name == "x11"});
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = hidden;
