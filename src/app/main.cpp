@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   services.injector = input.injector.get();
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
-  korvane::EndOnDisplayLoss({.injector = input.backend == korvane::InputBackend::XTest,
-                             .pointerSpeed = pointerSpeed.name == "x11"});
+  korvane::EndOnDisplayLoss(
+      {.injector = input.backend == korvane::InputBackend::XTest, .pointerSpeed = pointerSpeed.name == "x11"});
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = hidden;

@@ -16,8 +16,8 @@
 #include "app/resume_watch.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
-#include "device/device_state.h"
 #include "device/device_discovery.h"
+#include "device/device_state.h"
 #include "device/input_monitor.h"
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
@@ -203,7 +203,8 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   DeviceLink.DevicePresent = FindMouse();
   if (DeviceLink.DevicePresent == 0 && services.waitForMouse) {
     // The login's autostart: no box greets every login while the mouse is away.
-    LogInfo("no mouse (" + IdentityText(MouseIdentity()) + ") at start-up: waiting in the tray for it to be plugged in");
+    LogInfo("no mouse (" + IdentityText(MouseIdentity()) +
+            ") at start-up: waiting in the tray for it to be plugged in");
     if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
     WaitingForMouse = true;
     WatchDeviceChanges(window, [&window] { TakeArrivedMouse(window); });

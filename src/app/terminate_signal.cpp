@@ -83,7 +83,8 @@ void EndOnTerminateSignal() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : EndingSignals)
-    if (sigaction(signal, &action, nullptr) != 0) LogFailure(Fault::System, "cannot handle", std::string("SIG") + sigabbrev_np(signal), errno);
+    if (sigaction(signal, &action, nullptr) != 0)
+      LogFailure(Fault::System, "cannot handle", std::string("SIG") + sigabbrev_np(signal), errno);
 }
 
 }  // namespace korvane

@@ -97,9 +97,9 @@ class OriginalAccelSpeeds {
 
   std::filesystem::path keep_;
   std::map<std::string, double> values_;
-  std::map<std::string, double> sets_;        // what we last set, by place
-  std::map<std::string, Kept> leftChanged_;   // read at start
-  bool written_ = false;                      // the file holds values_ and sets_
+  std::map<std::string, double> sets_;       // what we last set, by place
+  std::map<std::string, Kept> leftChanged_;  // read at start
+  bool written_ = false;                     // the file holds values_ and sets_
 };
 
 class PointerSpeedControl {

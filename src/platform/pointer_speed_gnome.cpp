@@ -36,7 +36,8 @@ bool SyncWithin(std::chrono::milliseconds limit) {
 
 class GnomePointerSpeed : public PointerSpeedControl {
  public:
-  GnomePointerSpeed(GSettings* settings, std::filesystem::path keep) : settings_(settings), originals_(std::move(keep)) {
+  GnomePointerSpeed(GSettings* settings, std::filesystem::path keep)
+      : settings_(settings), originals_(std::move(keep)) {
     const double current = g_settings_get_double(settings_, SpeedKey);
     bool givenBack = true;
     if (const std::optional<double> own = originals_.LeftChanged(SpeedKey, current)) {

@@ -21,8 +21,8 @@ class X11PointerSpeed : public PointerSpeedControl {
         const std::optional<float> current = calls_->AccelSpeed(device.id);
         const std::optional<double> own = current ? originals_.LeftChanged(device.node, *current) : std::nullopt;
         if (!own) continue;
-        LogInfo("the pointer speed a previous run left changed is given back: libinput Accel Speed of " +
-                device.node + " " + std::to_string(*current) + " -> " + std::to_string(*own));
+        LogInfo("the pointer speed a previous run left changed is given back: libinput Accel Speed of " + device.node +
+                " " + std::to_string(*current) + " -> " + std::to_string(*own));
         if (!calls_->SetAccelSpeed(device.id, static_cast<float>(*own))) {
           LogFailure(Fault::System, "cannot set the libinput Accel Speed of", device.node);
           givenBack = false;

@@ -33,7 +33,8 @@ void LockWorkStation(ShellActions& shell) {
 }
 
 void StartCalculator(ShellActions& shell) {
-  constexpr const char* Calculators[] = {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"};
+  constexpr const char* Calculators[] = {"gnome-calculator", "kcalc",         "mate-calc",
+                                         "galculator",       "qalculate-gtk", "xcalc"};
   std::string tried;
   for (const char* program : Calculators) {
     if (shell.Start({program})) return;

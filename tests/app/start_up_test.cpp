@@ -9,8 +9,8 @@
 
 #include "macro/event_list.h"
 #include "platform/log.h"
-#include "skin/skin_messages.h"
 #include "skin/layout_items.h"
+#include "skin/skin_messages.h"
 #include "start_up_fixture.h"
 
 namespace korvane {
@@ -108,7 +108,8 @@ TEST_F(StartUpTest, MissingSkinShowsOneMessageNamingTheFileAndShutsDownWithoutWr
 
   InitMainWindow(*window_, services_);
 
-  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "skin_main.ini")}, AltReleases(),
+  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "skin_main.ini")},
+                              AltReleases(),
                               {"tray removed", "speed 10", "window destroyed"}}));
   EXPECT_TRUE(window_->IsDestroyed());
   EXPECT_EQ(FileText(ConfigFilePath), config);
@@ -131,7 +132,8 @@ TEST_F(StartUpTest, MissingWarningLayoutStopsAfterTheProfileLoad) {
 
   InitMainWindow(*window_, services_);
 
-  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "LBWarning.ini")}, AltReleases(),
+  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "LBWarning.ini")},
+                              AltReleases(),
                               {"tray removed", "speed 10", "window destroyed"}}));
   EXPECT_EQ(CurrentProfileNumber, 1);
   EXPECT_EQ(FileText(ConfigFilePath), config);
@@ -284,10 +286,9 @@ TEST_P(EarlyEndTest, ModalRunEndsAtOnceWithStatusOne) {
   EXPECT_EQ(StartUpExitStatus(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, EarlyEndTest,
-    testing::Values(EarlyEnd{"skin_missing", true, false}, EarlyEnd{"no_mouse", false, true}),
-    [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Causes, EarlyEndTest,
+                         testing::Values(EarlyEnd{"skin_missing", true, false}, EarlyEnd{"no_mouse", false, true}),
+                         [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.what); });
 
 // Started by the login's autostart without the mouse: no message and no end; a log line, and the
 // mouse is taken when it is plugged in.

@@ -68,9 +68,10 @@ TEST_F(WindowHooksTest, SkinAndMacroPageCallTheBoundRecord) {
 TEST_F(WindowHooksTest, ATextWithAnArgumentReachesTheWindowAsBoth) {
   std::vector<std::string> events;
   BindWindowHooks({.showMessageBox = [&](std::string_view text) { events.push_back("message " + std::string(text)); },
-                   .showMessageBoxWith = [&](std::string_view text, std::string_view argument) {
-                     events.push_back("message " + std::string(text) + " | " + std::string(argument));
-                   }});
+                   .showMessageBoxWith =
+                       [&](std::string_view text, std::string_view argument) {
+                         events.push_back("message " + std::string(text) + " | " + std::string(argument));
+                       }});
   ShowMessageBox("a %1 b", "x.ini");
   EXPECT_EQ(events, (std::vector<std::string>{"message a %1 b | x.ini"}));
 }

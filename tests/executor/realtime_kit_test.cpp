@@ -157,10 +157,12 @@ StandIn Limits(std::int32_t maxPriority, std::int32_t minNice, bool realtime, bo
 INSTANTIATE_TEST_SUITE_P(
     Answers, RealtimeKitTest,
     testing::Values(
-        StandInRow{"realtime", Limits(20, -15, true, true),
-                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 | "},
-        StandInRow{"realtime_up_to_its_maximum", Limits(5, -15, true, true),
-                   "MakeThreadRealtime 5 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 5 (RealtimeKit) | RR 5 | "},
+        StandInRow{
+            "realtime", Limits(20, -15, true, true),
+            "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 | "},
+        StandInRow{
+            "realtime_up_to_its_maximum", Limits(5, -15, true, true),
+            "MakeThreadRealtime 5 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 5 (RealtimeKit) | RR 5 | "},
         StandInRow{"nice_when_realtime_is_refused", Limits(20, -15, false, true),
                    "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); MakeThreadHighPriority -11; => nice -11 "
                    "(RealtimeKit) | OTHER nice -11 | RealtimeKit MakeThreadRealtime 10: "
@@ -186,8 +188,7 @@ TEST(RealtimeKit, TheSoftLimitWarnsTheThreadAndStartedProgramsGoWithoutIt) {
   StandIn standIn;
   const std::string got = AskOnBus(bus.Address(), &standIn, [] {
     SpawnShellActions shell;
-    const int program =
-        shell.Run({"sh", "-c", "grep -q '^Max realtime timeout  *200000  *200000 ' /proc/$$/limits"});
+    const int program = shell.Run({"sh", "-c", "grep -q '^Max realtime timeout  *200000  *200000 ' /proc/$$/limits"});
     // Spins until the SIGXCPU of the soft limit takes real-time away (or the hard limit kills).
     while ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
     }

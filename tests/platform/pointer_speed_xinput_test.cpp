@@ -71,13 +71,13 @@ class X11PointerSpeedTest : public testing::Test {
   }
 
   std::unique_ptr<PointerSpeedControl> Backend(std::filesystem::path keep = {}) {
-    return MakeX11PointerSpeed(std::make_unique<FakeCalls>(server_),
-                               [this](const std::string& node) {
-                                 auto it = identities_.find(node);
-                                 return it == identities_.end() ? std::nullopt
-                                                                : std::optional<HidAttributes>(it->second);
-                               },
-                               {Mouse}, std::move(keep));
+    return MakeX11PointerSpeed(
+        std::make_unique<FakeCalls>(server_),
+        [this](const std::string& node) {
+          auto it = identities_.find(node);
+          return it == identities_.end() ? std::nullopt : std::optional<HidAttributes>(it->second);
+        },
+        {Mouse}, std::move(keep));
   }
 
   XServer server_;

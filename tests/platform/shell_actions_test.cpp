@@ -103,14 +103,14 @@ TEST_P(NotInstalledTest, AFunctionWithoutItsProgramSaysSoInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, NotInstalledTest,
-    testing::Values(
-        NotInstalledCase{"file_manager", {"xdg-open"}, OpenComputerFolder, {"xdg-open"}},
-        NotInstalledCase{"terminal", {"x-terminal-emulator"}, StartTerminal, {"x-terminal-emulator"}},
-        NotInstalledCase{"calculator",
-                         {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"},
-                         StartCalculator,
-                         {"gnome-calculator", "xcalc"}},
-        NotInstalledCase{"lock", {"loginctl", "xdg-screensaver"}, LockWorkStation, {"loginctl", "xdg-screensaver"}}),
+    testing::Values(NotInstalledCase{"file_manager", {"xdg-open"}, OpenComputerFolder, {"xdg-open"}},
+                    NotInstalledCase{"terminal", {"x-terminal-emulator"}, StartTerminal, {"x-terminal-emulator"}},
+                    NotInstalledCase{"calculator",
+                                     {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"},
+                                     StartCalculator,
+                                     {"gnome-calculator", "xcalc"}},
+                    NotInstalledCase{
+                        "lock", {"loginctl", "xdg-screensaver"}, LockWorkStation, {"loginctl", "xdg-screensaver"}}),
     [](const testing::TestParamInfo<NotInstalledCase>& info) { return std::string(info.param.what); });
 
 TEST(ShellActions, AFunctionWhoseProgramStartsLogsNothing) {
