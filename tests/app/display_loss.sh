@@ -47,7 +47,8 @@ if grep -q "cannot start without" "$work/err"; then echo "the program did not st
 if [ "$code" -ne 1 ]; then echo "exit status $code, not 1"; status=1; fi
 if [ "$(grep -c 'the display went away' "$work/err")" -ne 1 ]; then echo "not one line about the display"; status=1; fi
 if ! grep 'the display went away' "$work/err" | grep -q "$display"; then echo "the line names no display"; status=1; fi
-if grep -q -e 'terminate called' -e 'X11 connection broke' -e 'fatal IO error' "$work/err"; then
+if grep -v 'the display went away' "$work/err" |
+  grep -q -e 'terminate called' -e 'X11 connection broke' -e 'X connection to .* broken' -e 'fatal IO error'; then
   echo "an abort or a second account of the loss"
   status=1
 fi
