@@ -38,11 +38,22 @@ int main(int argc, char** argv) {
       session, {korvane::SupportedMouse.identity}, korvane::AppDirectory / korvane::PointerSpeedKeepFile);
   // uinput, else XTest, else none (logged with the reason).
   korvane::InputBackendOpened input = korvane::OpenInputBackend();
+  // A switch to another user's session closes the backend; the return opens the same one again.
+  const korvane::InputBackend backend = input.backend;
+  korvane::GatedInjector gate(std::move(input.injector), [backend]() -> std::unique_ptr<korvane::InputInjector> {
+    switch (backend) {
+      case korvane::InputBackend::Uinput: return korvane::OpenUinputInjector();
+      case korvane::InputBackend::XTest: return korvane::OpenXTestInjector();
+      case korvane::InputBackend::NoBackend: break;
+    }
+    return nullptr;
+  });
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;
   services.hid = hid.get();
   services.pointerSpeed = pointerSpeed.control.get();
-  services.injector = input.injector.get();
+  services.injector = &gate;
+  services.gate = &gate;
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
   korvane::EndOnDisplayLoss(

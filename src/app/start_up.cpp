@@ -14,6 +14,7 @@
 #include "app/device_watch.h"
 #include "app/message_pre_filter.h"
 #include "app/resume_watch.h"
+#include "app/session_watch.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
 #include "device/device_discovery.h"
@@ -49,6 +50,7 @@ QPointer<CQOV_GMouseDlg> RepaintTarget;
 // Window thread only.
 bool StartUpEndedEarly = false;
 bool WaitingForMouse = false;
+GatedInjector* Gate = nullptr;
 
 void BindServices(const PlatformServices& services) {
   HidSystem = services.hid;
@@ -126,11 +128,31 @@ void EndStartUpEarly() {
   Shutdown();
 }
 
-// Step 15.
+// Another user's session became the active one at the seat, or ours again.
+void OnSessionActive(bool active) {
+  if (!active) {
+    LogInfo("the session is no longer the active one: the mouse and the virtual input are let go until it is");
+    ReleaseMouse();
+    if (Gate) Gate->Close();
+    return;
+  }
+  LogInfo("the session is active again: the mouse and the virtual input are taken again");
+  if (Gate && !Gate->Reopen()) LogFailure(Fault::System, "cannot take the virtual input again", "the injector");
+  DeviceLink.DevicePresent = FindMouse();
+  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
+    LogFailure(Fault::Device, "cannot take the mouse again", DeviceLink.DevicePath);
+    return;
+  }
+  // Whatever ran in the other session may have set the mouse up its own way.
+  DownloadProfile();
+}
+
+// Step 15, and from then on the session's switches.
 void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
   std::this_thread::sleep_for(PauseBeforeDownload);
   DownloadProfile();
   WatchResume(window);
+  SessionWatch::Start(window, OnSessionActive);
 }
 
 // The first arrival of the mouse while start-up waits for it.
@@ -157,6 +179,7 @@ std::string IdentityText(HidAttributes identity) {
 void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   StartUpEndedEarly = false;
   WaitingForMouse = false;
+  Gate = services.gate;
   BindServices(services);
   BindHooks(window, services);
 
