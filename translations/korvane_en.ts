@@ -52,6 +52,12 @@
         <translation>A configuration file is missing.</translation>
     </message>
     <message>
+        <source>找不到皮肤文件：%1
+Korvane 没有它无法启动。请重新安装 Korvane 以恢复该文件。</source>
+        <translation>A file of the skin is missing: %1
+Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
+    </message>
+    <message>
         <source>加载ini错误！</source>
         <translation>Error loading an ini file!</translation>
     </message>

@@ -3,12 +3,15 @@
 // window thread.
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 namespace korvane {
 
-// Watches HidSystem's changes for as long as the window lives. Nothing to watch before the
-// search registered for changes (no mouse found).
-void WatchDeviceChanges(QWidget& window);
+// Watches HidSystem's changes for as long as the window lives, and calls afterChanges (when given)
+// once the changes of a wake-up were handed on. Nothing to watch before the search registered for
+// changes (no mouse found).
+void WatchDeviceChanges(QWidget& window, std::function<void()> afterChanges = {});
 
 }  // namespace korvane

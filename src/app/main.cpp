@@ -4,7 +4,11 @@
 //   korvane [--hidden]
 //
 // --hidden (the login autostart entry's): start-up as usual, then straight into the tray (only
-// minimised where there is no tray).
+// minimised where there is no tray); without the mouse, it waits there for the mouse instead of
+// telling the user and ending.
+//
+// Exit status: 0, or 1 when start-up could not go on, there is no display or the display went
+// away.
 #include <memory>
 
 #include <QApplication>
@@ -12,10 +16,12 @@
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
+#include "app/start_up.h"
 #include "app/terminate_signal.h"
 #include "device/mouse_model.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
+#include "profile/app_paths.h"
 
 int main(int argc, char** argv) {
   korvane::CQOV_GMouseApp theApp;
@@ -27,21 +33,39 @@ int main(int argc, char** argv) {
   korvane::EndOnTerminateSignal();
   korvane::SetUpLanguage();
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
-  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(session, {korvane::SupportedMouse.identity});
+  // The desktop's own speed is kept in the user's folder while ours is applied.
+  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(
+      session, {korvane::SupportedMouse.identity}, korvane::AppDirectory / korvane::PointerSpeedKeepFile);
   // uinput, else XTest, else none (logged with the reason).
   korvane::InputBackendOpened input = korvane::OpenInputBackend();
+  // A switch to another user's session closes the backend; the return opens the same one again.
+  const korvane::InputBackend backend = input.backend;
+  korvane::GatedInjector gate(std::move(input.injector), [backend]() -> std::unique_ptr<korvane::InputInjector> {
+    switch (backend) {
+      case korvane::InputBackend::Uinput: return korvane::OpenUinputInjector();
+      case korvane::InputBackend::XTest: return korvane::OpenXTestInjector();
+      case korvane::InputBackend::NoBackend: break;
+    }
+    return nullptr;
+  });
   korvane::SpawnShellActions shell;
   korvane::PlatformServices services;
   services.hid = hid.get();
   services.pointerSpeed = pointerSpeed.control.get();
-  services.injector = input.injector.get();
+  services.injector = &gate;
+  services.gate = &gate;
   services.shell = &shell;
   korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
+  korvane::EndOnDisplayLoss(
+      {.injector = input.backend == korvane::InputBackend::XTest, .pointerSpeed = pointerSpeed.name == "x11"});
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
+  // The login's autostart waits in the tray for a mouse that is not plugged in yet.
+  services.waitForMouse = hidden;
   theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
     if (hidden) window.HideToTray();
   });
   // The workers use the services above and the process-wide state; they end before either goes.
   korvane::StopWorkers();
-  return 0;
+  // 1 when start-up could not go on (a skin file missing, no usable mouse).
+  return korvane::StartUpExitStatus();
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "platform/desktop_session.h"
+#include "platform/gated_injector.h"
 #include "platform/hid.h"
 #include "platform/input_injector.h"
 #include "platform/pointer_speed.h"
@@ -60,6 +61,12 @@ struct PlatformServices {
   // How the import and export controls ask for a file: the dialog, unless a test answers.
   std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =
       RunFileChooser;
+  // Started by the login's autostart (--hidden): without the mouse, start-up waits in the tray
+  // for it instead of telling the user and ending.
+  bool waitForMouse = false;
+  // The injector (also bound as injector) that a switch to another user's session closes and
+  // the return reopens; null: the injector stays as it is.
+  GatedInjector* gate = nullptr;
 };
 
 // The start-up line that names the backends in use, for the log:

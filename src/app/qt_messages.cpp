@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "app/terminate_signal.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -49,6 +50,9 @@ void Route(QtMsgType type, const QMessageLogContext& context, const QString& mes
       return;
     }
   }
+  // Qt ends the process itself after this report; the program ends first, its own way.
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")) && DisplayLossHandled())
+    EndAfterDisplayLoss(FirstLine(message));
   switch (type) {
     case QtDebugMsg:
     case QtInfoMsg: LogInfo(category + message.toStdString()); break;

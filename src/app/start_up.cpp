@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,10 +14,11 @@
 #include "app/device_watch.h"
 #include "app/message_pre_filter.h"
 #include "app/resume_watch.h"
+#include "app/session_watch.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
-#include "device/device_state.h"
 #include "device/device_discovery.h"
+#include "device/device_state.h"
 #include "device/input_monitor.h"
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
@@ -26,6 +28,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "macro/recorder.h"
+#include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
@@ -43,6 +46,11 @@ constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
 // The window that repaint requests reach; window thread only.
 QPointer<CQOV_GMouseDlg> RepaintTarget;
+
+// Window thread only.
+bool StartUpEndedEarly = false;
+bool WaitingForMouse = false;
+GatedInjector* Gate = nullptr;
 
 void BindServices(const PlatformServices& services) {
   HidSystem = services.hid;
@@ -82,6 +90,13 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   hooks.showMessageBox = message;
   // The macro file's messages name files: translated before the names go in.
   MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };
+  // The text is translated first, then the argument (a file name) goes in.
+  hooks.showMessageBoxWith = [target, show = services.messageBox](std::string_view text, std::string_view argument) {
+    if (!show) return;
+    QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
+    show(owner, QCoreApplication::translate(TextContext, std::string(text).c_str())
+                    .arg(QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()))));
+  };
   // Unless the services say otherwise, the window's own icon.
   hooks.removeTrayIcon = services.removeTrayIcon ? services.removeTrayIcon : [target] {
     if (target) target->Tray().Remove();
@@ -112,9 +127,63 @@ void UnbindHooks() {
   RepaintTarget = nullptr;
 }
 
+void EndStartUpEarly() {
+  StartUpEndedEarly = true;
+  Shutdown();
+}
+
+// Another user's session became the active one at the seat, or ours again.
+void OnSessionActive(bool active) {
+  if (!active) {
+    LogInfo("the session is no longer the active one: the mouse and the virtual input are let go until it is");
+    ReleaseMouse();
+    if (Gate) Gate->Close();
+    return;
+  }
+  LogInfo("the session is active again: the mouse and the virtual input are taken again");
+  if (Gate && !Gate->Reopen()) LogFailure(Fault::System, "cannot take the virtual input again", "the injector");
+  DeviceLink.DevicePresent = FindMouse();
+  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
+    LogFailure(Fault::Device, "cannot take the mouse again", DeviceLink.DevicePath);
+    return;
+  }
+  // Whatever ran in the other session may have set the mouse up its own way.
+  DownloadProfile();
+}
+
+// Step 15, and from then on the session's switches.
+void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
+  std::this_thread::sleep_for(PauseBeforeDownload);
+  DownloadProfile();
+  WatchResume(window);
+  SessionWatch::Start(window, OnSessionActive);
+}
+
+// The first arrival of the mouse while start-up waits for it.
+void TakeArrivedMouse(CQOV_GMouseDlg& window) {
+  if (!WaitingForMouse || DeviceLink.DevicePresent == 0) return;
+  WaitingForMouse = false;
+  if (!MouseOpened()) {
+    ShowMessageBox(UnopenableMouseMessage);
+    EndStartUpEarly();
+    return;
+  }
+  LogInfo("the mouse was plugged in: " + DeviceLink.DevicePath);
+  DownloadAndFollowResume(window);
+}
+
+std::string IdentityText(HidAttributes identity) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04x:%04x", identity.VendorID, identity.ProductID);
+  return text;
+}
+
 }  // namespace
 
 void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
+  StartUpEndedEarly = false;
+  WaitingForMouse = false;
+  Gate = services.gate;
   BindServices(services);
   BindHooks(window, services);
 
@@ -127,7 +196,10 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
-  if (!LoadSkinLayout()) return;
+  if (!LoadSkinLayout()) {
+    StartUpEndedEarly = true;
+    return;
+  }
 
   const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
   if (!settings.keptAside.empty()) {
@@ -139,7 +211,10 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.NoteProfileStored();
   ShowSettingsNotices();
 
-  if (!CompleteSkinLayout()) return;
+  if (!CompleteSkinLayout()) {
+    StartUpEndedEarly = true;
+    return;
+  }
 
   ShapeMainWindow(DialogSize);
   window.setFixedSize(MaskWidth, MaskHeight);
@@ -155,18 +230,31 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.Tray().LoadTrayMenu();
 
   DeviceLink.DevicePresent = FindMouse();
+  if (DeviceLink.DevicePresent == 0 && services.waitForMouse) {
+    // The login's autostart: no box greets every login while the mouse is away.
+    LogInfo("no mouse (" + IdentityText(MouseIdentity()) +
+            ") at start-up: waiting in the tray for it to be plugged in");
+    if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
+    WaitingForMouse = true;
+    WatchDeviceChanges(window, [&window] { TakeArrivedMouse(window); });
+    return;
+  }
   WatchDeviceChanges(window);
 
   // A mouse that cannot be opened would never confirm a download: told, and ended as if absent.
-  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
-    ShowMessageBox(DeviceLink.DevicePresent == 0 ? InsertMouseMessage : UnopenableMouseMessage);
-    Shutdown();
+  if (DeviceLink.DevicePresent == 0) {
+    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(MouseIdentity()));
+    ShowMessageBox(InsertMouseMessage);
+    EndStartUpEarly();
+    return;
+  }
+  if (!MouseOpened()) {
+    ShowMessageBox(UnopenableMouseMessage);
+    EndStartUpEarly();
     return;
   }
 
-  std::this_thread::sleep_for(PauseBeforeDownload);
-  DownloadProfile();
-  WatchResume(window);
+  DownloadAndFollowResume(window);
 }
 
 void Shutdown() {
@@ -179,7 +267,9 @@ void Shutdown() {
   DestroyMainWindow();
 }
 
-void RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
+int StartUpExitStatus() { return StartUpEndedEarly ? 1 : 0; }
+
+int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
   CQOV_GMouseDlg window;
   QEventLoop run;
   QObject::connect(&window, &CQOV_GMouseDlg::WindowDestroyed, &run, &QEventLoop::quit);
@@ -190,6 +280,7 @@ void RunMainWindow(const PlatformServices& services, const std::function<void(CQ
     if (!window.IsDestroyed()) run.exec();
   }
   UnbindHooks();
+  return StartUpExitStatus();
 }
 
 }  // namespace korvane

@@ -22,11 +22,17 @@
 //       with the owner-drawn event menu installed (app/message_pre_filter.h); the owner-drawn
 //       tray menu loaded
 //   13  FindMouse into DevicePresent; the window follows HID arrivals and removals from now on
-//   14  no mouse: the message "请插入【Korva】USB鼠标", then Shutdown; start-up ends here; a mouse
-//       found but not opened (no permission on its hidraw node) likewise, with its own message
+//   14  no mouse: the message "请插入【Korva】USB鼠标" (and a log line), then Shutdown; start-up
+//       ends here; a mouse found but not opened (no permission on its hidraw node) likewise, with
+//       its own message. Started from the login's autostart (waitForMouse), no mouse is not an
+//       end: a log line, the window goes to the tray, and the first arrival of the mouse goes on
+//       with step 15 (or, when it cannot be opened, with its message and Shutdown)
 //   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal
-// A skin file missing in step 6 or 8 has shown "找不到配置文件" and run Shutdown: start-up ends
-// there too, before anything is written or sent.
+// A skin file missing in step 6 or 8 has shown a message naming the file and run Shutdown:
+// start-up ends there too, before anything is written or sent.
+//
+// A start-up that ends early (a skin file missing, no usable mouse) makes the program's exit
+// status 1.
 //
 // Shutdown, in this order: the keyboard given back if a recording took it, seven Alt key releases through the injector (no Alt left down by a
 // host-side function), the tray icon removed, CloseDeviceSession (the close report when the mouse
@@ -59,7 +65,11 @@ void Shutdown();
 
 // The main window's modal run: the window is made and initialised, then shown (and `shown` called
 // with it) unless start-up already ended it, and this returns once it is destroyed. The window's
-// hooks are unbound before the object goes.
-void RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown = {});
+// hooks are unbound before the object goes. Returns the program's exit status: 1 when start-up
+// ended early, else 0.
+int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown = {});
+
+// The exit status of the last start-up (0 before any): as RunMainWindow returns it.
+int StartUpExitStatus();
 
 }  // namespace korvane

@@ -4,13 +4,21 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include "app/start_up.h"
+#include "device/device_state.h"
+#include "device/profile_download.h"
+#include "executor/executor_state.h"
 #include "platform/log.h"
+#include "platform/x_connection_loss.h"
 
 namespace korvane {
 namespace {
@@ -25,11 +33,42 @@ void OnTerminate(int) {
   errno = saved;
 }
 
+std::atomic<bool> DisplayLossArmed{false};
+std::atomic<bool> EndingAfterDisplayLoss{false};
+OnTheDisplay Lost;  // set once before DisplayLossArmed
+
+std::string DisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? display : "(DISPLAY is not set)";
+}
+
 }  // namespace
+
+void EndOnDisplayLoss(OnTheDisplay onTheDisplay) {
+  Lost = onTheDisplay;
+  DisplayLossArmed = true;
+  OnXConnectionLoss([](std::string_view what) { EndAfterDisplayLoss(what); });
+}
+
+bool DisplayLossHandled() { return DisplayLossArmed; }
+
+void EndAfterDisplayLoss(std::string_view what) {
+  if (EndingAfterDisplayLoss.exchange(true))
+    for (;;) pause();
+  LogFailure(Fault::System, "the program ends: the display went away", DisplayName() + " (" + std::string(what) + ")");
+  if (!Lost.injector)
+    if (InputInjector* injector = Injector.load())
+      for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+  // An X11 pointer speed went with the X server.
+  if (Lost.pointerSpeed) SystemPointerSpeed = nullptr;
+  CloseDeviceSession();
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
 
 void EndOnTerminateSignal() {
   if (pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM", errno);
+    LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM, SIGINT and SIGHUP", errno);
     return;
   }
   auto* notifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -43,7 +82,9 @@ void EndOnTerminateSignal() {
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (sigaction(SIGTERM, &action, nullptr) != 0) LogFailure(Fault::System, "cannot handle", "SIGTERM", errno);
+  for (int signal : EndingSignals)
+    if (sigaction(signal, &action, nullptr) != 0)
+      LogFailure(Fault::System, "cannot handle", std::string("SIG") + sigabbrev_np(signal), errno);
 }
 
 }  // namespace korvane

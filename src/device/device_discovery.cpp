@@ -101,6 +101,13 @@ std::uint8_t FindMouse() {
   return DeviceLink.DevicePresent;
 }
 
+void ReleaseMouse() {
+  std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load();
+  DeviceLink.ReadHandle.store(nullptr);
+  DeviceLink.WriteHandle.store(nullptr);
+  if (read) read->Wake();
+}
+
 bool MouseOpened() {
   return DeviceLink.DevicePresent == 1 && DeviceLink.ReadHandle.load() && DeviceLink.WriteHandle.load();
 }

@@ -53,6 +53,11 @@ std::uint8_t FindMouse();
 // failed (most often a missing permission on its hidraw node).
 bool MouseOpened();
 
+// Lets go of the mouse's two handles: a blocked read of the input monitor ends, and the nodes
+// close once no thread uses them any more. DevicePresent and DevicePath stay, so a removal still
+// counts. Window thread.
+void ReleaseMouse();
+
 // The handler of HID change notifications, window thread. A removal counts only when its path
 // equals DevicePath without regard to case: it clears DevicePresent, removes the tray icon and
 // destroys the main window (no close report, the pointer speed stays). Any arrival while

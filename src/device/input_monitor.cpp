@@ -76,6 +76,9 @@ void InputMonitor() {
       }
       if (!PublishMonitorRead(read)) break;
       got = read->Read(std::span(report.data(), length));
+    } else if (!PublishMonitorRead(nullptr)) {
+      // A handle let go of (ReleaseMouse) is not kept open by the last read's name.
+      break;
     }
     if (got && *got > 0) {
       // Only the bytes this read delivered are the report; the buffer still holds older ones.

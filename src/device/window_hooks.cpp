@@ -1,6 +1,7 @@
 #include "device/window_hooks.h"
 
 #include <cassert>
+#include <string>
 #include <thread>
 #include <type_traits>
 
@@ -43,6 +44,15 @@ void BindWindowHooks(WindowHooks hooks) {
 
 void RequestRepaint() { Call(AnyThread, &WindowHooks::requestRepaint); }
 void ShowMessageBox(std::string_view text) { Call(WindowThreadOnly, &WindowHooks::showMessageBox, text); }
+void ShowMessageBox(std::string_view text, std::string_view argument) {
+  if (auto bound = Bound.load(); bound && bound->hooks.showMessageBoxWith) {
+    Call(WindowThreadOnly, &WindowHooks::showMessageBoxWith, text, argument);
+    return;
+  }
+  std::string filled(text);
+  if (const std::size_t at = filled.find("%1"); at != std::string::npos) filled.replace(at, 2, argument);
+  ShowMessageBox(std::string_view(filled));
+}
 void RemoveTrayIcon() { Call(WindowThreadOnly, &WindowHooks::removeTrayIcon); }
 void DestroyMainWindow() { Call(WindowThreadOnly, &WindowHooks::destroyWindow); }
 void RunShutdown() { Call(WindowThreadOnly, &WindowHooks::shutdown); }

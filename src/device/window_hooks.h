@@ -9,6 +9,8 @@
 //                                                  on the window thread, never on the caller's
 //   showMessageBox       window thread only        message box, program name as caption, OK;
 //                                                  returns when it is closed
+//   showMessageBoxWith   window thread only        the same for a text with %1, which the window
+//                                                  fills with the argument after translating it
 //   removeTrayIcon       window thread only        deletes the notification-area icon, if any
 //   destroyWindow        window thread only        destroys the main window, ending the program
 //   shutdown             window thread only        runs the program's Shutdown
@@ -39,6 +41,7 @@ struct WindowHooks {
   // chooser adds the extension "dat" and asks before overwriting. Empty when cancelled.
   std::function<std::optional<std::filesystem::path>()> chooseImportFile{};
   std::function<std::optional<std::filesystem::path>()> chooseExportFile{};
+  std::function<void(std::string_view text, std::string_view argument)> showMessageBoxWith{};
 };
 
 // Replaces the bound hooks (an empty WindowHooks unbinds them).
@@ -46,6 +49,9 @@ void BindWindowHooks(WindowHooks hooks);
 
 void RequestRepaint();
 void ShowMessageBox(std::string_view text);
+// text holds %1 for argument (a file name). Without showMessageBoxWith bound, showMessageBox gets
+// the text with the argument put in.
+void ShowMessageBox(std::string_view text, std::string_view argument);
 void RemoveTrayIcon();
 void DestroyMainWindow();
 void RunShutdown();

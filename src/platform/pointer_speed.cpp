@@ -1,9 +1,18 @@
 #include "platform/pointer_speed.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
@@ -12,6 +21,47 @@ namespace {
 constexpr int Thirtyseconds = 32;
 constexpr std::array<int, MaxPointerSpeed> SpeedMultiplier = {
     1, 2, 4, 8, 12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112};
+
+// A value read back counts as the one set within this (X keeps a float, the others a double).
+constexpr double SameValue = 1e-5;
+
+std::string Number(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Replaces file with text: a temporary file beside it, flushed, renamed over it.
+bool ReplaceWith(const std::filesystem::path& file, const std::string& text) {
+  const std::string temporary = file.string() + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    LogFailure(Fault::System, "cannot write", temporary, errno);
+    return false;
+  }
+  int error = 0;
+  for (std::size_t done = 0; error == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    LogFailure(Fault::System, "cannot write", file.string(), error);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -59,8 +109,72 @@ int SpeedForAccelSpeed(double accel, double original) {
   return std::clamp(static_cast<int>(std::lround(speed)), MinPointerSpeed, MaxPointerSpeed);
 }
 
+OriginalAccelSpeeds::OriginalAccelSpeeds(std::filesystem::path keep) : keep_(std::move(keep)) {
+  std::ifstream file(keep_);
+  if (!file) {
+    if (errno != ENOENT) LogFailure(Fault::System, "cannot read", keep_.string(), errno);
+    return;
+  }
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string place, original, set;
+    std::getline(fields, place, '\t');
+    std::getline(fields, original, '\t');
+    std::getline(fields, set);
+    const std::optional<double> originalValue = ParseNumber(original);
+    const std::optional<double> setValue = ParseNumber(set);
+    if (place.empty() || !originalValue || !setValue) {
+      LogFailure(Fault::Ours, "damaged line (skipped) in", keep_.string());
+      continue;
+    }
+    leftChanged_.try_emplace(place, Kept{*originalValue, *setValue});
+  }
+  written_ = true;  // EndStartUp removes it
+}
+
 double OriginalAccelSpeeds::Remember(const std::string& place, double current) {
   return values_.try_emplace(place, current).first->second;
+}
+
+void OriginalAccelSpeeds::Changing(const std::string& place, double value) {
+  if (keep_.empty()) return;
+  auto [it, added] = sets_.try_emplace(place, value);
+  if (!added && it->second == value && written_) return;
+  it->second = value;
+  Write();
+}
+
+void OriginalAccelSpeeds::GivenBack() {
+  sets_.clear();
+  if (keep_.empty() || !written_) return;
+  std::error_code error;
+  if (!std::filesystem::remove(keep_, error) && error)
+    LogFailure(Fault::System, "cannot remove", keep_.string(), error.value());
+  written_ = false;
+}
+
+std::optional<double> OriginalAccelSpeeds::LeftChanged(const std::string& place, double current) {
+  const auto it = leftChanged_.find(place);
+  if (it == leftChanged_.end() || std::abs(current - it->second.set) > SameValue) return std::nullopt;
+  values_.insert_or_assign(place, it->second.original);
+  return it->second.original;
+}
+
+void OriginalAccelSpeeds::EndStartUp() {
+  // What was left is given back, or no longer ours to give back; the next change writes anew.
+  leftChanged_.clear();
+  GivenBack();
+}
+
+void OriginalAccelSpeeds::Write() {
+  std::string text;
+  for (const auto& [place, set] : sets_) {
+    const auto original = values_.find(place);
+    if (original == values_.end()) continue;
+    text += place + '\t' + Number(original->second) + '\t' + Number(set) + '\n';
+  }
+  written_ = ReplaceWith(keep_, text);
 }
 
 }  // namespace korvane

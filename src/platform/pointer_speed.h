@@ -22,6 +22,7 @@
 // Reading maps the current acceleration back to the nearest speed.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,12 +57,49 @@ int SpeedForAccelSpeed(double accel, double original);
 
 // The value each place (an input device, a desktop setting) had when the program first met it:
 // what speed 10 and closing give back. The first value seen for a place is kept for good.
+//
+// With a file, the originals also outlive the process: before a place is first set away from its
+// own value, the file gets the place, its original and the value set (each later set updates it),
+// and the file goes once every place has its own value back (speed 10). A run that ends without
+// giving them back (the mouse unplugged, a crash, SIGKILL) thus leaves the file, and the next start
+// gives each place its original back - unless the place no longer holds what we set (the user
+// changed it since), which then stays. One line a place: "place<TAB>original<TAB>set".
 class OriginalAccelSpeeds {
  public:
+  OriginalAccelSpeeds() = default;  // memory only
+  // Reads what a run before left changed in keep (a missing file: nothing).
+  explicit OriginalAccelSpeeds(std::filesystem::path keep);
+
   double Remember(const std::string& place, double current);
 
+  // Before value (other than the original) is written to a remembered place: the file then holds
+  // every remembered place's original and what was set. A file that cannot be written is logged
+  // and the change goes on.
+  void Changing(const std::string& place, double value);
+  // Every remembered place has its original again: the file goes.
+  void GivenBack();
+
+  // At start, for a place the backend can read now (current): its original when a run before left
+  // it changed and it still holds what that run set; the original is then remembered. Nothing
+  // otherwise.
+  std::optional<double> LeftChanged(const std::string& place, double current);
+  bool AnyLeftChanged() const { return !leftChanged_.empty(); }
+  // The start's giving back is over: what a run before left is forgotten (also the places no
+  // longer there) and the file goes.
+  void EndStartUp();
+
  private:
+  struct Kept {
+    double original;
+    double set;
+  };
+  void Write();
+
+  std::filesystem::path keep_;
   std::map<std::string, double> values_;
+  std::map<std::string, double> sets_;       // what we last set, by place
+  std::map<std::string, Kept> leftChanged_;  // read at start
+  bool written_ = false;                     // the file holds values_ and sets_
 };
 
 class PointerSpeedControl {
@@ -79,15 +117,19 @@ class PointerSpeedControl {
 // The X11 backend on its own connection to $DISPLAY (calls are serialised inside): the
 // "libinput Accel Speed" of the X input devices of the given mice, else the core pointer control.
 // Without a display every read fails, so the download leaves the speed alone.
-std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice = {});
+// keep: the file of OriginalAccelSpeeds (empty: originals in memory only); the factories below
+// give back at once what a run before left changed, and log it.
+std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice = {},
+                                                         std::filesystem::path keep = {});
 
 // GNOME's mouse speed (org.gnome.desktop.peripherals.mouse, key speed) through GSettings, which
 // writes through the session's dconf service. Null when the schema is not installed.
-std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed();
+std::unique_ptr<PointerSpeedControl> MakeGnomePointerSpeed(std::filesystem::path keep = {});
 
 // KWin's pointerAcceleration of the given mice's input devices, on the session bus. Null when the
 // session bus cannot be reached.
-std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttributes> mice);
+std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttributes> mice,
+                                                          std::filesystem::path keep = {});
 
 // Where the speed is applied, chosen from the session at start: the X11 backend in an X11 session,
 // the desktop's own setting under Wayland on GNOME and KDE Plasma. Elsewhere (another Wayland
@@ -102,7 +144,12 @@ struct ChosenPointerSpeed {
 };
 // The chosen backend for the given mice; a backend that cannot start gives none. The log says
 // once why the speed is not applied.
-ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice);
+// keep: as for the factories above.
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice,
+                                          std::filesystem::path keep = {});
+
+// The file in which the program keeps the desktop's own pointer speed, in the user's folder.
+constexpr char PointerSpeedKeepFile[] = "pointer-speed.orig";
 
 // The test double: a speed held in memory, with a log of every accepted set.
 class PointerSpeedDouble : public PointerSpeedControl {

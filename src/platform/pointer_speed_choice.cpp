@@ -12,12 +12,13 @@ PointerSpeedBackend ChoosePointerSpeedBackend(const DesktopSession& session) {
   return IsX11Session(session) ? PointerSpeedBackend::X11 : PointerSpeedBackend::NotApplied;
 }
 
-ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice) {
+ChosenPointerSpeed OpenSystemPointerSpeed(const DesktopSession& session, std::vector<HidAttributes> mice,
+                                          std::filesystem::path keep) {
   ChosenPointerSpeed chosen;
   switch (ChoosePointerSpeedBackend(session)) {
-    case PointerSpeedBackend::X11: chosen = {MakeX11PointerSpeed(std::move(mice)), "x11"}; break;
-    case PointerSpeedBackend::Gnome: chosen = {MakeGnomePointerSpeed(), "gnome"}; break;
-    case PointerSpeedBackend::KWin: chosen = {MakeKWinPointerSpeed(std::move(mice)), "kwin"}; break;
+    case PointerSpeedBackend::X11: chosen = {MakeX11PointerSpeed(std::move(mice), std::move(keep)), "x11"}; break;
+    case PointerSpeedBackend::Gnome: chosen = {MakeGnomePointerSpeed(std::move(keep)), "gnome"}; break;
+    case PointerSpeedBackend::KWin: chosen = {MakeKWinPointerSpeed(std::move(mice), std::move(keep)), "kwin"}; break;
     case PointerSpeedBackend::NotApplied: break;
   }
   if (!chosen.control) {

@@ -23,6 +23,7 @@ constexpr char KWinService[] = "org.kde.KWin";
 constexpr char ManagerPath[] = "/org/kde/KWin/InputDevice";
 constexpr char ManagerInterface[] = "org.kde.KWin.InputDeviceManager";
 constexpr char DeviceInterface[] = "org.kde.KWin.InputDevice";
+constexpr std::uint64_t KWinCallTimeoutUsec = 2'000'000;
 
 class BusError {
  public:
@@ -36,7 +37,20 @@ class BusError {
 
 class KWinPointerSpeed : public PointerSpeedControl {
  public:
-  KWinPointerSpeed(sd_bus* bus, std::vector<HidAttributes> mice) : bus_(bus), mice_(std::move(mice)) {}
+  KWinPointerSpeed(sd_bus* bus, std::vector<HidAttributes> mice, std::filesystem::path keep)
+      : bus_(bus), mice_(std::move(mice)), originals_(std::move(keep)) {
+    bool givenBack = true;
+    const std::vector<std::string> devices = originals_.AnyLeftChanged() ? MouseDevices() : std::vector<std::string>{};
+    for (const std::string& device : devices) {
+      const std::optional<double> current = Acceleration(device);
+      const std::optional<double> own = current ? originals_.LeftChanged(device, *current) : std::nullopt;
+      if (!own) continue;
+      LogInfo("the pointer speed a previous run left changed is given back: pointerAcceleration of " +
+              DevicePath(device) + " " + std::to_string(*current) + " -> " + std::to_string(*own));
+      givenBack = SetAcceleration(device, *own) && givenBack;
+    }
+    if (givenBack) originals_.EndStartUp();
+  }
   ~KWinPointerSpeed() override { sd_bus_flush_close_unref(bus_); }
 
   std::optional<int> GetMouseSpeed() override {
@@ -61,18 +75,25 @@ class KWinPointerSpeed : public PointerSpeedControl {
         continue;
       }
       const double value = AccelSpeedForSpeed(speed, originals_.Remember(device, *current));
-      BusError error;
-      if (int r = sd_bus_set_property(bus_, KWinService, DevicePath(device).c_str(), DeviceInterface,
-                                      "pointerAcceleration", &error.error, "d", value);
-          r < 0) {
-        LogFailure(Fault::System, "cannot set pointerAcceleration: " + error.Text(r), DevicePath(device));
-        applied = false;
-      }
+      if (speed != NeutralPointerSpeed) originals_.Changing(device, value);
+      applied = SetAcceleration(device, value) && applied;
     }
+    if (speed == NeutralPointerSpeed && applied) originals_.GivenBack();
     return applied;
   }
 
  private:
+  bool SetAcceleration(const std::string& device, double value) {
+    BusError error;
+    if (int r = sd_bus_set_property(bus_, KWinService, DevicePath(device).c_str(), DeviceInterface,
+                                    "pointerAcceleration", &error.error, "d", value);
+        r < 0) {
+      LogFailure(Fault::System, "cannot set pointerAcceleration: " + error.Text(r), DevicePath(device));
+      return false;
+    }
+    return true;
+  }
+
   static std::string DevicePath(const std::string& sysName) { return std::string(ManagerPath) + "/" + sysName; }
 
   // The sysNames of the mouse's devices whose acceleration KWin lets us change.
@@ -142,14 +163,18 @@ class KWinPointerSpeed : public PointerSpeedControl {
 
 }  // namespace
 
-std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttributes> mice) {
+std::unique_ptr<PointerSpeedControl> MakeKWinPointerSpeed(std::vector<HidAttributes> mice, std::filesystem::path keep) {
   sd_bus* bus = nullptr;
   if (int r = sd_bus_open_user(&bus); r < 0) {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     LogFailure(Fault::System, "cannot connect to the session bus", address ? address : "", -r);
     return nullptr;
   }
-  return std::make_unique<KWinPointerSpeed>(bus, std::move(mice));
+  // A download (window or executor thread) waits for these calls: a KWin that does not answer
+  // costs a short wait and a logged failure, not sd-bus's 25 s.
+  if (int r = sd_bus_set_method_call_timeout(bus, KWinCallTimeoutUsec); r < 0)
+    LogFailure(Fault::System, "cannot bound the calls on the session bus", "sd_bus_set_method_call_timeout", -r);
+  return std::make_unique<KWinPointerSpeed>(bus, std::move(mice), std::move(keep));
 }
 
 }  // namespace korvane

@@ -11,8 +11,26 @@ namespace {
 
 class X11PointerSpeed : public PointerSpeedControl {
  public:
-  X11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity, std::vector<HidAttributes> mice)
-      : calls_(std::move(calls)), identity_(std::move(identity)), mice_(std::move(mice)) {}
+  X11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity, std::vector<HidAttributes> mice,
+                  std::filesystem::path keep)
+      : calls_(std::move(calls)), identity_(std::move(identity)), mice_(std::move(mice)), originals_(std::move(keep)) {
+    // A device unplugged since comes back with the server's default: nothing of it to give back.
+    bool givenBack = true;
+    if (originals_.AnyLeftChanged() && calls_->Connected()) {
+      for (const XPointerDevice& device : FindMouseDevices().libinput) {
+        const std::optional<float> current = calls_->AccelSpeed(device.id);
+        const std::optional<double> own = current ? originals_.LeftChanged(device.node, *current) : std::nullopt;
+        if (!own) continue;
+        LogInfo("the pointer speed a previous run left changed is given back: libinput Accel Speed of " + device.node +
+                " " + std::to_string(*current) + " -> " + std::to_string(*own));
+        if (!calls_->SetAccelSpeed(device.id, static_cast<float>(*own))) {
+          LogFailure(Fault::System, "cannot set the libinput Accel Speed of", device.node);
+          givenBack = false;
+        }
+      }
+    }
+    if (givenBack) originals_.EndStartUp();
+  }
 
   std::optional<int> GetMouseSpeed() override {
     std::lock_guard lock(mutex_);
@@ -37,15 +55,19 @@ class X11PointerSpeed : public PointerSpeedControl {
     for (const XPointerDevice& device : devices.libinput) {
       // The value before our first change is read before it is written over.
       const std::optional<float> current = calls_->AccelSpeed(device.id);
-      const bool set =
-          current && calls_->SetAccelSpeed(device.id, static_cast<float>(AccelSpeedForSpeed(
-                                                          speed, originals_.Remember(device.node, *current))));
+      bool set = false;
+      if (current) {
+        const auto value = static_cast<float>(AccelSpeedForSpeed(speed, originals_.Remember(device.node, *current)));
+        if (speed != NeutralPointerSpeed) originals_.Changing(device.node, value);
+        set = calls_->SetAccelSpeed(device.id, value);
+      }
       if (!set) {
         LogFailure(Fault::System, "cannot set the libinput Accel Speed of", device.node);
         applied = false;
       }
     }
     if (devices.libinput.empty() || devices.otherDrivers) calls_->SetCoreAcceleration(AccelerationForSpeed(speed));
+    if (speed == NeutralPointerSpeed && applied) originals_.GivenBack();
     return applied;
   }
 
@@ -78,12 +100,12 @@ class X11PointerSpeed : public PointerSpeedControl {
 }  // namespace
 
 std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity,
-                                                         std::vector<HidAttributes> mice) {
-  return std::make_unique<X11PointerSpeed>(std::move(calls), std::move(identity), std::move(mice));
+                                                         std::vector<HidAttributes> mice, std::filesystem::path keep) {
+  return std::make_unique<X11PointerSpeed>(std::move(calls), std::move(identity), std::move(mice), std::move(keep));
 }
 
-std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice) {
-  return MakeX11PointerSpeed(OpenX11PointerCalls(), UdevNodeIdentity, std::move(mice));
+std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::vector<HidAttributes> mice, std::filesystem::path keep) {
+  return MakeX11PointerSpeed(OpenX11PointerCalls(), UdevNodeIdentity, std::move(mice), std::move(keep));
 }
 
 }  // namespace korvane

@@ -47,7 +47,8 @@ using NodeIdentity = std::function<std::optional<HidAttributes>(const std::strin
 
 // The backend over any calls, for the given mice.
 std::unique_ptr<PointerSpeedControl> MakeX11PointerSpeed(std::unique_ptr<X11PointerCalls> calls, NodeIdentity identity,
-                                                         std::vector<HidAttributes> mice);
+                                                         std::vector<HidAttributes> mice,
+                                                         std::filesystem::path keep = {});
 
 // The calls on a connection of their own to $DISPLAY.
 std::unique_ptr<X11PointerCalls> OpenX11PointerCalls();

@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/log.h"
+
 namespace korvane {
 namespace {
 
@@ -20,17 +22,30 @@ std::string HomeFolder() {
 
 }  // namespace
 
-void OpenComputerFolder(ShellActions& shell) { shell.Start({"xdg-open", HomeFolder()}); }
+void OpenComputerFolder(ShellActions& shell) {
+  if (!shell.Start({"xdg-open", HomeFolder()}))
+    LogFailure(Fault::System, "cannot open the home folder: cannot start", "xdg-open");
+}
 
 void LockWorkStation(ShellActions& shell) {
-  if (shell.Run({"loginctl", "lock-session"}) != 0) shell.Start({"xdg-screensaver", "lock"});
+  if (shell.Run({"loginctl", "lock-session"}) != 0 && !shell.Start({"xdg-screensaver", "lock"}))
+    LogFailure(Fault::System, "cannot lock the session: neither starts", "loginctl lock-session, xdg-screensaver lock");
 }
 
 void StartCalculator(ShellActions& shell) {
-  for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"})
+  constexpr const char* Calculators[] = {"gnome-calculator", "kcalc",         "mate-calc",
+                                         "galculator",       "qalculate-gtk", "xcalc"};
+  std::string tried;
+  for (const char* program : Calculators) {
     if (shell.Start({program})) return;
+    tried += tried.empty() ? program : std::string(", ") + program;
+  }
+  LogFailure(Fault::System, "cannot start a calculator: none of these starts", tried);
 }
 
-void StartTerminal(ShellActions& shell) { shell.Start({"x-terminal-emulator"}); }
+void StartTerminal(ShellActions& shell) {
+  if (!shell.Start({"x-terminal-emulator"}))
+    LogFailure(Fault::System, "cannot open a terminal: cannot start", "x-terminal-emulator");
+}
 
 }  // namespace korvane

@@ -9,6 +9,9 @@
 //                   qalculate-gtk, xcalc
 //   terminal        x-terminal-emulator
 //
+// A function whose program cannot be started (not installed) says so in the log, naming it; a
+// started program that ends with a failure status (xdg-open without a file manager) too.
+//
 // Backends: posix_spawnp, and a recording double that keeps the argument vectors.
 #pragma once
 
@@ -17,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -38,19 +42,36 @@ void LockWorkStation(ShellActions& shell);
 void StartCalculator(ShellActions& shell);
 void StartTerminal(ShellActions& shell);
 
-// posix_spawnp. A started program gets no file descriptor of ours but 0..2, an empty signal mask
-// and a session of its own (it outlives us and our terminal). Finished children are reaped at the
-// next start, so none stays a zombie for long.
+// posix_spawnp. A started program gets no file descriptor of ours but 0..2, an empty signal mask,
+// the ordinary scheduling policy, the real-time CPU limit it would have had without ours
+// (thread_priority.h) and a session of its own (it outlives us and our terminal). A failure to
+// start other than "not found" is logged here with its errno.
+//
+// Started programs are reaped as they end by a thread of the object's own (started with the first
+// program), which waits on their pidfds and logs an end with a failure status or by a signal; none
+// stays a zombie. The thread ends with the object; programs still running then are left to run.
 class SpawnShellActions final : public ShellActions {
  public:
+  SpawnShellActions() = default;
+  ~SpawnShellActions() override;
+  SpawnShellActions(const SpawnShellActions&) = delete;
+  SpawnShellActions& operator=(const SpawnShellActions&) = delete;
+
   bool Start(const ArgumentVector& argv) override;
   int Run(const ArgumentVector& argv) override;
 
  private:
-  void ReapFinished();
+  struct Child {
+    pid_t pid;
+    std::string program;
+  };
+  void Reap();
 
   std::mutex mutex_;
-  std::vector<pid_t> children_;
+  std::map<int, Child> children_;  // by pidfd
+  int wake_ = -1;                  // eventfd: a new child, or the end
+  bool stop_ = false;
+  std::thread reaper_;
 };
 
 class RecordingShellActions final : public ShellActions {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -106,16 +107,65 @@ bool ReadLimit(sd_bus* bus, const char* name, char type, T& value, PriorityResul
   return false;
 }
 
+// The soft limit found before ours was set, for the programs we start; under LimitMutex.
+rlim_t SoftRealtimeLimitFound = RLIM_INFINITY;
+bool RealtimeLimitLowered = false;
+// Ours, for the signal handler: set before the limit is.
+rlimit LoweredRealtimeLimit{};
+
+// SIGXCPU: a real-time thread passed the soft RLIMIT_RTTIME. The thread it reaches leaves the
+// real-time policy (it is the one running when the kernel looks, or it has none to leave). The
+// kernel has moved the soft limit a second up, past the hard one: it is put back, so that the next
+// overrun warns again.
+void OnRealtimeOverrun(int) {
+  const int saved = errno;
+  if (LoweredRealtimeLimit.rlim_max != 0) setrlimit(RLIMIT_RTTIME, &LoweredRealtimeLimit);
+  const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+  if (policy == SCHED_FIFO || policy == SCHED_RR) {
+    sched_param param{};
+    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    constexpr char line[] =
+        "korvane: system: a real-time thread ran past the soft RLIMIT_RTTIME: it goes on at the ordinary policy\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+  }
+  errno = saved;
+}
+
 // The daemon gives real-time only to processes whose real-time CPU time without a blocking call
-// is bounded by at most its RTTimeUSecMax; beyond it the kernel ends the process.
+// is bounded by at most its RTTimeUSecMax; beyond it the kernel ends the process. The soft limit
+// below it warns first (SIGXCPU).
+std::mutex LimitMutex;
+
 bool LimitRealtimeCpu(std::int64_t maxUsec, PriorityResult& result) {
+  std::lock_guard lock(LimitMutex);
+  struct sigaction action = {};
+  action.sa_handler = OnRealtimeOverrun;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (sigaction(SIGXCPU, &action, nullptr) != 0) {
+    Refuse(result, "SIGXCPU handler", ErrorText(errno));
+    return false;
+  }
   rlimit limit{};
-  if (getrlimit(RLIMIT_RTTIME, &limit) == 0 && limit.rlim_max != RLIM_INFINITY &&
-      limit.rlim_max <= static_cast<rlim_t>(maxUsec) && limit.rlim_cur <= limit.rlim_max)
+  if (getrlimit(RLIMIT_RTTIME, &limit) != 0) {
+    Refuse(result, "RLIMIT_RTTIME", ErrorText(errno));
+    return false;
+  }
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= static_cast<rlim_t>(maxUsec) &&
+      limit.rlim_cur < limit.rlim_max) {
+    LoweredRealtimeLimit = limit;
     return true;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(maxUsec);
-  if (setrlimit(RLIMIT_RTTIME, &limit) == 0) return true;
-  Refuse(result, "RLIMIT_RTTIME " + std::to_string(maxUsec), ErrorText(errno));
+  }
+  if (!RealtimeLimitLowered) SoftRealtimeLimitFound = limit.rlim_cur;
+  limit.rlim_max = std::min(limit.rlim_max, static_cast<rlim_t>(maxUsec));
+  limit.rlim_cur = limit.rlim_max / 2;
+  LoweredRealtimeLimit = limit;
+  if (setrlimit(RLIMIT_RTTIME, &limit) == 0) {
+    RealtimeLimitLowered = true;
+    return true;
+  }
+  Refuse(result, "RLIMIT_RTTIME " + std::to_string(limit.rlim_cur) + "/" + std::to_string(limit.rlim_max),
+         ErrorText(errno));
   return false;
 }
 
@@ -126,6 +176,23 @@ bool IsGranted(int r, const BusError& error, const std::string& step, PriorityRe
 }
 
 }  // namespace
+
+RealtimeLimitForPrograms::RealtimeLimitForPrograms() : lock_(LimitMutex) {
+  rlimit limit{};
+  if (!RealtimeLimitLowered || getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  rlimit programs = limit;
+  programs.rlim_cur = std::min(limit.rlim_max, SoftRealtimeLimitFound);
+  if (setrlimit(RLIMIT_RTTIME, &programs) != 0) {
+    LogFailure(Fault::System, "cannot raise for a started program", "RLIMIT_RTTIME", errno);
+    return;
+  }
+  ours_ = limit;
+}
+
+RealtimeLimitForPrograms::~RealtimeLimitForPrograms() {
+  if (ours_ && setrlimit(RLIMIT_RTTIME, &*ours_) != 0)
+    LogFailure(Fault::System, "cannot lower again", "RLIMIT_RTTIME", errno);
+}
 
 PriorityResult AskRealtimeKit() {
   PriorityResult result;

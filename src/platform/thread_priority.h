@@ -14,9 +14,19 @@
 //   RaisedNice        -11   as audio servers ask; clamped to MinNiceLevel
 //   BusCallTimeout    0.5 s a daemon that does not answer holds the thread at most this long a
 //                           call (five calls at most: three limits, two requests)
+//
+// RLIMIT_RTTIME, lowered for RealtimeKit: the hard limit becomes the daemon's RTTimeUSecMax (past
+// it the kernel kills the process), the soft limit half of it. A real-time thread that runs that
+// long without blocking gets SIGXCPU first, goes on at the ordinary policy and says so on stderr,
+// instead of the whole program being killed. Programs we start get the soft limit back up to the
+// hard one (the hard one cannot be raised again without privileges).
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +44,21 @@ struct PriorityResult {
   int value = 0;          // the real-time priority or the nice value obtained
   std::string how;        // who granted it: "set directly", "RealtimeKit"
   std::string refusals;   // why the steps before it (or all of them) failed, "; " between them
+};
+
+// For as long as it lives (the moment of starting a program), the process's soft RLIMIT_RTTIME is
+// the one a started program inherits: raised to the hard one, or to the soft limit we found when
+// that was lower. Nothing changes while ours was never lowered. One at a time.
+class RealtimeLimitForPrograms {
+ public:
+  RealtimeLimitForPrograms();
+  ~RealtimeLimitForPrograms();
+  RealtimeLimitForPrograms(const RealtimeLimitForPrograms&) = delete;
+  RealtimeLimitForPrograms& operator=(const RealtimeLimitForPrograms&) = delete;
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  std::optional<rlimit> ours_;  // to put back
 };
 
 // Raises the calling thread by the steps above.

@@ -33,7 +33,7 @@ std::optional<IniFields> ReadIniFields(const std::filesystem::path& file, std::s
                                        int index) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
-    HandleMissingSkinFile();
+    HandleMissingSkinFile(file);
     return std::nullopt;
   }
   std::string value;

@@ -3,14 +3,19 @@
 // Shutdown. Unbound hooks do nothing, so the readers stay usable (and testable) without a window.
 #pragma once
 
+#include <filesystem>
+
 #include "platform/translatable_text.h"
 
 namespace korvane {
 
-inline constexpr char MissingFileMessage[] = KORVANE_TEXT("korvane", "找不到配置文件");
+// "A file of the skin is missing: %1 / Korvane cannot start without it. Reinstall Korvane to put
+// it back."
+inline constexpr char MissingSkinFileMessage[] =
+    KORVANE_TEXT("korvane", "找不到皮肤文件：%1\nKorvane 没有它无法启动。请重新安装 Korvane 以恢复该文件。");
 inline constexpr char IniErrorMessage[] = KORVANE_TEXT("korvane", "加载ini错误！");
 
-// A skin INI file is missing: tell the user, then shut the program down.
-void HandleMissingSkinFile();
+// A skin INI file is missing: logged and told with its name, then the program shut down.
+void HandleMissingSkinFile(const std::filesystem::path& file);
 
 }  // namespace korvane

@@ -143,13 +143,14 @@ TEST_F(ProgramLanguageTest, FontCoverage) {
 TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
   for (const char* message : {NoProfileToImportMessage, NotSavedMessage, DamagedSettingsMessage,
-                              InsertMouseMessage.data(), MissingFileMessage, IniErrorMessage}) {
+                              InsertMouseMessage.data(), MissingSkinFileMessage, IniErrorMessage}) {
     const QString english = Translated(message);
     EXPECT_NE(english, QString::fromUtf8(message));
     for (QChar c : english) EXPECT_LT(c.unicode(), 0x80) << english.toStdString();
   }
   EXPECT_TRUE(Translated(NotSavedMessage).contains("%1"));
   EXPECT_TRUE(Translated(DamagedSettingsMessage).contains("%1"));
+  EXPECT_TRUE(Translated(MissingSkinFileMessage).contains("%1"));
 
   ASSERT_TRUE(LoadSkinLayout());
   const QFontMetrics metrics(WindowFont());

@@ -1,12 +1,16 @@
 // Start-up, shutdown, the removal path and the resume signal, observed through the doubles.
 #include "app/start_up.h"
 
+#include <mutex>
+
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include "macro/event_list.h"
+#include "platform/log.h"
 #include "skin/layout_items.h"
+#include "skin/skin_messages.h"
 #include "start_up_fixture.h"
 
 namespace korvane {
@@ -92,13 +96,21 @@ TEST_F(StartUpTest, WorkersRunFromStartUp) {
   }
 }
 
-TEST_F(StartUpTest, MissingSkinShowsOneMessageAndShutsDownWithoutWritingOrSending) {
+// The message of a missing skin file, naming it.
+std::string MissingSkinFile(const std::filesystem::path& file) {
+  std::string text = MissingSkinFileMessage;
+  return "message " + text.replace(text.find("%1"), 2, file.string());
+}
+
+TEST_F(StartUpTest, MissingSkinShowsOneMessageNamingTheFileAndShutsDownWithoutWritingOrSending) {
   std::filesystem::remove(SkinDirectory);
   const std::string config = FileText(ConfigFilePath);
 
   InitMainWindow(*window_, services_);
 
-  EXPECT_EQ(Events(), Concat({{"message 找不到配置文件"}, AltReleases(), {"tray removed", "speed 10", "window destroyed"}}));
+  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "skin_main.ini")},
+                              AltReleases(),
+                              {"tray removed", "speed 10", "window destroyed"}}));
   EXPECT_TRUE(window_->IsDestroyed());
   EXPECT_EQ(FileText(ConfigFilePath), config);
 }
@@ -120,7 +132,9 @@ TEST_F(StartUpTest, MissingWarningLayoutStopsAfterTheProfileLoad) {
 
   InitMainWindow(*window_, services_);
 
-  EXPECT_EQ(Events(), Concat({{"message 找不到配置文件"}, AltReleases(), {"tray removed", "speed 10", "window destroyed"}}));
+  EXPECT_EQ(Events(), Concat({{MissingSkinFile(SkinDirectory / "LBWarning.ini")},
+                              AltReleases(),
+                              {"tray removed", "speed 10", "window destroyed"}}));
   EXPECT_EQ(CurrentProfileNumber, 1);
   EXPECT_EQ(FileText(ConfigFilePath), config);
 }
@@ -240,10 +254,11 @@ TEST_F(StartUpTest, HoverRepaintsOfTheWindowDecodeNothing) {
 TEST_F(StartUpTest, ModalRunReturnsWhenTheWindowIsDestroyed) {
   int shown = 0;
   QTimer::singleShot(0, [] { Shutdown(); });
-  RunMainWindow(services_, [&](CQOV_GMouseDlg& window) {
+  const int status = RunMainWindow(services_, [&](CQOV_GMouseDlg& window) {
     ++shown;
     EXPECT_TRUE(window.isVisible());
   });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(FindMainWindow(), nullptr);
   EXPECT_EQ(Events().back(), "speed 10");
@@ -252,11 +267,61 @@ TEST_F(StartUpTest, ModalRunReturnsWhenTheWindowIsDestroyed) {
   EXPECT_EQ(Events().back(), "speed 10");
 }
 
-TEST_F(StartUpTest, ModalRunEndsAtOnceWhenStartUpFailed) {
-  std::filesystem::remove(SkinDirectory);
+struct EarlyEnd {
+  const char* what;
+  bool skinMissing;
+  bool mouseMissing;
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* os) { *os << c.what; }
+
+class EarlyEndTest : public StartUpTest, public testing::WithParamInterface<EarlyEnd> {};
+
+// A start-up that cannot go on ends the run at once, and the program with status 1.
+TEST_P(EarlyEndTest, ModalRunEndsAtOnceWithStatusOne) {
+  if (GetParam().skinMissing) std::filesystem::remove(SkinDirectory);
+  if (GetParam().mouseMissing) {
+    mouse_.Unplug();
+    mouse_.TakeChanges();
+  }
   bool shown = false;
-  RunMainWindow(services_, [&](CQOV_GMouseDlg&) { shown = true; });
+  EXPECT_EQ(RunMainWindow(services_, [&](CQOV_GMouseDlg&) { shown = true; }), 1);
   EXPECT_FALSE(shown);
+  EXPECT_EQ(StartUpExitStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, EarlyEndTest,
+                         testing::Values(EarlyEnd{"skin_missing", true, false}, EarlyEnd{"no_mouse", false, true}),
+                         [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.what); });
+
+// Started by the login's autostart without the mouse: no message and no end; a log line, and the
+// mouse is taken when it is plugged in.
+TEST_F(StartUpTest, AutostartWithoutTheMouseWaitsForItAndTakesItWhenPluggedIn) {
+  std::mutex logMutex;
+  std::vector<std::string> log;
+  SetLogSink([&](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    if (line.find("mouse") != std::string_view::npos) log.emplace_back(line);
+  });
+  mouse_.Unplug();
+  mouse_.TakeChanges();
+  services_.waitForMouse = true;
+
+  InitMainWindow(*window_, services_);
+  EXPECT_EQ(Events(), std::vector<std::string>{"search"});
+  EXPECT_FALSE(window_->IsDestroyed());
+  {
+    std::lock_guard lock(logMutex);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("waiting in the tray"), std::string::npos) << log[0];
+  }
+
+  mouse_.Plug();
+  EXPECT_TRUE(Eventually([&] { return Events().size() >= 2 + StartUpDownload.size(); }));
+  EXPECT_EQ(Events(), Concat({{"search", "search"}, StartUpDownload}));
+  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_EQ(StartUpExitStatus(), 0);
+  SetLogSink({});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// SIGTERM ends the program through its own Shutdown, observed through the start-up doubles.
+// SIGTERM, SIGINT and SIGHUP end the program through its own Shutdown, observed through the
+// start-up doubles.
 #include "app/terminate_signal.h"
 
 #include <signal.h>
@@ -11,9 +12,11 @@
 namespace korvane {
 namespace {
 
-TEST_F(StartUpTest, TerminateSignalEndsTheProgramAsClosingItsWindowDoes) {
+class EndingSignalTest : public StartUpTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalTest, EndsTheProgramAsClosingItsWindowDoes) {
   EndOnTerminateSignal();
-  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  QTimer::singleShot(0, [] { raise(GetParam()); });
   RunMainWindow(services_, [&](CQOV_GMouseDlg&) { timeline_.Clear(); });
 
   std::vector<std::string> expected = AltReleases();
@@ -21,6 +24,9 @@ TEST_F(StartUpTest, TerminateSignalEndsTheProgramAsClosingItsWindowDoes) {
   EXPECT_EQ(Events(), expected);
   EXPECT_EQ(FindMainWindow(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(EndingSignals),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace korvane

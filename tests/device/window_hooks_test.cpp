@@ -56,9 +56,24 @@ TEST_F(WindowHooksTest, SkinAndMacroPageCallTheBoundRecord) {
                      events.push_back("choose");
                      return std::optional<std::filesystem::path>();
                    }});
-  HandleMissingSkinFile();
+  HandleMissingSkinFile("skins/skin_main.ini");
   ImportMacros();
-  EXPECT_EQ(events, (std::vector<std::string>{"message 找不到配置文件", "shutdown", "choose"}));
+  std::string message = MissingSkinFileMessage;
+  message.replace(message.find("%1"), 2, "skins/skin_main.ini");
+  EXPECT_EQ(events, (std::vector<std::string>{"message " + message, "shutdown", "choose"}));
+}
+
+// A text with an argument reaches the window as both, so that the window translates the text
+// before the argument goes in.
+TEST_F(WindowHooksTest, ATextWithAnArgumentReachesTheWindowAsBoth) {
+  std::vector<std::string> events;
+  BindWindowHooks({.showMessageBox = [&](std::string_view text) { events.push_back("message " + std::string(text)); },
+                   .showMessageBoxWith =
+                       [&](std::string_view text, std::string_view argument) {
+                         events.push_back("message " + std::string(text) + " | " + std::string(argument));
+                       }});
+  ShowMessageBox("a %1 b", "x.ini");
+  EXPECT_EQ(events, (std::vector<std::string>{"message a %1 b | x.ini"}));
 }
 
 TEST_F(WindowHooksTest, UnboundHooksDoNothing) {

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/shell_actions.h"
 #include "platform/thread_priority.h"
 #include "support/private_bus.h"
 #include "thread_scheduling.h"
@@ -38,14 +40,14 @@ struct StandIn {
   std::string calls;
 };
 
-// The hard RLIMIT_RTTIME of a thread, as /proc shows it: "200000", "unlimited".
+// The soft and hard RLIMIT_RTTIME of a thread, as /proc shows them: "100000/200000", "unlimited/unlimited".
 std::string RealtimeCpuLimit(std::uint64_t thread) {
   std::ifstream limits("/proc/" + std::to_string(thread) + "/limits");
   for (std::string line; std::getline(limits, line);) {
     if (line.rfind("Max realtime timeout", 0) != 0) continue;
     std::string soft, hard;
     std::istringstream(line.substr(26)) >> soft >> hard;
-    return hard;
+    return soft + "/" + hard;
   }
   return "?";
 }
@@ -86,8 +88,9 @@ const sd_bus_vtable StandInTable[] = {
     SD_BUS_VTABLE_END};
 
 // Runs AskRealtimeKit in a child process on the bus, serving the stand-in (when given) meanwhile.
-// Returns the stand-in's calls, then what the child obtained, its refusals and its thread.
-std::string AskOnBus(const std::string& address, StandIn* standIn) {
+// Returns the stand-in's calls, then what the child obtained, its refusals and its thread, then
+// what then (when given) says, run in the child afterwards.
+std::string AskOnBus(const std::string& address, StandIn* standIn, const std::function<std::string()>& then = {}) {
   sd_bus* bus = nullptr;
   if (standIn) {
     if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
@@ -105,6 +108,7 @@ std::string AskOnBus(const std::string& address, StandIn* standIn) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
     PriorityResult result = AskRealtimeKit();
     std::string text = DescribePriority(result) + " | " + ThreadScheduling() + " | " + result.refusals;
+    if (then) text += " | " + then();
     ssize_t written = write(fds[1], text.data(), text.size());
     _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
   }
@@ -153,24 +157,47 @@ StandIn Limits(std::int32_t maxPriority, std::int32_t minNice, bool realtime, bo
 INSTANTIATE_TEST_SUITE_P(
     Answers, RealtimeKitTest,
     testing::Values(
-        StandInRow{"realtime", Limits(20, -15, true, true),
-                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 | "},
-        StandInRow{"realtime_up_to_its_maximum", Limits(5, -15, true, true),
-                   "MakeThreadRealtime 5 (RLIMIT_RTTIME 200000); => real-time SCHED_RR 5 (RealtimeKit) | RR 5 | "},
+        StandInRow{
+            "realtime", Limits(20, -15, true, true),
+            "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 | "},
+        StandInRow{
+            "realtime_up_to_its_maximum", Limits(5, -15, true, true),
+            "MakeThreadRealtime 5 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 5 (RealtimeKit) | RR 5 | "},
         StandInRow{"nice_when_realtime_is_refused", Limits(20, -15, false, true),
-                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 200000); MakeThreadHighPriority -11; => nice -11 "
+                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); MakeThreadHighPriority -11; => nice -11 "
                    "(RealtimeKit) | OTHER nice -11 | RealtimeKit MakeThreadRealtime 10: "
                    "org.freedesktop.DBus.Error.AccessDenied (refused)"},
         StandInRow{"nice_up_to_its_minimum", Limits(20, -5, false, true),
-                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 200000); MakeThreadHighPriority -5; => nice -5 "
+                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); MakeThreadHighPriority -5; => nice -5 "
                    "(RealtimeKit) | OTHER nice -5 | RealtimeKit MakeThreadRealtime 10: "
                    "org.freedesktop.DBus.Error.AccessDenied (refused)"},
         StandInRow{"both_refused", Limits(20, -15, false, false),
-                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 200000); MakeThreadHighPriority -11; => not obtained | "
+                   "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); MakeThreadHighPriority -11; => not obtained | "
                    "OTHER nice 0 | RealtimeKit MakeThreadRealtime 10: org.freedesktop.DBus.Error.AccessDenied "
                    "(refused); RealtimeKit MakeThreadHighPriority -11: org.freedesktop.DBus.Error.AccessDenied "
                    "(refused)"}),
     [](const testing::TestParamInfo<StandInRow>& info) { return std::string(info.param.what); });
+
+// Granted real-time: a program started afterwards gets the whole hard limit as its soft one, and the
+// thread that spins past the soft limit leaves real-time (SIGXCPU) rather than the process being
+// killed at the hard one.
+TEST(RealtimeKit, TheSoftLimitWarnsTheThreadAndStartedProgramsGoWithoutIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "the stand-in applies the scheduling: needs root";
+  PrivateBus bus("realtime-kit");
+  if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  StandIn standIn;
+  const std::string got = AskOnBus(bus.Address(), &standIn, [] {
+    SpawnShellActions shell;
+    const int program = shell.Run({"sh", "-c", "grep -q '^Max realtime timeout  *200000  *200000 ' /proc/$$/limits"});
+    // Spins until the SIGXCPU of the soft limit takes real-time away (or the hard limit kills).
+    while ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
+    }
+    return "program " + std::to_string(program) + " | " + ThreadScheduling() + " | " + RealtimeCpuLimit(gettid());
+  });
+  EXPECT_EQ(got,
+            "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 |  | "
+            "program 0 | OTHER nice 0 | 100000/200000");
+}
 
 // A system bus without the daemon: one refusal, nothing changed.
 TEST(RealtimeKit, ABusWithoutTheDaemonIsNotObtained) {

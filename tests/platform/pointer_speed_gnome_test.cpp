@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_folder.h"
 
 #include "platform/pointer_speed.h"
 
@@ -59,6 +63,42 @@ TEST_F(GnomePointerSpeedTest, TheValueBeforeTheFirstChangeStaysTheOriginal) {
   EXPECT_NEAR(DesktopSpeed(), -0.2, 1e-12);
   EXPECT_TRUE(speed->SetMouseSpeed(NeutralPointerSpeed));
   EXPECT_DOUBLE_EQ(DesktopSpeed(), -0.5);
+}
+
+TEST_F(GnomePointerSpeedTest, TheSpeedIsKeptInTheFileUntilItIsGivenBack) {
+  const std::filesystem::path keep = FreshTestFolder("gnome_kept") / PointerSpeedKeepFile;
+  g_settings_set_double(desktop_, "speed", -0.5);
+  {
+    std::unique_ptr<PointerSpeedControl> speed = MakeGnomePointerSpeed(keep);
+    EXPECT_TRUE(speed->SetMouseSpeed(15));
+    std::ifstream file(keep);
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_EQ(line, "speed\t-0.5\t0.25");
+    EXPECT_TRUE(speed->SetMouseSpeed(NeutralPointerSpeed));
+    EXPECT_FALSE(std::filesystem::exists(keep));
+    EXPECT_TRUE(speed->SetMouseSpeed(12));  // kept again for the next change
+    EXPECT_TRUE(std::filesystem::exists(keep));
+  }  // ended without giving it back (the mouse unplugged)
+  EXPECT_NEAR(DesktopSpeed(), -0.2, 1e-12);
+
+  std::unique_ptr<PointerSpeedControl> next = MakeGnomePointerSpeed(keep);
+  EXPECT_DOUBLE_EQ(DesktopSpeed(), -0.5);
+  EXPECT_FALSE(std::filesystem::exists(keep));
+  EXPECT_EQ(next->GetMouseSpeed(), NeutralPointerSpeed);
+}
+
+TEST_F(GnomePointerSpeedTest, ADesktopValueChangedSinceTheLastRunIsTheUsersAndStays) {
+  const std::filesystem::path keep = FreshTestFolder("gnome_kept") / PointerSpeedKeepFile;
+  g_settings_set_double(desktop_, "speed", 0.0);
+  MakeGnomePointerSpeed(keep)->SetMouseSpeed(20);
+  g_settings_set_double(desktop_, "speed", 0.3);  // the user, in the desktop's settings
+
+  std::unique_ptr<PointerSpeedControl> next = MakeGnomePointerSpeed(keep);
+  EXPECT_DOUBLE_EQ(DesktopSpeed(), 0.3);
+  EXPECT_FALSE(std::filesystem::exists(keep));
+  EXPECT_TRUE(next->SetMouseSpeed(NeutralPointerSpeed));
+  EXPECT_DOUBLE_EQ(DesktopSpeed(), 0.3);
 }
 
 }  // namespace

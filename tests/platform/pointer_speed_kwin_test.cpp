@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/pointer_speed.h"
 #include "support/private_bus.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -188,6 +190,22 @@ TEST_F(KWinPointerSpeedTest, SetsTheMousesPointersAndClosingGivesEachItsValueBac
   EXPECT_EQ(kwin.Device(2).writes, 0);  // no acceleration to set
   EXPECT_EQ(kwin.Device(1).writes, 3);
   EXPECT_TRUE(Log().empty());
+}
+
+// A run that ended without closing: the next start gives each of the mouse's devices its own value
+// back, found by its sysName.
+TEST_F(KWinPointerSpeedTest, TheNextStartGivesBackWhatARunLeftChanged) {
+  const std::filesystem::path keep = FreshTestFolder("kwin_kept") / PointerSpeedKeepFile;
+  FakeKWin kwin(bus_.Address(), {Pointer("event5", Mouse, 0.2), Pointer("event8", Mouse, -0.5)});
+  ASSERT_TRUE(kwin.Serving());
+  EXPECT_TRUE(MakeKWinPointerSpeed({Mouse}, keep)->SetMouseSpeed(MaxPointerSpeed));
+  ASSERT_DOUBLE_EQ(kwin.Device(0).pointerAcceleration, 1.0);
+
+  std::unique_ptr<PointerSpeedControl> next = MakeKWinPointerSpeed({Mouse}, keep);
+  EXPECT_DOUBLE_EQ(kwin.Device(0).pointerAcceleration, 0.2);
+  EXPECT_DOUBLE_EQ(kwin.Device(1).pointerAcceleration, -0.5);
+  EXPECT_FALSE(std::filesystem::exists(keep));
+  EXPECT_EQ(next->GetMouseSpeed(), NeutralPointerSpeed);
 }
 
 TEST_F(KWinPointerSpeedTest, WithoutADeviceOfTheMouseNothingIsAppliedAndTheLogSaysSoOnce) {

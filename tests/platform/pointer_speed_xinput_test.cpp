@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/pointer_speed_x11.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -69,14 +70,14 @@ class X11PointerSpeedTest : public testing::Test {
     if (accel) server_.accel[id] = *accel;
   }
 
-  std::unique_ptr<PointerSpeedControl> Backend() {
-    return MakeX11PointerSpeed(std::make_unique<FakeCalls>(server_),
-                               [this](const std::string& node) {
-                                 auto it = identities_.find(node);
-                                 return it == identities_.end() ? std::nullopt
-                                                                : std::optional<HidAttributes>(it->second);
-                               },
-                               {Mouse});
+  std::unique_ptr<PointerSpeedControl> Backend(std::filesystem::path keep = {}) {
+    return MakeX11PointerSpeed(
+        std::make_unique<FakeCalls>(server_),
+        [this](const std::string& node) {
+          auto it = identities_.find(node);
+          return it == identities_.end() ? std::nullopt : std::optional<HidAttributes>(it->second);
+        },
+        {Mouse}, std::move(keep));
   }
 
   XServer server_;
@@ -152,6 +153,31 @@ TEST_F(X11PointerSpeedTest, ADeviceGoneAfterTheQueryFailsTheSetAndTheRestIsStill
   EXPECT_FLOAT_EQ(server_.accel[12], 1.0f);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("/dev/input/event5"), std::string::npos) << log_[0];
+}
+
+// A run that ended without closing (unplugged, killed): the next start gives each device that still
+// holds what that run set its own value back; a device the user changed since keeps the user's.
+TEST_F(X11PointerSpeedTest, TheNextStartGivesBackWhatARunLeftChanged) {
+  const std::filesystem::path keep = FreshTestFolder("x11_kept") / PointerSpeedKeepFile;
+  AddPointer(11, 5, Mouse, 0.25f);
+  AddPointer(12, 6, Mouse, -0.5f);
+  Backend(keep)->SetMouseSpeed(20);
+  ASSERT_FLOAT_EQ(server_.accel[11], 1.0f);
+  ASSERT_TRUE(std::filesystem::exists(keep));
+  server_.accel[12] = 0.1f;  // the user's own change, after the run
+
+  std::unique_ptr<PointerSpeedControl> next = Backend(keep);
+  EXPECT_FLOAT_EQ(server_.accel[11], 0.25f);
+  EXPECT_FLOAT_EQ(server_.accel[12], 0.1f);
+  EXPECT_FALSE(std::filesystem::exists(keep));
+  EXPECT_TRUE(next->SetMouseSpeed(15));
+  EXPECT_FLOAT_EQ(server_.accel[11], 0.625f);
+  EXPECT_TRUE(next->SetMouseSpeed(NeutralPointerSpeed));
+  EXPECT_FLOAT_EQ(server_.accel[11], 0.25f);
+  EXPECT_FLOAT_EQ(server_.accel[12], 0.1f);
+  EXPECT_FALSE(std::filesystem::exists(keep));
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("given back"), std::string::npos) << log_[0];
 }
 
 TEST_F(X11PointerSpeedTest, WithoutADisplayNothingIsReadOrSet) {

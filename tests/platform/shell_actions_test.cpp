@@ -2,11 +2,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "support/eventually.h"
 
 namespace korvane {
 namespace {
@@ -51,6 +59,101 @@ TEST(ShellActions, TheFirstCalculatorThatStartsIsTheOne) {
   const std::vector<ArgumentVector> expected = {{"gnome-calculator"}, {"kcalc"}, {"mate-calc"}};
   EXPECT_EQ(shell.Calls(), expected);
 }
+
+// The log's lines, kept from any thread.
+class LogLines {
+ public:
+  LogLines() {
+    SetLogSink([this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~LogLines() { SetLogSink({}); }
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+struct NotInstalledCase {
+  const char* what;
+  std::vector<std::string> missing;
+  std::function<void(ShellActions&)> function;
+  std::vector<std::string> named;  // what the one log line names
+};
+
+void PrintTo(const NotInstalledCase& c, std::ostream* os) { *os << c.what; }
+
+class NotInstalledTest : public testing::TestWithParam<NotInstalledCase> {};
+
+TEST_P(NotInstalledTest, AFunctionWithoutItsProgramSaysSoInOneLine) {
+  LogLines log;
+  RecordingShellActions shell;
+  for (const std::string& program : GetParam().missing) shell.SetMissing(program);
+  GetParam().function(shell);
+  const std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  for (const std::string& name : GetParam().named) EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, NotInstalledTest,
+    testing::Values(NotInstalledCase{"file_manager", {"xdg-open"}, OpenComputerFolder, {"xdg-open"}},
+                    NotInstalledCase{"terminal", {"x-terminal-emulator"}, StartTerminal, {"x-terminal-emulator"}},
+                    NotInstalledCase{"calculator",
+                                     {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"},
+                                     StartCalculator,
+                                     {"gnome-calculator", "xcalc"}},
+                    NotInstalledCase{
+                        "lock", {"loginctl", "xdg-screensaver"}, LockWorkStation, {"loginctl", "xdg-screensaver"}}),
+    [](const testing::TestParamInfo<NotInstalledCase>& info) { return std::string(info.param.what); });
+
+TEST(ShellActions, AFunctionWhoseProgramStartsLogsNothing) {
+  LogLines log;
+  RecordingShellActions shell;
+  shell.SetMissing("gnome-calculator");
+  OpenComputerFolder(shell);
+  StartCalculator(shell);
+  StartTerminal(shell);
+  LockWorkStation(shell);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+struct EndCase {
+  const char* what;
+  const char* script;
+  const char* logged;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
+
+class StartedProgramEndTest : public testing::TestWithParam<EndCase> {};
+
+// A started program is reaped when it ends (no zombie is left), and a failed end is logged with
+// its name.
+TEST_P(StartedProgramEndTest, IsReapedAndAFailedEndIsLogged) {
+  LogLines log;
+  SpawnShellActions shell;
+  ASSERT_TRUE(shell.Start({"sh", "-c", GetParam().script}));
+  ASSERT_TRUE(Eventually([&] { return !log.Lines().empty(); }));
+  const std::string line = log.Lines()[0];
+  EXPECT_NE(line.find(GetParam().logged), std::string::npos) << line;
+  const std::size_t pid = line.find("(pid ");
+  ASSERT_NE(pid, std::string::npos) << line;
+  errno = 0;
+  EXPECT_EQ(kill(std::stoi(line.substr(pid + 5)), 0), -1) << "still there (a zombie)";
+  EXPECT_EQ(errno, ESRCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StartedProgramEndTest,
+                         testing::Values(EndCase{"failure_status", "exit 3", "ended with status 3: sh"},
+                                         EndCase{"signal", "kill -TERM $$", "ended by SIGTERM: sh"}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
 
 TEST(SpawnShellActions, RunsProgramsAndReportsTheirStatus) {
   SpawnShellActions shell;

@@ -92,9 +92,15 @@ TEST_F(SkinHookTest, TooManyCommasShowTheMessageOnceForTheKey) {
   EXPECT_EQ(events_, std::vector<std::string>{std::string("message ") + IniErrorMessage});
 }
 
-TEST_F(SkinHookTest, AMissingFileShowsTheMessageThenShutsDown) {
+// The message as the window's hook gets it, with the file put in.
+std::string MissingMessage(const std::filesystem::path& file) {
+  std::string text = MissingSkinFileMessage;
+  return "message " + text.replace(text.find("%1"), 2, file.string());
+}
+
+TEST_F(SkinHookTest, AMissingFileShowsTheMessageNamingItThenShutsDown) {
   EXPECT_FALSE(ReadIniFields(dir_ / "absent.ini", "S", 0).has_value());
-  EXPECT_EQ(events_, (std::vector<std::string>{std::string("message ") + MissingFileMessage, "shutdown"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{MissingMessage(dir_ / "absent.ini"), "shutdown"}));
 }
 
 TEST_F(SkinHookTest, UnboundHooksDoNothing) {

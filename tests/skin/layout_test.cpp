@@ -90,13 +90,19 @@ struct MissingCase {
   bool mainRead, colorRead, advanceRead;
 };
 
+// The message as the window's hook gets it, with the file put in.
+std::string MissingMessage(const std::filesystem::path& file) {
+  std::string text = MissingSkinFileMessage;
+  return "message " + text.replace(text.find("%1"), 2, file.string());
+}
+
 class MissingFileTest : public LayoutTest, public testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingFileTest, StopsAtTheMissingFileAfterMessageAndShutdown) {
   WriteAll();
   std::filesystem::remove(SkinDirectory / GetParam().missing);
   EXPECT_FALSE(LoadSkinLayout());
-  EXPECT_EQ(events_, (std::vector<std::string>{std::string("message ") + MissingFileMessage, "shutdown"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{MissingMessage(SkinDirectory / GetParam().missing), "shutdown"}));
   EXPECT_EQ(MainLayout[79].text, GetParam().mainRead ? "last" : "");
   EXPECT_EQ(FunctionTexts[54], GetParam().mainRead ? "end" : "");
   EXPECT_EQ(ColorLayout[11].text, GetParam().colorRead ? "swatch" : "");
@@ -115,7 +121,7 @@ TEST_F(LayoutTest, AMissingWarningFileStopsTheSecondStep) {
   std::filesystem::remove(SkinDirectory / WarningIni);
   EXPECT_FALSE(CompleteSkinLayout());
   EXPECT_EQ(ControlRects[MacroListIndex].right, 62);  // made before the warning file is read
-  EXPECT_EQ(events_, (std::vector<std::string>{std::string("message ") + MissingFileMessage, "shutdown"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{MissingMessage(SkinDirectory / WarningIni), "shutdown"}));
 }
 
 TEST_F(LayoutTest, ControlRectsOfExtremeValuesStayInRange) {

@@ -8,6 +8,7 @@
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
+#include "app/terminate_signal.h"
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   services.shell = &shell;
   // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
   korvane::LogInfo(korvane::BackendsLine("emulated", injector ? "xtest" : "none", "panel"));
+  korvane::EndOnDisplayLoss({.injector = injector != nullptr, .pointerSpeed = false});
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
