@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 
 #include "device/window_hooks.h"
 #include "platform/ini_file.h"
+#include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/settings_file.h"
@@ -24,21 +24,6 @@ bool HoldsAnyProfile(std::string_view text) {
   for (std::int32_t n = 1; n <= UserProfileCount; ++n)
     if (HoldsProfile(text, n)) return true;
   return false;
-}
-
-// config.ini.damaged-YYYYMMDD-HHMMSS beside it, with -2, -3, ... when that name is taken.
-std::filesystem::path AsideName(const std::filesystem::path& config) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = config.filename().string() + ".damaged-" + stamp;
-  std::filesystem::path aside = config.parent_path() / base;
-  std::error_code ec;
-  for (int k = 2; std::filesystem::exists(aside, ec); ++k)
-    aside = config.parent_path() / (base + "-" + std::to_string(k));
-  return aside;
 }
 
 }  // namespace
@@ -70,7 +55,7 @@ SettingsFileSetup PrepareSettingsFile(const std::filesystem::path& config, const
   std::error_code ec;
   std::filesystem::path aside;
   if (read == IniRead::Read) {
-    aside = AsideName(config);
+    aside = AsideName(config, "damaged");
     std::filesystem::rename(config, aside, ec);
     if (ec) {
       LogFailure(Fault::System, "cannot keep the damaged settings file aside as", aside.string(), ec.value());

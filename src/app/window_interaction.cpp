@@ -11,7 +11,6 @@
 #include <QWindow>
 
 #include "app/about_box.h"
-#include "app/kept_copy.h"
 #include "app/main_window.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
@@ -23,6 +22,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/recorder.h"
+#include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"

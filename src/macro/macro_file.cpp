@@ -1,7 +1,6 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
-#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "macro/macro_table.h"
 #include "platform/decimal_text.h"
 #include "platform/ini_file.h"
+#include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "platform/translatable_text.h"
@@ -60,20 +60,6 @@ void TellUser(const char* text, const std::filesystem::path& file) {
   std::string message = MacroTextTranslation ? MacroTextTranslation(text) : std::string(text);
   if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
   ShowMessageBox(message);
-}
-
-// <file>.damaged-YYYYMMDD-HHMMSS beside it, with -2, -3, ... when that name is taken.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = file.filename().string() + ".damaged-" + stamp;
-  std::filesystem::path aside = file.parent_path() / base;
-  std::error_code ec;
-  for (int k = 2; std::filesystem::exists(aside, ec); ++k) aside = file.parent_path() / (base + "-" + std::to_string(k));
-  return aside;
 }
 
 }  // namespace
@@ -160,7 +146,7 @@ void LoadUserMacroFile() {
   LoadMacroFile(MacroFilePath);
   if (!damaged) return;
 
-  const std::filesystem::path aside = AsideName(MacroFilePath);
+  const std::filesystem::path aside = AsideName(MacroFilePath, "damaged");
   std::filesystem::rename(MacroFilePath, aside, ec);
   if (ec) {
     LogFailure(Fault::System, "cannot keep the damaged macro file aside as", aside.string(), ec.value());
