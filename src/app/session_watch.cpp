@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -20,6 +20,14 @@ const QString SessionInterface = QStringLiteral("org.freedesktop.login1.Session"
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int CallTimeoutMs = 1000;
 
+// A call made as a plain message: a QDBusInterface would first introspect the object with a
+// blocking call of its own that no timeout of ours bounds.
+QDBusMessage Call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(Login1, path, interface, method);
+  call.setArguments(arguments);
+  return QDBusConnection::systemBus().call(call, QDBus::Block, CallTimeoutMs);
+}
+
 void SayNotWatched(const std::string& why) {
   LogInfo("session switches are not watched (" + why +
           "): the mouse and the virtual input stay open while another session is active");
@@ -33,14 +41,13 @@ void SessionWatch::Start(QObject& parent, std::function<void(bool active)> chang
     SayNotWatched("no system bus");
     return;
   }
-  QDBusInterface manager(Login1, QStringLiteral("/org/freedesktop/login1"),
-                         QStringLiteral("org.freedesktop.login1.Manager"), bus);
-  manager.setTimeout(CallTimeoutMs);
-  QDBusReply<QDBusObjectPath> session = manager.call(QStringLiteral("GetSessionByPID"), static_cast<uint>(getpid()));
+  const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+  const QString root = QStringLiteral("/org/freedesktop/login1");
+  QDBusReply<QDBusObjectPath> session = Call(root, manager, QStringLiteral("GetSessionByPID"), {static_cast<uint>(getpid())});
   // A program started outside the session's process tree (a user service) finds it by its id.
   if (!session.isValid())
     if (const char* id = std::getenv("XDG_SESSION_ID"); id && *id)
-      session = manager.call(QStringLiteral("GetSession"), QString::fromUtf8(id));
+      session = Call(root, manager, QStringLiteral("GetSession"), {QString::fromUtf8(id)});
   if (!session.isValid()) {
     SayNotWatched("logind names no session of ours: " + session.error().message().toStdString());
     return;
@@ -70,9 +77,8 @@ void SessionWatch::OnPropertiesChanged(const QString& interface, const QVariantM
 }
 
 void SessionWatch::Read() {
-  QDBusInterface properties(Login1, path_, PropertiesInterface, QDBusConnection::systemBus());
-  properties.setTimeout(CallTimeoutMs);
-  QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"), SessionInterface, QStringLiteral("Active"));
+  QDBusReply<QDBusVariant> reply =
+      Call(path_, PropertiesInterface, QStringLiteral("Get"), {SessionInterface, QStringLiteral("Active")});
   if (!reply.isValid()) {
     LogFailure(Fault::System, "cannot read Active of",
                path_.toStdString() + ": " + reply.error().message().toStdString());
