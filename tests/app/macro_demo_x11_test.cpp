@@ -28,6 +28,10 @@
 #include "support/test_folder.h"
 #include "support/xvfb_server.h"
 
+// Xlib last: its macros (None, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 extern char** environ;
 
 namespace korvane {
@@ -96,10 +100,6 @@ class MacroDemoX11Test : public testing::Test {
     window_ = window.substr(0, window.find('\n'));
     // No window manager here to give the window the keyboard focus a click gives it on a desktop.
     Xdo("windowfocus --sync " + window_);
-    std::string geometry;
-    ASSERT_TRUE(Shell("xdotool getwindowgeometry --shell " + window_, &geometry));
-    origin_x_ = std::stoi(geometry.substr(geometry.find("X=") + 2));
-    origin_y_ = std::stoi(geometry.substr(geometry.find("Y=") + 2));
   }
 
   void TearDown() override {
@@ -112,8 +112,17 @@ class MacroDemoX11Test : public testing::Test {
   // xdotool with these arguments.
   static void Xdo(const std::string& arguments) { ASSERT_TRUE(Shell("xdotool " + arguments)) << arguments; }
 
+  // Where the window is now: the demo places it beside its panel after showing it.
+  void FindOrigin() {
+    std::string geometry;
+    ASSERT_TRUE(Shell("xdotool getwindowgeometry --shell " + window_, &geometry));
+    origin_x_ = std::stoi(geometry.substr(geometry.find("X=") + 2));
+    origin_y_ = std::stoi(geometry.substr(geometry.find("Y=") + 2));
+  }
+
   // A click of button at window point (x, y), the pointer moved there first as a hand moves it.
   void ClickAt(int x, int y, int button = 1) {
+    FindOrigin();
     Xdo("mousemove " + std::to_string(origin_x_ + x) + " " + std::to_string(origin_y_ + y) + " sleep 0.2 click " +
         std::to_string(button) + " sleep 0.3");
   }
@@ -123,6 +132,38 @@ class MacroDemoX11Test : public testing::Test {
   void ClickFirstEventLine(int button) {
     const ControlRect& r = ControlRects[EventListIndex];
     ClickAt((r.left + r.right) / 2, r.top + 5, button);
+  }
+
+  // The colour of the screen at window point (x, y).
+  unsigned long PixelAt(int x, int y) {
+    FindOrigin();
+    ::Display* display = XOpenDisplay(server_.Display().c_str());
+    if (!display) return 0;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), origin_x_ + x, origin_y_ + y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixel;
+  }
+
+  // An item clicked, then the window point (x, y) watched until it changes: the window took the
+  // click. The pointer rests on the item first, so that its hover look is not taken for the
+  // change. Where clicking twice does no harm (a tab), a click that changed nothing is made again:
+  // a window that has just appeared may not take its first click (seen on a loaded machine).
+  bool ClickAndSeeChange(const LayoutItem& item, int x, int y, int tries = 1) {
+    for (int k = 0; k < tries; ++k) {
+      FindOrigin();
+      Xdo("mousemove " + std::to_string(origin_x_ + item.x + item.width / 2) + " " +
+          std::to_string(origin_y_ + item.y + item.height / 2) + " sleep 0.3");
+      const unsigned long before = PixelAt(x, y);
+      Xdo("click 1");
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(tries > 1 ? 1 : 10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (PixelAt(x, y) != before) return true;
+      }
+    }
+    return false;
   }
 
   // Macro i's events as Macro.dat holds them now.
@@ -153,7 +194,9 @@ class MacroDemoX11Test : public testing::Test {
 };
 
 TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigterm) {
-  Click(MainLayout[TabItemOfPage(AdvancedPage)]);
+  // The page's body shows it: a function field of the main page, the black event list of the
+  // macro page.
+  ASSERT_TRUE(ClickAndSeeChange(MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
   // The page opens on the last macro.
   ResetMacroState();
   LoadMacroFile(MacroFilePath);
@@ -161,9 +204,13 @@ TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigter
   ASSERT_GE(macro, 0);
 
   // Recorded: A and B typed, each delay as measured, the last one 30.
-  Click(AdvanceLayout[RecordItem]);
+  // The record button's face turns red while it records, and back.
+  const LayoutItem& record = AdvanceLayout[RecordItem];
+  const int faceX = record.x + record.width - 8;
+  const int faceY = record.y + record.height / 2;
+  ASSERT_TRUE(ClickAndSeeChange(record, faceX, faceY));
   Xdo("key --delay 120 a b");
-  Click(AdvanceLayout[RecordItem]);
+  ASSERT_TRUE(ClickAndSeeChange(record, faceX, faceY));
   ASSERT_TRUE(SavedSoon(macro, [](const std::vector<Event>& e) { return e.size() == 4; }))
       << testing::PrintToString(SavedEvents(macro));
   std::vector<Event> events = SavedEvents(macro);
