@@ -45,7 +45,7 @@ namespace {
 constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
 // The window that repaint requests reach; window thread only.
-QPointer<CQOV_GMouseDlg> RepaintTarget;
+QPointer<QWidget> RepaintTarget;
 
 // Window thread only.
 bool StartUpEndedEarly = false;
@@ -63,10 +63,13 @@ void BindServices(const PlatformServices& services) {
 // request does nothing.
 void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   const QPointer<CQOV_GMouseDlg> target(&window);
-  auto message = [target, show = services.messageBox](std::string_view text) {
+  // Messages and repaints may come while the window is being destroyed (a recording that ends as
+  // the window goes): they see it as the plain widget it then is.
+  const QPointer<QWidget> widget(&window);
+  auto message = [widget, show = services.messageBox](std::string_view text) {
     if (!show) return;
     // A window not yet on screen makes a poor owner: the box would be placed over nothing.
-    QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
+    QWidget* owner = widget && widget->isVisible() ? widget.data() : nullptr;
     // Messages are written in Chinese; the installed catalogue (if any) gives them in the user's language.
     show(owner, QCoreApplication::translate(TextContext, std::string(text).c_str()));
   };
@@ -75,7 +78,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   // Worker threads ask for repaints: the request is posted to the window thread, which paints.
   // The posted call carries nothing: the window it paints is looked up on the window thread.
   // A request from the window thread itself invalidates the window at once.
-  RepaintTarget = target;
+  RepaintTarget = widget;
   hooks.requestRepaint = [] {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
       if (RepaintTarget) RepaintTarget->update();
@@ -91,9 +94,9 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   // The macro file's messages name files: translated before the names go in.
   MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };
   // The text is translated first, then the argument (a file name) goes in.
-  hooks.showMessageBoxWith = [target, show = services.messageBox](std::string_view text, std::string_view argument) {
+  hooks.showMessageBoxWith = [widget, show = services.messageBox](std::string_view text, std::string_view argument) {
     if (!show) return;
-    QWidget* owner = target && target->isVisible() ? target.data() : nullptr;
+    QWidget* owner = widget && widget->isVisible() ? widget.data() : nullptr;
     show(owner, QCoreApplication::translate(TextContext, std::string(text).c_str())
                     .arg(QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()))));
   };
