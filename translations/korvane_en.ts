@@ -8,6 +8,10 @@
         <translation>The chosen file holds no profile ([Config7]); nothing was changed.</translation>
     </message>
     <message>
+        <source>%1 不是宏文件，宏未作任何更改。</source>
+        <translation>%1 is no macro file; the macros were not changed.</translation>
+    </message>
+    <message>
         <source>无法保存宏到 %1。</source>
         <translation>Could not save the macros to %1.</translation>
     </message>

@@ -123,6 +123,16 @@ bool IsDamagedMacroFile(const std::filesystem::path& path) {
   return false;
 }
 
+bool ImportMacroFile(const std::filesystem::path& path) {
+  if (IsDamagedMacroFile(path)) {
+    TellUser(NotAMacroFileMessage, path);
+    return false;
+  }
+  LoadMacroFile(path);
+  MacroTableChanged();
+  return true;
+}
+
 void LoadUserMacroFile() {
   std::error_code ec;
   if (!std::filesystem::exists(MacroFilePath, ec)) {

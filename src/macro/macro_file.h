@@ -67,7 +67,13 @@ void LoadUserMacroFile();
 // Whether a macro file is damaged in the sense above.
 bool IsDamagedMacroFile(const std::filesystem::path& path);
 
+// The import: the chosen file's macros replace the table and are written to Macro.dat at once, as
+// every change of the table is. A file that is no macro file (another kind, cut short) replaces
+// nothing: the user is told (NotAMacroFileMessage) and false comes back.
+bool ImportMacroFile(const std::filesystem::path& path);
+
 inline constexpr char MacroNotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存宏到 %1。");
+inline constexpr char NotAMacroFileMessage[] = KORVANE_TEXT("korvane", "%1 不是宏文件，宏未作任何更改。");
 inline constexpr char MacroFileMadeMessage[] = KORVANE_TEXT("korvane", "找不到宏文件 %1，已用默认宏新建。");
 inline constexpr char NoMacroFileMessage[] =
     KORVANE_TEXT("korvane", "找不到宏文件 %1，也无法用默认宏新建：新建宏之前没有宏。");

@@ -22,8 +22,7 @@ constexpr int MaxRepeatCount = 65535;
 
 void ImportMacros() {
   std::optional<std::filesystem::path> path = ChooseImportFile();
-  if (!path) return;
-  LoadMacroFile(*path);
+  if (!path || !ImportMacroFile(*path)) return;
   RefreshMacroList();
   RequestRepaint();
 }

@@ -1,5 +1,6 @@
 #include "macro/macro_page.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,7 @@ TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
   EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
 }
 
-TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
+TEST_F(MacroPageTest, ImportLoadsShowsAndWritesTheChosenFileAtOnce) {
   BindHooks({.chooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; }});
   ImportMacros();
   EXPECT_EQ(MacroCount, 1);
@@ -234,7 +235,11 @@ TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
   EXPECT_EQ(macroList_.selection, 0);
   EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A"}));
   EXPECT_EQ(repaints_, 3);  // one for each event line, one after the import
-  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+  // The imported macros are in Macro.dat: a program ended now loses none of them.
+  ResetMacroState();
+  LoadMacroFile(MacroFilePath);
+  EXPECT_EQ(MacroCount, 1);
+  EXPECT_EQ(MacroTable[0].Name(), u"A");
 
   BindHooks({.chooseImportFile = [] { return std::optional<std::filesystem::path>(); }});
   MacroCount = 0;
@@ -242,6 +247,18 @@ TEST_F(MacroPageTest, ImportLoadsAndShowsTheChosenFileWithoutSaving) {
   EXPECT_EQ(MacroCount, 0);
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
   EXPECT_EQ(repaints_, 3);
+}
+
+TEST_F(MacroPageTest, AFileThatIsNoMacroFileReplacesNothing) {
+  AddThree();
+  const std::string kept = ReadFile(MacroFilePath);
+  const std::filesystem::path picture = dir_ / "photo.jpg";
+  std::ofstream(picture, std::ios::binary) << "\xff\xd8\xff\xe0 not macros";
+  BindHooks({.chooseImportFile = [picture] { return picture; }});
+  ImportMacros();
+  EXPECT_EQ(MacroCount, 3);
+  EXPECT_EQ(ReadFile(MacroFilePath), kept);
+  EXPECT_EQ(messages_, std::vector<std::string>{picture.string() + " 不是宏文件，宏未作任何更改。"});
 }
 
 TEST_F(MacroPageTest, ExportSavesToTheChosenFile) {
