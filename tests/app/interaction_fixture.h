@@ -51,7 +51,9 @@ class InteractionTest : public StartUpTest {
     ASSERT_FALSE(window_->IsDestroyed());
     window_->move(200, 100);
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // A hang guard, not a timing requirement: under a window manager on a loaded machine the
+    // window has been seen to take over Qt's default 5 s to be mapped.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), 30'000));
     // The desktop drops a move to where the pointer already is: start each test from a corner
     // outside the window's shape, so that the first move to an item always arrives.
     QTest::mouseMove(window_.get(), QPoint(1, 1));
