@@ -615,13 +615,14 @@ TEST_F(WindowInteractionTest, MacroFilesAreImportedAndExportedThroughTheirChoose
   GetPrivateProfileString("Macros", "macroNum", "", count, 8, dir_ / "macros.dat");
   EXPECT_EQ(count, std::to_string(MacroCount));
 
-  const std::string saved = FileText(MacroFilePath);
   WritePrivateProfileString("Macros", "macroNum", "1", dir_ / "macros.dat");
   Click(AdvanceLayout[ImportMacrosItem]);
   EXPECT_EQ(choosers_.back(), &MacroImportChooser);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(window_->MacroList()->count(), 1);
-  EXPECT_EQ(FileText(MacroFilePath), saved);  // an import is not saved
+  // The imported macros are the user's now: in Macro.dat at once.
+  GetPrivateProfileString("Macros", "macroNum", "", count, 8, MacroFilePath);
+  EXPECT_EQ(count, "1");
 }
 
 // ---------------------------------------------------------------------------------------------
