@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,11 +184,21 @@ class TrayHostTest : public StartUpTest {
   bool Shown() const { return window_->isVisible() && !window_->isMinimized() && x_.Mapped(window_->winId()); }
 
   // The tray menu opened by the host, on the screen.
+  // The click is made again when no menu came: a host may still move the icon it has just taken
+  // in, and a click at the icon's old place reaches nothing (seen with trayer on a loaded machine).
   QMenu* OpenTrayMenu() {
-    Host().OpenMenu(Tray());
     QMenu* menu = Tray().Menu();
-    if (!menu || !Eventually([&] { return menu->isVisible() && x_.Mapped(menu->winId()); })) return nullptr;
-    return menu;
+    if (!menu) return nullptr;
+    const auto open = [&] { return menu->isVisible() && x_.Mapped(menu->winId()); };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Host().OpenMenu(Tray());
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (open()) return menu;
+        RunWindowEvents();
+      }
+    }
+    return nullptr;
   }
 
   // A click on the menu's item of that text.
