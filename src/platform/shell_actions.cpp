@@ -1,29 +1,14 @@
 #include "platform/shell_actions.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "platform/log.h"
+#include "platform/user_home.h"
 
 namespace korvane {
-namespace {
-
-// From the password database rather than the environment; "/" when the user has none.
-std::string HomeFolder() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0] != '\0')
-    return found->pw_dir;
-  return "/";
-}
-
-}  // namespace
 
 void OpenComputerFolder(ShellActions& shell) {
-  if (!shell.Start({"xdg-open", HomeFolder()}))
+  // The password database's home, not the environment's: a started program's folder must not
+  // depend on what HOME happens to say.
+  if (!shell.Start({"xdg-open", UserHomeFolder(nullptr).string()}))
     LogFailure(Fault::System, "cannot open the home folder: cannot start", "xdg-open");
 }
 
