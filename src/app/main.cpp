@@ -9,16 +9,14 @@
 //
 // Exit status: 0, or 1 when start-up could not go on, there is no display or the display went
 // away.
-#include <memory>
-
 #include <QApplication>
 
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
+#include "app/real_platform.h"
 #include "app/start_up.h"
 #include "app/terminate_signal.h"
-#include "device/mouse_model.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -32,32 +30,14 @@ int main(int argc, char** argv) {
   korvane::DisplayOpened();
   korvane::EndOnTerminateSignal();
   korvane::SetUpLanguage();
-  std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
-  // The desktop's own speed is kept in the user's folder while ours is applied.
-  korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(
-      session, {korvane::SupportedMouse.identity}, korvane::AppDirectory / korvane::PointerSpeedKeepFile);
-  // uinput, else XTest, else none (logged with the reason).
-  korvane::InputBackendOpened input = korvane::OpenInputBackend();
-  // A switch to another user's session closes the backend; the return opens the same one again.
-  const korvane::InputBackend backend = input.backend;
-  korvane::GatedInjector gate(std::move(input.injector), [backend]() -> std::unique_ptr<korvane::InputInjector> {
-    switch (backend) {
-      case korvane::InputBackend::Uinput: return korvane::OpenUinputInjector();
-      case korvane::InputBackend::XTest: return korvane::OpenXTestInjector();
-      case korvane::InputBackend::NoBackend: break;
-    }
-    return nullptr;
-  });
-  korvane::SpawnShellActions shell;
-  korvane::PlatformServices services;
-  services.hid = hid.get();
-  services.pointerSpeed = pointerSpeed.control.get();
-  services.injector = &gate;
-  services.gate = &gate;
-  services.shell = &shell;
-  korvane::LogInfo(korvane::BackendsLine("hidraw", korvane::InputBackendName(input.backend), pointerSpeed.name));
-  korvane::EndOnDisplayLoss(
-      {.injector = input.backend == korvane::InputBackend::XTest, .pointerSpeed = pointerSpeed.name == "x11"});
+  // The pointer speed follows the mouse in use (device.ini's pair, set by theApp), and the desktop's
+  // own speed is kept in the user's folder while ours is applied. Input: uinput, else XTest, else
+  // none (logged with the reason).
+  korvane::RealServices real = korvane::OpenRealServices(
+      session, korvane::ServiceNeeds::All(korvane::AppDirectory / korvane::PointerSpeedKeepFile));
+  korvane::PlatformServices services = korvane::ProgramServices(real);
+  korvane::LogInfo(real.Backends());
+  korvane::EndOnDisplayLoss(korvane::OnDisplayOf(real));
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = hidden;

@@ -1,6 +1,6 @@
-// The services the program runs on, chosen by each program's main: the hidraw bus, the pointer
-// speed of the session (X11, GNOME, KWin or none), uinput or XTest and posix_spawnp in korvane;
-// the emulated mouse and the pointer-speed double in korvane-demo; recording doubles in tests.
+// The services the program runs on: the real ones (app/real_platform.h) in korvane; the emulated
+// mouse and the pointer-speed double beside the real input and shell in korvane-demo; recording
+// doubles in tests (app/emulated_platform.h).
 // Start-up binds them before the worker threads start, and they must outlive the workers
 // (StopWorkers).
 #pragma once
@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include <QString>
 #include <QWidget>
@@ -68,12 +66,5 @@ struct PlatformServices {
   // the return reopens; null: the injector stays as it is.
   GatedInjector* gate = nullptr;
 };
-
-// The start-up line that names the backends in use, for the log:
-// "backends: hid=hidraw, input=uinput, pointer-speed=x11, shell=posix_spawnp".
-inline std::string BackendsLine(std::string_view hid, std::string_view input, std::string_view pointerSpeed) {
-  return "backends: hid=" + std::string(hid) + ", input=" + std::string(input) +
-         ", pointer-speed=" + std::string(pointerSpeed) + ", shell=posix_spawnp";
-}
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
+#include "app/real_platform.h"
 #include "app/terminate_signal.h"
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"
@@ -18,22 +19,25 @@ int main(int argc, char** argv) {
   // Its own instance name: the demo may run beside the real program.
   korvane::CQOV_GMouseApp theApp(QStringLiteral("CQOV_GMouseApp-demo"));
   korvane::RouteQtMessages();
-  korvane::ChooseQtPlatform(korvane::SessionFromEnvironment());
+  const korvane::DesktopSession session = korvane::SessionFromEnvironment();
+  korvane::ChooseQtPlatform(session);
   QApplication application(argc, argv);
   korvane::DisplayOpened();
   korvane::SetUpLanguage();
   korvane::EmulatedMouse mouse;
   korvane::PointerSpeedDouble pointerSpeed;
-  std::unique_ptr<korvane::InputInjector> injector = korvane::OpenXTestInjector();
-  korvane::SpawnShellActions shell;
-  korvane::PlatformServices services;
+  // Input and shell actions as the program opens them, but input through XTest only: the demo
+  // makes no uinput device on the machine it is shown on.
+  korvane::ServiceNeeds needs;
+  needs.input = needs.shell = true;
+  needs.onlyInput = korvane::InputBackend::XTest;
+  korvane::RealServices real = korvane::OpenRealServices(session, needs);
+  korvane::PlatformServices services = korvane::ProgramServices(real);
   services.hid = &mouse;
   services.pointerSpeed = &pointerSpeed;
-  services.injector = injector.get();
-  services.shell = &shell;
   // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
-  korvane::LogInfo(korvane::BackendsLine("emulated", injector ? "xtest" : "none", "panel"));
-  korvane::EndOnDisplayLoss({.injector = injector != nullptr, .pointerSpeed = false});
+  korvane::LogInfo(korvane::BackendsLine("emulated", korvane::InputBackendName(real.inputBackend), "panel"));
+  korvane::EndOnDisplayLoss(korvane::OnDisplayOf(real));
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {

@@ -25,6 +25,7 @@
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
+#include "services/real_services.h"
 
 namespace korvanectl {
 namespace {
@@ -217,10 +218,13 @@ int Apply(Args args) {
   int n = 0;
   if (!ProfileNumber(args, 0, korvane::ConfigFilePath, n)) return UsageError("apply: N must be a whole number");
 
-  std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
-  std::unique_ptr<korvane::PointerSpeedControl> speed = korvane::MakeX11PointerSpeed();
-  korvane::HidSystem = bus.get();
-  korvane::SystemPointerSpeed = speed.get();
+  // The mouse in use (device.ini's pair) and the pointer speed of this session, as the program
+  // takes them. No keep file: the running program may hold it, and apply gives nothing back.
+  korvane::ServiceNeeds needs;
+  needs.hid = needs.pointerSpeed = true;
+  korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
+  korvane::HidSystem = services.hid.get();
+  korvane::SystemPointerSpeed = services.pointerSpeed.get();
   const bool found = korvane::FindMouse() == 1 && korvane::DeviceLink.WriteHandle.load();
   const bool saved = found && Download(n);
   korvane::ResetDeviceLink();
@@ -258,8 +262,10 @@ int ListCommand(Args args) {
   // The program on this machine could find the mouse and still not play a macro: say so.
   const korvane::InputBackendChoice input = korvane::ChooseInputBackend();
   if (input.backend == korvane::InputBackend::NoBackend) std::cerr << "korvanectl: list: " << input.whyNone << "\n";
-  std::unique_ptr<korvane::HidBus> bus = korvane::MakeHidrawBus();
-  return List(*bus, OpenErrorOfNode, all);
+  korvane::ServiceNeeds needs;
+  needs.hid = true;
+  korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
+  return List(*services.hid, OpenErrorOfNode, all);
 }
 
 int ReportsCommand(Args args) {

@@ -12,6 +12,7 @@
 #include "executor/function_executor.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
+#include "services/real_services.h"
 
 namespace korvanectl {
 namespace {
@@ -61,9 +62,12 @@ int PlayCommand(Args args) {
     return UsageError("play: " + file.string() + " has no macro " + std::to_string(index));
 
   // Without a backend the choice has said why, in one line.
-  korvane::InputBackendOpened input = korvane::OpenInputBackend(only);
-  if (!input.injector) return 1;
-  korvane::Injector = input.injector.get();
+  korvane::ServiceNeeds needs;
+  needs.input = true;
+  needs.onlyInput = only;
+  korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
+  if (services.inputBackend == korvane::InputBackend::NoBackend) return 1;
+  korvane::Injector = services.injector.get();
   const int status = PlayUntilDoneOrSignalled(index);
   korvane::Injector = nullptr;
   return status;
