@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@ namespace korvane {
 namespace {
 
 constexpr int ProfileCount = 5;
+constexpr QColor FieldFrame(128, 128, 128);
 
 QString Text(const char* source) { return QCoreApplication::translate(TextContext, source); }
 
@@ -68,6 +70,11 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   name_ = new QLineEdit(this);
   name_->setObjectName("application");
   name_->setPlaceholderText(Text(KORVANE_TEXT("korvane", "应用程序名（WM_CLASS 或 app_id）")));
+  // Black on black the empty field could not be found: a grey frame and hint.
+  name_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 2px; }").arg(FieldFrame.name()));
+  QPalette hint = name_->palette();
+  hint.setColor(QPalette::PlaceholderText, FieldFrame);
+  name_->setPalette(hint);
   profile_ = new QComboBox(this);
   profile_->setObjectName("profile");
   for (int n = 1; n <= ProfileCount; ++n) profile_->addItem(ProfileName(n), n);
@@ -117,7 +124,7 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
 
   add->setEnabled(false);
   ShowRules();
-  resize(sizeHint().expandedTo(QSize(420, 360)));
+  resize(sizeHint().expandedTo(QSize(480, 360)));
 }
 
 bool AppRulesDialog::eventFilter(QObject* watched, QEvent* event) {
