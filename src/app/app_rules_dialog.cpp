@@ -87,10 +87,10 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   layout->addLayout(addRow);
 
   const QString last = QString::fromStdString(lastApplication);
-  auto* addLast = new QPushButton(
-      last.isEmpty() ? Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序（未知）"))
-                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1")).arg(last),
-      this);
+  auto* addLast =
+      new QPushButton(last.isEmpty() ? Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序（未知）"))
+                                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1")).arg(last),
+                      this);
   addLast->setObjectName("addLast");
   addLast->setEnabled(!last.isEmpty());
   layout->addWidget(addLast);
@@ -196,8 +196,9 @@ void OpenAppRulesDialog(QWidget* owner, const std::filesystem::path& file, const
   int readError = 0;
   AppRules rules = LoadAppRules(file, readError);
   if (readError != 0) {
-    ShowProgramMessage(owner, Text(KORVANE_TEXT("korvane", "无法读取应用程序规则 %1：%2。该文件未作任何更改。"))
-                                  .arg(QString::fromStdString(file.string()), QString::fromLocal8Bit(std::strerror(readError))));
+    ShowProgramMessage(
+        owner, Text(KORVANE_TEXT("korvane", "无法读取应用程序规则 %1：%2。该文件未作任何更改。"))
+                   .arg(QString::fromStdString(file.string()), QString::fromLocal8Bit(std::strerror(readError))));
     return;
   }
   AppRulesDialog dialog(owner, file, std::move(rules), lastApplication, limitation, ShowProgramMessage);

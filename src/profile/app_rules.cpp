@@ -42,8 +42,7 @@ std::string Folded(std::string_view name) {
 AppRules ParseRules(std::string_view text, const std::filesystem::path& file) {
   AppRules rules;
   if (const std::optional<std::string_view> value = FindProfileValue(text, DefaultSection, DefaultKey)) {
-    if (const std::optional<std::int32_t> n = ParseProfile(value, 0))
-      rules.defaultProfile = *n;
+    if (const std::optional<std::int32_t> n = ParseProfile(value, 0)) rules.defaultProfile = *n;
     else
       LogFailure(Fault::Ours, "skipped a default profile that is not 0..5, \"" + std::string(*value) + "\", in",
                  file.string());
@@ -59,8 +58,7 @@ AppRules ParseRules(std::string_view text, const std::filesystem::path& file) {
       LogFailure(Fault::Ours, "skipped the rule " + entry + ", its profile is not 1..5, in", file.string());
     } else if (!seen.insert(Folded(line.name)).second) {
       // The first line of a name wins, as every INI reading does.
-      LogFailure(Fault::Ours, "skipped the rule " + entry + ", a second rule for that application, in",
-                 file.string());
+      LogFailure(Fault::Ours, "skipped the rule " + entry + ", a second rule for that application, in", file.string());
     } else {
       rules.rules.push_back({std::string(line.name), *n});
     }
@@ -90,7 +88,8 @@ std::string FormatRules(const AppRules& rules) {
   std::string text =
       "; The profile the mouse takes while an application is in front (korvanectl apps, or the\n"
       "; window's menu, edit this file). Profile 0: other applications keep the profile as it is.\n"
-      "[" + std::string(DefaultSection) + "]\n" + DefaultKey + "=" + std::to_string(rules.defaultProfile) + "\n\n[" +
+      "[" +
+      std::string(DefaultSection) + "]\n" + DefaultKey + "=" + std::to_string(rules.defaultProfile) + "\n\n[" +
       RulesSection + "]\n";
   for (const AppRule& rule : rules.rules) text += rule.application + "=" + std::to_string(rule.profile) + "\n";
   return text;
@@ -117,8 +116,9 @@ bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
   const std::filesystem::file_status status = std::filesystem::status(file, ec);
   if (std::filesystem::exists(status)) {
     // A file the user made read-only stays as it is, as config.ini does; root could write it.
-    const bool writeBits = (status.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                    std::filesystem::perms::others_write)) != std::filesystem::perms::none;
+    const bool writeBits =
+        (status.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                 std::filesystem::perms::others_write)) != std::filesystem::perms::none;
     if (!writeBits || ::access(file.c_str(), W_OK) != 0) {
       LogFailure(Fault::System, "cannot write", file.string(), writeBits ? errno : EACCES);
       return false;
@@ -162,7 +162,8 @@ void AppRules::Set(std::string_view application, std::int32_t profile) {
 }
 
 bool AppRules::Remove(std::string_view application) {
-  return std::erase_if(rules, [&](const AppRule& rule) { return ProfileNamesMatch(rule.application, application); }) != 0;
+  return std::erase_if(rules, [&](const AppRule& rule) { return ProfileNamesMatch(rule.application, application); }) !=
+         0;
 }
 
 std::filesystem::path AppRulesFilePath() { return AppDirectory / AppRulesFileName; }

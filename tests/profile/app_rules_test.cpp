@@ -100,11 +100,13 @@ struct ReadCase {
 const ReadCase ReadCases[] = {
     {"HandWrittenWithCrlfBomAndBlanks",
      "\xEF\xBB\xBF; mine\r\n[applications]\r\n  firefox = 2 \r\nGimp=\"4\"\r\n[DEFAULT]\r\nprofile=1\r\n",
-     {1, {{"firefox", 2}, {"Gimp", 4}}}, 0},
-    {"ProfilesOutsideOneToFive",
-     "[Applications]\nzero=0\nsix=6\nbig=99999999999\nok=5\n", {0, {{"ok", 5}}}, 3},
+     {1, {{"firefox", 2}, {"Gimp", 4}}},
+     0},
+    {"ProfilesOutsideOneToFive", "[Applications]\nzero=0\nsix=6\nbig=99999999999\nok=5\n", {0, {{"ok", 5}}}, 3},
     {"ValuesThatAreNoNumber",
-     "[Applications]\nsigned=+2\nnegative=-1\nword=two\nempty=\nnovalue\nspaced=1 2\nok=1\n", {0, {{"ok", 1}}}, 6},
+     "[Applications]\nsigned=+2\nnegative=-1\nword=two\nempty=\nnovalue\nspaced=1 2\nok=1\n",
+     {0, {{"ok", 1}}},
+     6},
     {"NoName", "[Applications]\n=3\nok=2\n", {0, {{"ok", 2}}}, 1},
     // The first line of a name is the one every INI reading finds.
     {"ASecondLineForANameInAnotherCase", "[Applications]\nSteam=2\nsteam=3\nSTEAM=4\n", {0, {{"Steam", 2}}}, 2},
@@ -139,8 +141,8 @@ struct LookUpCase {
 TEST(AppRulesProfileFor, ComparesNamesWithoutRegardToCaseAndFallsBackToTheDefault) {
   const AppRules rules{4, {{"Firefox", 2}, {"steam", 3}, {"org.kde.dolphin", 5}}};
   const LookUpCase cases[] = {
-      {"Firefox", 2}, {"firefox", 2}, {"FIREFOX", 2}, {"Steam", 3}, {"ORG.KDE.Dolphin", 5},
-      {"firefox-esr", 4}, {"Fire", 4}, {"", 4}, {"gimp", 4},
+      {"Firefox", 2},     {"firefox", 2}, {"FIREFOX", 2}, {"Steam", 3}, {"ORG.KDE.Dolphin", 5},
+      {"firefox-esr", 4}, {"Fire", 4},    {"", 4},        {"gimp", 4},
   };
   for (const LookUpCase& c : cases) EXPECT_EQ(rules.ProfileFor(c.application), c.profile) << c.application;
   const AppRules noDefault{0, rules.rules};
@@ -258,7 +260,9 @@ AppRules ManyRules() {
 }
 
 const FailedWriteCase FailedWriteCases[] = {
-    {"ReadOnlyFile", [](const fs::path& file) { ASSERT_EQ(::chmod(file.c_str(), 0444), 0); }, {2, {{"gimp", 3}}},
+    {"ReadOnlyFile",
+     [](const fs::path& file) { ASSERT_EQ(::chmod(file.c_str(), 0444), 0); },
+     {2, {{"gimp", 3}}},
      EACCES},
     {"MoreThanTheSizeLimit", [](const fs::path&) {}, ManyRules(), EFBIG},
 };

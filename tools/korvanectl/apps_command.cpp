@@ -61,7 +61,8 @@ int AppsCommand(Args args) {
 
   int n = 0;
   if (add && !ParseProfile(args[2], 1, n)) return UsageError("apps add: N must be a profile 1..5");
-  if (setDefault && !ParseProfile(args[1], 0, n)) return UsageError("apps default: N must be a profile 1..5, or 0 for none");
+  if (setDefault && !ParseProfile(args[1], 0, n))
+    return UsageError("apps default: N must be a profile 1..5, or 0 for none");
   if (add && !korvane::AcceptsApplicationName(args[1]))
     return UsageError("apps add: '" + std::string(args[1]) +
                       "' cannot be stored as a name (blanks at its ends, '=', a leading ';' or '[', a line break)");
@@ -83,19 +84,21 @@ int AppsCommand(Args args) {
   }
   if (remove) {
     const std::string app(args[1]);
-    return Edit(file, verb,
-                [&](korvane::AppRules& rules) {
-                  if (rules.Remove(app)) return true;
-                  std::cerr << "korvanectl: apps remove: no rule for " << app << " in " << file.string() << "\n";
-                  return false;
-                },
-                "rule " + app + " removed");
+    return Edit(
+        file, verb,
+        [&](korvane::AppRules& rules) {
+          if (rules.Remove(app)) return true;
+          std::cerr << "korvanectl: apps remove: no rule for " << app << " in " << file.string() << "\n";
+          return false;
+        },
+        "rule " + app + " removed");
   }
   auto setDefaultProfile = [&](korvane::AppRules& rules) {
     rules.defaultProfile = n;
     return true;
   };
-  return Edit(file, verb, setDefaultProfile, n == 0 ? std::string("default: none") : "default: profile " + std::to_string(n));
+  return Edit(file, verb, setDefaultProfile,
+              n == 0 ? std::string("default: none") : "default: profile " + std::to_string(n));
 }
 
 }  // namespace korvanectl
