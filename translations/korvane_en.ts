@@ -211,6 +211,74 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Korvane Version %1</translation>
     </message>
     <message>
+        <source>应用程序规则(&amp;R)...</source>
+        <translation>Application &amp;Rules...</translation>
+    </message>
+    <message>
+        <source>应用程序规则</source>
+        <translation>Application Rules</translation>
+    </message>
+    <message>
+        <source>应用程序到前台时，鼠标切换到它的配置。</source>
+        <translation>When an application comes to the front, the mouse switches to its profile.</translation>
+    </message>
+    <message>
+        <source>应用程序</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>配置 %1</source>
+        <translation>Profile %1</translation>
+    </message>
+    <message>
+        <source>删除规则</source>
+        <translation>Remove Rule</translation>
+    </message>
+    <message>
+        <source>应用程序名（WM_CLASS 或 app_id）</source>
+        <translation>Application name (WM_CLASS or app_id)</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>添加之前在前台的应用程序（未知）</source>
+        <translation>Add the application that was in front (unknown)</translation>
+    </message>
+    <message>
+        <source>添加之前在前台的应用程序：%1</source>
+        <translation>Add the application that was in front: %1</translation>
+    </message>
+    <message>
+        <source>保持当前配置</source>
+        <translation>Keep the current profile</translation>
+    </message>
+    <message>
+        <source>其他应用程序：</source>
+        <translation>Other applications:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>“%1”不能作为应用程序名保存：名称两端不能有空格，不能含有“=”或换行，也不能以“;”或“[”开头。</source>
+        <translation>&quot;%1&quot; cannot be stored as an application name: it may not begin or end with a blank, hold &quot;=&quot; or a line break, or begin with &quot;;&quot; or &quot;[&quot;.</translation>
+    </message>
+    <message>
+        <source>无法保存应用程序规则到 %1。规则仍在本对话框中。</source>
+        <translation>Could not save the application rules to %1. The rules are still in this dialog.</translation>
+    </message>
+    <message>
+        <source>无法读取应用程序规则 %1：%2。该文件未作任何更改。</source>
+        <translation>Could not read the application rules %1: %2. The file was not changed.</translation>
+    </message>
+    <message>
         <source>配置文件 (*.ini)</source>
         <translation>Profile files (*.ini)</translation>
     </message>

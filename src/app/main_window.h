@@ -125,10 +125,11 @@ class CQOV_GMouseDlg : public QWidget {
   // The notification-area icon and its menu, owned by the window.
   TrayIcon& Tray() { return tray_; }
 
-  // The window's menu (what a system menu holds on other desktops): "&About QOV_GMouse...", opened
-  // by a right click on the header band where no item lies.
+  // The window's menu (what a system menu holds on other desktops): the application rules and
+  // "&About QOV_GMouse...", opened by a right click on the header band where no item lies.
   void OpenWindowMenu(QPoint screenPoint);
-  // AboutCommand shows the About box; MinimizeCommand minimises; the low four bits are ignored.
+  // AboutCommand shows the About box; AppRulesCommand the application rules dialog;
+  // MinimizeCommand minimises; the low four bits are ignored.
   void OnSystemCommand(int command);
 
   // The macro page's four controls, given their widgets in the order RepeatCountEdit,

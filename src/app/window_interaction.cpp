@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "app/about_box.h"
+#include "app/app_rules_dialog.h"
 #include "app/main_window.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
@@ -25,6 +26,7 @@
 #include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
+#include "profile/app_rules.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
 #include "skin/layout.h"
@@ -416,14 +418,19 @@ void CQOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQOV_GMouseDlg::OpenWindowMenu(QPoint screenPoint) {
   QMenu menu(this);
+  QAction* rules = menu.addAction(Translated(AppRulesItemText));
   QAction* about = menu.addAction(Translated(AboutItemText));
-  if (menu.exec(screenPoint) == about) OnSystemCommand(AboutCommand);
+  QAction* chosen = menu.exec(screenPoint);
+  if (chosen == rules) OnSystemCommand(AppRulesCommand);
+  else if (chosen == about) OnSystemCommand(AboutCommand);
 }
 
 void CQOV_GMouseDlg::OnSystemCommand(int command) {
   // The low four bits are the system's own.
   const int masked = command & ~0xF;
   if (masked == AboutCommand) ShowAboutBox(this);
+  // The application in front before the menu, and why none can be followed, are not known yet.
+  else if (masked == AppRulesCommand) OpenAppRulesDialog(this, AppRulesFilePath(), {}, {}, {});
   else if (masked == MinimizeCommand) showMinimized();  // a taskbar entry, no tray icon
 }
 

@@ -1,12 +1,16 @@
 // The tray icon in an XEmbed tray: Debian's trayer on the private X server, worked with the
 // pointer (xdotool) as a user would. Plus what only this host has: a single click.
 #include <QCursor>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
 
 #include "app/about_box.h"
+#include "app/app_rules_dialog.h"
+#include "profile/app_paths.h"
+#include "profile/app_rules.h"
 #include "ui/hit_test.h"
 
 #include "tray_host.h"
@@ -95,8 +99,9 @@ TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
   QTimer act;
   QObject::connect(&act, &QTimer::timeout, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu && menu->actions().size() == 1 && menu->actions().at(0)->text() == "关于 Korvane(&A)...") {
-      ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().at(0)).center()));
+    if (menu && menu->actions().size() == 2 && menu->actions().at(0)->text() == "应用程序规则(&R)..." &&
+        menu->actions().at(1)->text() == "关于 Korvane(&A)...") {
+      ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().at(1)).center()));
       return;
     }
     auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
@@ -126,6 +131,41 @@ TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
   EXPECT_EQ(button, "OK");
   EXPECT_TRUE(modal);
   EXPECT_EQ(size, expectedSize);
+  EXPECT_TRUE(Shown());
+}
+
+// The menu's first item opens the application rules dialog, modal over the window, on the rules
+// file in the user's folder; its OK writes what was added there.
+TEST_F(WindowMenuTest, TheHeaderMenuOpensTheApplicationRulesOfTheUsersFolder) {
+  ASSERT_TRUE(SaveAppRules(AppRulesFilePath(), AppRules{0, {{"firefox", 2}}}));
+  bool modal = false, dialogSeen = false;
+  QString caption;
+  QTimer act;
+  QObject::connect(&act, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu && !menu->actions().empty() && menu->actions().at(0)->text() == "应用程序规则(&R)...") {
+      ClickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().at(0)).center()));
+      return;
+    }
+    auto* dialog = qobject_cast<AppRulesDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || dialogSeen) return;
+    dialogSeen = true;
+    caption = dialog->windowTitle();
+    modal = dialog->isModal();
+    auto* name = dialog->findChild<QLineEdit*>("application");
+    auto* add = dialog->findChild<QPushButton*>("add");
+    auto* ok = dialog->findChild<QPushButton*>("ok");
+    if (!name || !add || !ok) return dialog->reject();
+    name->setText("gimp");
+    add->click();
+    ClickAt(ok->mapToGlobal(ok->rect().center()));
+  });
+  act.start(20);
+  ASSERT_TRUE(ClickAt(window_->mapToGlobal(QPoint(100, 30)), 3));
+  ASSERT_TRUE(Eventually([&] { return dialogSeen && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_EQ(caption, "应用程序规则");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(LoadAppRules(AppRulesFilePath()), (AppRules{0, {{"firefox", 2}, {"gimp", 1}}}));
   EXPECT_TRUE(Shown());
 }
 

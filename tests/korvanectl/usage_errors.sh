@@ -49,4 +49,23 @@ check play "$dir/missing.dat" 0
 check play "$dir/one.dat" first
 check play "$dir/one.dat" 1
 check play "$dir/one.dat" -1
+# None of these touches a rules file: the words are checked first.
+check apps
+check apps frobnicate
+check apps list extra
+check apps --file
+check apps --file "$dir/apps.ini"
+check apps --file "$dir/apps.ini" add firefox
+check apps --file "$dir/apps.ini" add firefox 0
+check apps --file "$dir/apps.ini" add firefox 6
+check apps --file "$dir/apps.ini" add firefox two
+check apps --file "$dir/apps.ini" add "a=b" 1
+check apps --file "$dir/apps.ini" add " firefox" 1
+check apps --file "$dir/apps.ini" add "[x]" 1
+check apps --file "$dir/apps.ini" remove
+check apps --file "$dir/apps.ini" default
+check apps --file "$dir/apps.ini" default 6
+check apps --file "$dir/apps.ini" default -1
+check apps add firefox 9
+[ -e "$dir/apps.ini" ] && { echo "a refused apps command made $dir/apps.ini"; failed=1; }
 exit $failed

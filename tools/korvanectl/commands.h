@@ -20,6 +20,7 @@ int ReportsCommand(Args args);
 int ApplyCommand(Args args);
 int UdevRuleCommand(Args args);
 int AutostartCommand(Args args);
+int AppsCommand(Args args);
 
 // Sets the data folders as korvane would find them from this program's folder (creating the
 // user's folder when create is set) and the mouse's identity pair from device.ini there.

@@ -53,7 +53,13 @@ constexpr std::string_view Usage =
     "  apply [N]                   download profile N of the program's config.ini to the mouse\n"
     "  udev-rule [--built-in]      print the udev rule for the mouse's identity pair (device.ini's,\n"
     "                              or the built-in one)\n"
-    "  autostart on|off            start korvane --hidden at login (an XDG autostart entry)\n";
+    "  autostart on|off            start korvane --hidden at login (an XDG autostart entry)\n"
+    "  apps [--file FILE] list | add APP N | remove APP | default N\n"
+    "                              the profile 1..5 the mouse takes while application APP is in\n"
+    "                              front (APP: the X11 WM_CLASS class or the Wayland app_id, any\n"
+    "                              case), and the profile of every other application (0: none,\n"
+    "                              the profile stays); FILE: apps.ini beside config.ini. list\n"
+    "                              prints one line a rule, \"APP<tab>N\", then \"default<tab>N\"\n";
 
 struct Command {
   std::string_view name;
@@ -70,6 +76,7 @@ constexpr Command Commands[] = {
     {"apply", korvanectl::ApplyCommand},
     {"udev-rule", korvanectl::UdevRuleCommand},
     {"autostart", korvanectl::AutostartCommand},
+    {"apps", korvanectl::AppsCommand},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // screenshot SKIN_DIRECTORY CONFIG_FILE MACRO_FILE OUTPUT_DIRECTORY: starts the program on the
 // emulated mouse in a private folder (copies of the two files, the skin linked), renders each page
 // of the main window in a few typical states and the demo's virtual-mouse panel, and writes them
-// as PNG files, with the function pop-up and the left-click warning opened over it. The window's
+// as PNG files, with the function pop-up and the left-click warning opened over it, and the
+// application rules dialog. The window's
 // own painting makes the pictures; what its shape cuts away is left transparent. Runs on any Qt platform (offscreen in the build's `screenshots` target).
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/app_rules_dialog.h"
 #include "app/emulated_platform.h"
 #include "app/main_window.h"
 #include "app/platform_services.h"
@@ -26,6 +28,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
+#include "profile/app_rules.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
 #include "skin/layout.h"
@@ -283,6 +286,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "screenshot: Defaults asked nothing\n");
       ok = false;
     }
+  }
+
+  // The application rules dialog from the window's menu: three rules, a default, and the
+  // application that was in front known. Nothing is saved.
+  {
+    const AppRules rules{2, {{"firefox", 1}, {"steam", 3}, {"org.kde.dolphin", 4}}};
+    AppRulesDialog dialog(&window, AppRulesFilePath(), rules, "gimp", {}, ShowProgramMessage);
+    dialog.show();
+    QApplication::processEvents();
+    ok = Save(out, "app_rules.png", dialog.grab().toImage()) && ok;
+    dialog.reject();
   }
 
   Shutdown();

@@ -1,0 +1,200 @@
+#include "profile/app_rules.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <unordered_set>
+
+#include "platform/decimal_text.h"
+#include "platform/ini_file.h"
+#include "platform/ini_text.h"
+#include "platform/log.h"
+#include "profile/app_paths.h"
+
+namespace korvane {
+namespace {
+
+constexpr char DefaultSection[] = "Default";
+constexpr char DefaultKey[] = "Profile";
+constexpr char RulesSection[] = "Applications";
+constexpr std::int32_t ProfileCount = 5;
+
+// A profile number as the file holds it: decimal digits only, no sign, no blanks.
+std::optional<std::int32_t> ParseProfile(std::optional<std::string_view> value, std::int32_t lowest) {
+  if (!value || value->empty()) return std::nullopt;
+  if (!std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  // Saturates: a long run of digits is out of range, never an overflow.
+  const std::int32_t n = WToI(*value);
+  if (n < lowest || n > ProfileCount) return std::nullopt;
+  return n;
+}
+
+// A name in ASCII lower case, as the INI reading compares names.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+AppRules ParseRules(std::string_view text, const std::filesystem::path& file) {
+  AppRules rules;
+  if (const std::optional<std::string_view> value = FindProfileValue(text, DefaultSection, DefaultKey)) {
+    if (const std::optional<std::int32_t> n = ParseProfile(value, 0)) rules.defaultProfile = *n;
+    else
+      LogFailure(Fault::Ours, "skipped a default profile that is not 0..5, \"" + std::string(*value) + "\", in",
+                 file.string());
+  }
+  std::unordered_set<std::string> seen;
+  for (const ProfileKeyLine& line : ProfileSectionKeys(text, RulesSection)) {
+    const std::string entry =
+        "\"" + std::string(line.name) + (line.value ? "=" + std::string(*line.value) : std::string()) + "\"";
+    const std::optional<std::int32_t> n = ParseProfile(line.value, 1);
+    if (line.name.empty()) {
+      LogFailure(Fault::Ours, "skipped the rule " + entry + ", it names no application, in", file.string());
+    } else if (!n) {
+      LogFailure(Fault::Ours, "skipped the rule " + entry + ", its profile is not 1..5, in", file.string());
+    } else if (!seen.insert(Folded(line.name)).second) {
+      // The first line of a name wins, as every INI reading does.
+      LogFailure(Fault::Ours, "skipped the rule " + entry + ", a second rule for that application, in", file.string());
+    } else {
+      rules.rules.push_back({std::string(line.name), *n});
+    }
+  }
+  return rules;
+}
+
+// Why rules cannot be written as they are, or empty.
+std::string Problem(const AppRules& rules) {
+  if (rules.defaultProfile < 0 || rules.defaultProfile > ProfileCount)
+    return "a default profile that is not 0..5 (" + std::to_string(rules.defaultProfile) + ")";
+  std::vector<std::string> folded;
+  for (const AppRule& rule : rules.rules) {
+    if (!AcceptsApplicationName(rule.application))
+      return "an application name the file cannot hold, \"" + rule.application + "\"";
+    if (rule.profile < 1 || rule.profile > ProfileCount)
+      return "a profile that is not 1..5 for \"" + rule.application + "\"";
+    folded.push_back(Folded(rule.application));
+  }
+  std::sort(folded.begin(), folded.end());
+  if (const auto twice = std::adjacent_find(folded.begin(), folded.end()); twice != folded.end())
+    return "two rules for \"" + *twice + "\"";
+  return {};
+}
+
+std::string FormatRules(const AppRules& rules) {
+  std::string text =
+      "; The profile the mouse takes while an application is in front (korvanectl apps, or the\n"
+      "; window's menu, edit this file). Profile 0: other applications keep the profile as it is.\n"
+      "[" +
+      std::string(DefaultSection) + "]\n" + DefaultKey + "=" + std::to_string(rules.defaultProfile) + "\n\n[" +
+      RulesSection + "]\n";
+  for (const AppRule& rule : rules.rules) text += rule.application + "=" + std::to_string(rule.profile) + "\n";
+  return text;
+}
+
+// The whole of file; none (after a logged line) when it exists and cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& file, int& error) {
+  std::string text;
+  error = 0;
+  const IniRead read = ReadIniFile(file, text, error);
+  if (read == IniRead::Failed) return std::nullopt;
+  // A missing file is no fault: it holds no rules.
+  error = 0;
+  return text;
+}
+
+// Writes rules over file under the lock the caller holds.
+bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
+  if (const std::string problem = Problem(rules); !problem.empty()) {
+    LogFailure(Fault::Ours, "refused to write " + problem + " to", file.string());
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status)) {
+    // A file the user made read-only stays as it is, as config.ini does; root could write it.
+    const bool writeBits =
+        (status.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                 std::filesystem::perms::others_write)) != std::filesystem::perms::none;
+    if (!writeBits || ::access(file.c_str(), W_OK) != 0) {
+      LogFailure(Fault::System, "cannot write", file.string(), writeBits ? errno : EACCES);
+      return false;
+    }
+  }
+  // What cannot be read whole is never replaced: the rules in it would be lost.
+  int error = 0;
+  if (!ReadWhole(file, error)) {
+    LogFailure(Fault::System, "cannot write", file.string(), error);
+    return false;
+  }
+  const std::string text = FormatRules(rules);
+  // A file the next read would refuse is not written.
+  if (text.size() > MaxIniFileSize) {
+    LogFailure(Fault::System, "cannot write", file.string(), EFBIG);
+    return false;
+  }
+  return ReplaceIniFile(file, text);
+}
+
+}  // namespace
+
+std::int32_t AppRules::ProfileFor(std::string_view application) const {
+  const AppRule* rule = Find(application);
+  return rule ? rule->profile : defaultProfile;
+}
+
+const AppRule* AppRules::Find(std::string_view application) const {
+  for (const AppRule& rule : rules)
+    if (ProfileNamesMatch(rule.application, application)) return &rule;
+  return nullptr;
+}
+
+void AppRules::Set(std::string_view application, std::int32_t profile) {
+  for (AppRule& rule : rules)
+    if (ProfileNamesMatch(rule.application, application)) {
+      rule = {std::string(application), profile};
+      return;
+    }
+  rules.push_back({std::string(application), profile});
+}
+
+bool AppRules::Remove(std::string_view application) {
+  return std::erase_if(rules, [&](const AppRule& rule) { return ProfileNamesMatch(rule.application, application); }) !=
+         0;
+}
+
+std::filesystem::path AppRulesFilePath() { return AppDirectory / AppRulesFileName; }
+
+bool AcceptsApplicationName(std::string_view application) {
+  return AcceptsProfileString(RulesSection, application, "1");
+}
+
+AppRules LoadAppRules(const std::filesystem::path& file) {
+  int readError = 0;
+  return LoadAppRules(file, readError);
+}
+
+AppRules LoadAppRules(const std::filesystem::path& file, int& readError) {
+  const std::optional<std::string> text = ReadWhole(file, readError);
+  return text ? ParseRules(*text, file) : AppRules{};
+}
+
+bool SaveAppRules(const std::filesystem::path& file, const AppRules& rules) {
+  IniFileLock lock(file);
+  return lock.Held() && WriteLocked(file, rules);
+}
+
+bool EditAppRules(const std::filesystem::path& file, const std::function<bool(AppRules&)>& edit) {
+  IniFileLock lock(file);
+  if (!lock.Held()) return false;
+  int error = 0;
+  const std::optional<std::string> text = ReadWhole(file, error);
+  if (!text) return false;
+  AppRules rules = ParseRules(*text, file);
+  return edit(rules) && WriteLocked(file, rules);
+}
+
+}  // namespace korvane

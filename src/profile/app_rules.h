@@ -1,0 +1,75 @@
+// apps.ini: which profile the mouse takes while an application is in front.
+//
+//   [Default]       Profile=N     the profile of every other application: 1..5, or 0 (none: the
+//                                 profile stays as it is when such an application comes to front)
+//   [Applications]  <name>=N      one rule a line, N 1..5, in the order they were made
+//
+// An application is named as the desktop names it: X11's WM_CLASS class ("firefox", "Steam"), a
+// Wayland app_id ("org.kde.dolphin"). Names compare without regard to ASCII case, as the INI
+// reading does: WM_CLASS classes of one program differ in case between its versions.
+//
+// The rules have a file of their own rather than a section of config.ini: config.ini stays exactly
+// what the Windows utility reads and writes, and a rule-edit never risks a profile's keys.
+//
+// Reading uses the INI module's rules (ini_file.h): a missing file holds no rules; a file that
+// cannot be read whole (over MaxIniFileSize, no regular file, no permission) is logged and reads
+// as no rules; a line whose value is no profile, and a second line for a name already read, are
+// logged and skipped. Writing replaces the whole file atomically under the writers' lock, as every
+// settings file is written, and never replaces a read-only file or one that could not be read
+// whole (the rules in it would be lost). Comments a user adds by hand are not kept by a write.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// The rules file beside config.ini in the user's folder.
+inline constexpr char AppRulesFileName[] = "apps.ini";
+
+struct AppRule {
+  std::string application;
+  std::int32_t profile;
+  bool operator==(const AppRule&) const = default;
+};
+
+struct AppRules {
+  std::int32_t defaultProfile = 0;  // 1..5, or 0: other applications leave the profile as it is
+  std::vector<AppRule> rules;
+  // The profile for this application (rules compare without regard to case), else defaultProfile.
+  std::int32_t ProfileFor(std::string_view application) const;
+
+  // The rule of application (without regard to case), or null.
+  const AppRule* Find(std::string_view application) const;
+  // Sets the profile of application: its rule changes in place (and takes this spelling), or a
+  // new one is added at the end.
+  void Set(std::string_view application, std::int32_t profile);
+  // Removes the rule of application; false when there was none.
+  bool Remove(std::string_view application);
+
+  bool operator==(const AppRules&) const = default;
+};
+
+// AppDirectory / AppRulesFileName.
+std::filesystem::path AppRulesFilePath();
+
+// Whether application can be a rule's name: not empty, no blanks at its ends, no '=', no line
+// break, not starting with ';' or '[' (the INI file could not hold it and read it back).
+bool AcceptsApplicationName(std::string_view application);
+
+AppRules LoadAppRules(const std::filesystem::path& file);  // missing file: no rules; bad entries logged and skipped
+// The same; readError is the errno of a file that exists but could not be read (logged), else 0.
+AppRules LoadAppRules(const std::filesystem::path& file, int& readError);
+
+bool SaveAppRules(const std::filesystem::path& file, const AppRules& rules);  // atomic; false + log line on failure
+
+// Reads file, lets edit change the rules and writes them back, all under the writers' lock, so that
+// two programs editing at once never lose each other's change. Nothing is written when the file
+// cannot be read whole or edit returns false. True when edit returned true and the write succeeded.
+bool EditAppRules(const std::filesystem::path& file, const std::function<bool(AppRules&)>& edit);
+
+}  // namespace korvane
