@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"

@@ -33,8 +33,8 @@
 #include "macro/macro_record.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
-#include "platform/hid.h"
-#include "platform/pointer_speed.h"
+#include "platform/hid/hid.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
 #include "uhid_mouse.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check.h"
-#include "platform/hid_descriptor.h"
+#include "platform/hid/hid_descriptor.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "check.h"
 #include "fuzz_folder.h"
-#include "platform/ini_file.h"
-#include "platform/ini_text.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "check.h"
-#include "platform/ini_text.h"
+#include "platform/ini/ini_text.h"
 
 namespace {
 

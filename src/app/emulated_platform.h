@@ -5,9 +5,9 @@
 
 #include "app/platform_services.h"
 #include "device/emulated_mouse.h"
-#include "platform/input_injector.h"
-#include "platform/pointer_speed.h"
-#include "platform/shell_actions.h"
+#include "platform/input/input_injector.h"
+#include "platform/pointer_speed/pointer_speed.h"
+#include "platform/shell/shell_actions.h"
 
 namespace korvane {
 

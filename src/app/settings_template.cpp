@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "device/window_hooks.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"

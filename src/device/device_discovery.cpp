@@ -10,8 +10,8 @@
 #include "device/device_state.h"
 #include "device/mouse_model.h"
 #include "device/window_hooks.h"
-#include "platform/ini_file.h"
-#include "platform/ini_text.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 
 namespace korvane {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 #include "platform/translatable_text.h"
 
 namespace korvane {

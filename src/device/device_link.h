@@ -14,7 +14,7 @@
 #include <string>
 
 #include "device/shared_slot.h"
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

@@ -48,8 +48,8 @@
 #include <cstdint>
 
 #include "device/device_link.h"
-#include "platform/hid.h"
-#include "platform/pointer_speed.h"
+#include "platform/hid/hid.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 

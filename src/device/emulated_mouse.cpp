@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "device/mouse_model.h"
-#include "platform/hid_descriptor.h"
+#include "platform/hid/hid_descriptor.h"
 #include "platform/wake_event.h"
 
 namespace korvane {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "device/mouse_firmware.h"
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

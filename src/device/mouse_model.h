@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 #include "profile/profile.h"
 
 namespace korvane {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

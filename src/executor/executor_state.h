@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "platform/input_injector.h"
-#include "platform/shell_actions.h"
+#include "platform/input/input_injector.h"
+#include "platform/shell/shell_actions.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
-#include "platform/decimal_text.h"
+#include "platform/ini/decimal_text.h"
 
 namespace korvane {
 namespace {

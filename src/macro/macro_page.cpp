@@ -6,7 +6,7 @@
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
-#include "platform/decimal_text.h"
+#include "platform/ini/decimal_text.h"
 #include "profile/app_paths.h"
 #include "profile/macro_bindings.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "platform/user_home.h"
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <unordered_set>
 
-#include "platform/decimal_text.h"
-#include "platform/ini_file.h"
-#include "platform/ini_text.h"
+#include "platform/ini/decimal_text.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 

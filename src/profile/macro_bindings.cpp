@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/decimal_text.h"
-#include "platform/ini_file.h"
-#include "platform/ini_text.h"
+#include "platform/ini/decimal_text.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"

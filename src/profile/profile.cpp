@@ -1,6 +1,6 @@
 #include "profile/profile.h"
 
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_file.h"
-#include "platform/ini_text.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/desktop_session.h"
-#include "platform/gated_injector.h"
-#include "platform/hid.h"
-#include "platform/input_injector.h"
-#include "platform/pointer_speed.h"
-#include "platform/shell_actions.h"
+#include "platform/input/gated_injector.h"
+#include "platform/hid/hid.h"
+#include "platform/input/input_injector.h"
+#include "platform/pointer_speed/pointer_speed.h"
+#include "platform/shell/shell_actions.h"
 
 namespace korvane {
 

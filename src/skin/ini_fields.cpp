@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "device/window_hooks.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "skin/skin_messages.h"
 
 namespace korvane {

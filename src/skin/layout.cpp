@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/decimal_text.h"
+#include "platform/ini/decimal_text.h"
 #include "profile/app_paths.h"
 #include "skin/ini_fields.h"
 #include "skin/skin_files.h"

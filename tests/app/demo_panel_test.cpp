@@ -10,7 +10,7 @@
 
 #include "app/program_language.h"
 #include "device/emulated_mouse.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
 #include "virtual_mouse_panel.h"

@@ -12,7 +12,7 @@
 #include "app/start_up.h"
 #include "device/device_discovery.h"
 #include "device/device_state.h"
-#include "platform/gated_injector.h"
+#include "platform/input/gated_injector.h"
 #include "start_up_fixture.h"
 #include "support/private_bus.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "start_up_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "interaction_fixture.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "ui/editable_list_box.h"
 #include "ui/hit_test.h"
 

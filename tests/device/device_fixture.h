@@ -21,7 +21,7 @@
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/process_state.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "support/eventually.h"

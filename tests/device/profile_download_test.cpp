@@ -6,7 +6,7 @@
 #include "device/device_discovery.h"
 #include "device/feature_reports.h"
 #include "device_fixture.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "profile/settings_file.h"
 #include "recording_handle.h"
 

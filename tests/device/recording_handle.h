@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

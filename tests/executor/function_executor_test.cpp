@@ -6,7 +6,7 @@
 
 #include "device/feature_reports.h"
 #include "executor_fixture.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "profile/settings_file.h"
 
 namespace korvane {

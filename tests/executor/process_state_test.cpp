@@ -15,9 +15,9 @@
 #include "executor/executor_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
-#include "platform/input_injector.h"
-#include "platform/pointer_speed.h"
-#include "platform/shell_actions.h"
+#include "platform/input/input_injector.h"
+#include "platform/pointer_speed/pointer_speed.h"
+#include "platform/shell/shell_actions.h"
 #include "profile/profile_state.h"
 
 namespace korvane {

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/shell_actions.h"
+#include "platform/shell/shell_actions.h"
 #include "platform/thread_priority.h"
 #include "support/private_bus.h"
 #include "thread_scheduling.h"

@@ -1,4 +1,4 @@
-#include "platform/decimal_text.h"
+#include "platform/ini/decimal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Report descriptors as real devices send them, and what each top-level collection must report.
-#include "platform/hid_descriptor.h"
+#include "platform/hid/hid_descriptor.h"
 
 #include <gtest/gtest.h>
 

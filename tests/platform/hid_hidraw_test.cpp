@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 #include "platform/log.h"
 
 namespace korvane {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 namespace korvane {
 namespace {

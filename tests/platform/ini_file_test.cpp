@@ -1,6 +1,6 @@
 // The file layer: writers of several processes, the mode of a replaced or new file, and writes
 // that must fail (and say so) instead of replacing a file they may not.
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

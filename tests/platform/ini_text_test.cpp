@@ -1,5 +1,5 @@
 // The in-memory layer: what a write leaves in the text, and what it refuses.
-#include "platform/ini_text.h"
+#include "platform/ini/ini_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>

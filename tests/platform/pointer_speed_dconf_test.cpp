@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "support/eventually.h"
 #include "support/private_bus.h"
 

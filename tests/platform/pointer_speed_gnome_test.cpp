@@ -9,7 +9,7 @@
 
 #include "support/test_folder.h"
 
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 namespace {

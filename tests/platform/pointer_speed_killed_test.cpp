@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "support/test_folder.h"
 
 namespace korvane {

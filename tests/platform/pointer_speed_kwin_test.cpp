@@ -16,7 +16,7 @@
 #include "device/device_state.h"
 #include "device/profile_download.h"
 #include "platform/log.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "support/private_bus.h"
 #include "support/test_folder.h"
 

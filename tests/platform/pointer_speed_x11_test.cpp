@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/pointer_speed.h"
-#include "platform/pointer_speed_x11.h"
+#include "platform/pointer_speed/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed_x11.h"
 
 // Last: Xlib's macros (None, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>

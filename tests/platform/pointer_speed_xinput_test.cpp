@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/pointer_speed_x11.h"
+#include "platform/pointer_speed/pointer_speed_x11.h"
 #include "support/test_folder.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "platform/shell_actions.h"
+#include "platform/shell/shell_actions.h"
 
 #include <fcntl.h>
 #include <pwd.h>

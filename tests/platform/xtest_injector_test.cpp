@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 #include "support/x_event_window.h"
 #include "support/xvfb_server.h"
 

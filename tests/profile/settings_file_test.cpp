@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "executor/process_state.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"

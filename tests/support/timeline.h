@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 
 namespace korvane {
 

@@ -46,9 +46,9 @@
 #include "macro/macro_record.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 #include "profile/app_paths.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
 #include "uhid_mouse.h"
 

@@ -30,7 +30,7 @@
 #include "macro/macro_record.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include <QWidget>
 
 #include "device/emulated_mouse.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
 
 namespace korvanedemo {

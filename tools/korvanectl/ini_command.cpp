@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 namespace korvanectl {
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/log.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 

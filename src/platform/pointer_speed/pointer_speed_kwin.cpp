@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 namespace {

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/desktop_session.h"
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

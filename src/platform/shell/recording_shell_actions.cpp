@@ -1,5 +1,5 @@
 // The recording double of the shell actions.
-#include "platform/shell_actions.h"
+#include "platform/shell/shell_actions.h"
 
 namespace korvane {
 

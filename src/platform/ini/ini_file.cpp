@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ini_text.h"
+#include "platform/ini/ini_text.h"
 #include "platform/log.h"
 
 namespace korvane {

@@ -14,8 +14,8 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/hid.h"
-#include "platform/hid_descriptor.h"
+#include "platform/hid/hid.h"
+#include "platform/hid/hid_descriptor.h"
 #include "platform/log.h"
 #include "platform/wake_event.h"
 

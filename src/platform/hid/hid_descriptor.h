@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/hid.h"
+#include "platform/hid/hid.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 
 namespace korvane {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/log.h"
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/log.h"
-#include "platform/shell_actions.h"
+#include "platform/shell/shell_actions.h"
 #include "platform/thread_priority.h"
 
 extern char** environ;

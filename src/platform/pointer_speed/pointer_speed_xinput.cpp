@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "platform/log.h"
-#include "platform/pointer_speed_x11.h"
+#include "platform/pointer_speed/pointer_speed_x11.h"
 
 namespace korvane {
 namespace {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 #include "platform/log.h"
 #include "platform/virtual_keys.h"
 

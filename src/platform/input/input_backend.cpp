@@ -2,7 +2,7 @@
 // desktop, XTest only the programs of an X display (under Wayland only those in Xwayland).
 #include <cstring>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 #include "platform/log.h"
 
 namespace korvane {

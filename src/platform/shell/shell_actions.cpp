@@ -1,4 +1,4 @@
-#include "platform/shell_actions.h"
+#include "platform/shell/shell_actions.h"
 
 #include "platform/log.h"
 #include "platform/user_home.h"

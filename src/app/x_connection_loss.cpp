@@ -1,4 +1,4 @@
-#include "platform/x_connection_loss.h"
+#include "app/x_connection_loss.h"
 
 #include <X11/Xlib.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 #include "platform/virtual_keys.h"
 
 namespace korvane {

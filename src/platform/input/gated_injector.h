@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/input_injector.h"
+#include "platform/input/input_injector.h"
 
 namespace korvane {
 

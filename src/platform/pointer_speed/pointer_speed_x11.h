@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid.h"
-#include "platform/pointer_speed.h"
+#include "platform/hid/hid.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 

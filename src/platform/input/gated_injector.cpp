@@ -1,4 +1,4 @@
-#include "platform/gated_injector.h"
+#include "platform/input/gated_injector.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "platform/pointer_speed_x11.h"
+#include "platform/pointer_speed/pointer_speed_x11.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/pointer_speed.h"
+#include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 
