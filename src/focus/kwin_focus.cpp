@@ -6,15 +6,13 @@
 // script is unloaded when the source goes.
 //
 // Every call to KWin is asynchronous: the main thread never waits for the compositor.
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVirtualObject>
 #include <QDir>
-#include <QFile>
 #include <QObject>
-#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <string>
@@ -71,7 +69,6 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
       bus_.send(unload);
     }
     bus_.unregisterObject(KWinFocusPath);
-    if (!scriptFile_.isEmpty()) QFile::remove(scriptFile_);
   }
 
   bool Start() {
@@ -84,14 +81,15 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
                                                      " (already registered on this connection)");
       return false;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    scriptFile_ = folder + "/korvane-focus-" + QString::number(QCoreApplication::applicationPid()) + ".js";
-    QFile file(scriptFile_);
-    const QByteArray text = QString(ScriptText).arg(bus_.baseService(), KWinFocusPath, KWinFocusInterface).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
-      LogFailure(Fault::System, "cannot write", scriptFile_.toStdString() + " (" + file.errorString().toStdString() + ")");
-      scriptFile_.clear();
+    // Made only for us (mode 0600, a name nobody can guess), in the user's runtime folder where
+    // there is one; KWin runs as the same user and reads it when the script starts.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    scriptFile_.setFileTemplate((runtime.isEmpty() ? QDir::tempPath() : runtime) + "/korvane-focus-XXXXXX.js");
+    const QByteArray text =
+        QString(ScriptText).arg(bus_.baseService(), KWinFocusPath, KWinFocusInterface).toUtf8();
+    if (!scriptFile_.open() || scriptFile_.write(text) != text.size() || !scriptFile_.flush()) {
+      LogFailure(Fault::System, "cannot write",
+                 scriptFile_.fileTemplate().toStdString() + " (" + scriptFile_.errorString().toStdString() + ")");
       return false;
     }
     Load(true);
@@ -125,7 +123,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   // unloaded once and ours loaded anew.
   void Load(bool again) {
     QDBusMessage load = QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, "loadScript");
-    load << scriptFile_ << QString(KWinFocusScriptName);
+    load << scriptFile_.fileName() << QString(KWinFocusScriptName);
     Watch(bus_.asyncCall(load), [this, again](const QDBusMessage& reply) {
       const int id = reply.arguments().value(0).toInt();
       if (id < 0 && again) {
@@ -136,7 +134,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
         return;
       }
       if (id < 0) {
-        LogFailure(Fault::System, "cannot load", "the KWin script " + scriptFile_.toStdString() + " (loadScript gave " +
+        LogFailure(Fault::System, "cannot load", "the KWin script " + scriptFile_.fileName().toStdString() + " (loadScript gave " +
                                                      std::to_string(id) + "): the focused application is not followed");
         return;
       }
@@ -166,7 +164,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
 
   QDBusConnection bus_;
   FocusHandler onFocus_;
-  QString scriptFile_;
+  QTemporaryFile scriptFile_;  // removed with the source
   QString kwin_;  // KWin's unique name on the bus, once it has loaded the script
   bool loaded_ = false;
   QObject context_;
