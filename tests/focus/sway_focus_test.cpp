@@ -158,8 +158,8 @@ TEST_F(SwayFocusTest, FocusEventsNameTheApplication) {
        {"foot"}},
       {"two windows of one application", {FocusEvent(R"({"app_id":"foot"})"), FocusEvent(R"({"app_id":"foot"})")}, {"foot"}},
       {"events in one write, and one cut in the middle",
-       {FocusEvent(R"({"app_id":"a"})") + FocusEvent(R"({"app_id":"b"})").substr(0, 9),
-        FocusEvent(R"({"app_id":"b"})").substr(9) + FocusEvent(R"({"app_id":"c"})")},
+       {FocusEvent(R"({"app_id":"a"})") + FocusEvent(R"({"app_id":"b"})").substr(0, 20),
+        FocusEvent(R"({"app_id":"b"})").substr(20) + FocusEvent(R"({"app_id":"c"})")},
        {"a", "b", "c"}},
   };
   for (const EventsCase& c : cases) {
