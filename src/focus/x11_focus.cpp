@@ -66,6 +66,7 @@ class X11FocusSource : public FocusSource {
   // Reads every event there is; whenever the active window changed (or report is set), reports
   // it. The replies read while reporting may queue more events, which the next round takes.
   void ReadEvents(bool report = false) {
+    if (!notifier_->isEnabled()) return;  // the connection is gone, and that was said
     for (;;) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
