@@ -38,7 +38,7 @@ done
 
 echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu) with udev, libinput and sway, and the end-to-end latency"
 bin=build/release/bin
-tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" \
+tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" "$bin/vm_focus_tests" \
   "$bin/uinput_latency_bench"
 echo "== asan build"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1

@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libsystemd-dev libevdev-dev dbus-daemon libx11-dev libxtst-dev libxi-dev libglib2.0-dev xvfb xauth
+  # The focused application on X11: our own xcb connection.
+  libxcb1-dev
   # GNOME's pointer speed is tested against the real schema, dconf's service and gsettings.
   gsettings-desktop-schemas dconf-service dconf-gsettings-backend libglib2.0-bin
   xdotool trayer openbox

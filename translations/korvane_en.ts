@@ -290,6 +290,22 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <source>所有文件 (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>此桌面（Wayland）不告诉其他程序哪个窗口在前：只有经 Xwayland 运行的 X 程序能被跟随，其余窗口在前时配置不变。</source>
+        <translation>This desktop (Wayland) tells no other program which window is in front: only X programs that run through Xwayland are followed; while another window is in front, the profile stays as it is.</translation>
+    </message>
+    <message>
+        <source>此桌面（Wayland）不告诉其他程序哪个窗口在前，也没有 Xwayland：无法跟随应用程序。</source>
+        <translation>This desktop (Wayland) tells no other program which window is in front, and there is no Xwayland: applications cannot be followed.</translation>
+    </message>
+    <message>
+        <source>没有图形桌面：无法跟随应用程序。</source>
+        <translation>There is no graphical desktop: applications cannot be followed.</translation>
+    </message>
+    <message>
+        <source>无法得知哪个窗口在前（详见日志）：无法跟随应用程序。</source>
+        <translation>Which window is in front could not be found out (the log says why): applications cannot be followed.</translation>
+    </message>
 </context>
 <context>
     <name>korvanedemo</name>

@@ -8,6 +8,8 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs -o mode=755 tmpfs /run
 mkdir -p /dev/shm && mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+# Terminals (foot, in the desktop check) take a pseudo-terminal.
+mkdir -p /dev/pts && mount -t devpts -o mode=620,ptmxmode=666 devpts /dev/pts
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
 # A root file system open to every user (the initramfs starts as its build folder, 0700), and the
 # tools with the data files beside them a portable folder, as a build folder is.

@@ -12,14 +12,15 @@
 #
 # --desktop adds a Wayland desktop: Debian's sway (headless, pixman renderer, its libinput backend),
 # seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
-# (they skip without it); test.sh uses it.
+# (they skip without it); foot (with fontconfig's configuration and one font) as native clients
+# with app_ids of their own, for the focus check; test.sh uses it.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
 # is placed in /opt/korvane, which the tests find in $KORVANE_TOOLS. The kernel .deb and the built initramfs are cached in $KORVANE_VM_CACHE (default
 # ~/.cache/korvane-vm); the initramfs is rebuilt only when one of its inputs changes.
 # Prints a closing line "vm: N passed, N failed" and exits non-zero when any test fails, a program
-# crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 240).
+# crashes or the VM does not power off within $KORVANE_VM_TIMEOUT seconds (default 360).
 set -euo pipefail
 
 desktop=
@@ -35,7 +36,7 @@ done
 [ $# -ge 1 ] || { echo "usage: $0 [--desktop] [--with FILE]... PROGRAM..." >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${KORVANE_VM_CACHE:-$HOME/.cache/korvane-vm}
-timeout_s=${KORVANE_VM_TIMEOUT:-240}
+timeout_s=${KORVANE_VM_TIMEOUT:-360}
 modules_wanted=(hid hid-generic uhid uinput evdev)
 mkdir -p "$cache"
 
@@ -79,7 +80,8 @@ moddir=$(ls -d "$kdir"/lib/modules/* | head -1)
 # --- the desktop's input stack: the packages that apt offers now, each downloaded once and unpacked
 # together (again when one of them changes)
 userland_pkgs=(udev libinput10 libinput-bin libinput-tools libmtdev1 libwacom9 libgudev-1.0-0)
-desktop_pkgs=(sway libwlroots10 seatd libseat1 wev xkb-data libxcb-composite0 libxcb-res0 libxcb-xinput0)
+desktop_pkgs=(sway libwlroots10 seatd libseat1 wev xkb-data libxcb-composite0 libxcb-res0 libxcb-xinput0
+              foot libfcft4 libutf8proc2 fontconfig-config fonts-dejavu-core)
 [ -n "$desktop" ] && userland_pkgs+=("${desktop_pkgs[@]}")
 mkdir -p "$cache/debs"
 debs=()
@@ -105,7 +107,7 @@ userland_libs="$userland/usr/lib/x86_64-linux-gnu"
 # The programs of the stack that run in the VM; their libraries come from the packages first.
 userland_programs=(bin/udevadm usr/bin/libinput usr/libexec/libinput/libinput-debug-events
                    lib/udev/libinput-device-group lib/udev/libinput-fuzz-extract lib/udev/libinput-fuzz-to-zero)
-[ -n "$desktop" ] && userland_programs+=(usr/bin/sway usr/bin/swaymsg usr/sbin/seatd usr/bin/wev)
+[ -n "$desktop" ] && userland_programs+=(usr/bin/sway usr/bin/swaymsg usr/sbin/seatd usr/bin/wev usr/bin/foot)
 # The hardware database of input devices only: the whole one (PCI and USB names) is ten times larger.
 userland_hwdb=(60-evdev 60-input-id 60-keyboard 70-mouse 70-pointingstick 70-touchpad)
 
@@ -156,6 +158,14 @@ if [ ! -f "$initrd" ]; then
   if [ -n "$desktop" ]; then
     mkdir -p "$stage/usr/share/X11" "$stage/usr/libexec/coreutils"
     cp -r "$userland/usr/share/X11/xkb" "$stage/usr/share/X11/"
+    # foot's font: fontconfig's configuration and DejaVu, nothing else.
+    mkdir -p "$stage/etc" "$stage/usr/share/fonts/truetype"
+    cp -r "$userland/etc/fonts" "$stage/etc/"
+    cp -r "$userland/usr/share/fontconfig" "$stage/usr/share/"
+    cp -r "$userland/usr/share/fonts/truetype/dejavu" "$stage/usr/share/fonts/truetype/"
+    # foot wants a UTF-8 locale: glibc's C.UTF-8, from this machine.
+    mkdir -p "$stage/usr/lib/locale"
+    cp -r /usr/lib/locale/C.utf8 "$stage/usr/lib/locale/"
     for f in "${stdbuf_files[@]}"; do cp "$f" "$stage$f"; done
   fi
   for h in "${userland_hwdb[@]}"; do cp "$userland/lib/udev/hwdb.d/$h.hwdb" "$stage/lib/udev/hwdb.d/"; done

@@ -1,0 +1,61 @@
+#include "focus/focus_source.h"
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "focus/focus_backends.h"
+#include "platform/log.h"
+
+namespace korvane {
+
+FocusHandler OnlyChanges(FocusHandler onFocus) {
+  auto last = std::make_shared<std::string>();
+  return [onFocus = std::move(onFocus), last](const std::string& application) {
+    if (application.empty() || application == *last) return;
+    *last = application;
+    onFocus(application);
+  };
+}
+
+FocusSourceKind ChooseFocusSource(const DesktopSession& session, const std::string& swaySocket) {
+  if (IsWaylandSession(session)) {
+    if (RunsDesktop(session, "KDE")) return FocusSourceKind::KWin;
+    if (!swaySocket.empty()) return FocusSourceKind::Sway;
+    return session.display.empty() ? FocusSourceKind::None : FocusSourceKind::X11;
+  }
+  return IsX11Session(session) ? FocusSourceKind::X11 : FocusSourceKind::None;
+}
+
+FocusSourceOpened OpenFocusSource(const DesktopSession& session, FocusHandler onFocus) {
+  const char* sway = std::getenv("SWAYSOCK");
+  const std::string swaySocket = sway ? sway : "";
+  const std::string desktop = (session.sessionType.empty() ? std::string("no session type") : session.sessionType) +
+                              (session.currentDesktop.empty() ? std::string() : ", " + session.currentDesktop);
+  FocusSourceOpened opened;
+  switch (ChooseFocusSource(session, swaySocket)) {
+    case FocusSourceKind::X11:
+      opened = {MakeX11FocusSource(session.display, std::move(onFocus)), "x11", ""};
+      // A Wayland desktop other than those we ask directly: its own windows stay unknown.
+      if (IsWaylandSession(session)) opened.limitation = WaylandOnlyXwaylandLimitation;
+      break;
+    case FocusSourceKind::KWin:
+      opened = {MakeKWinFocusSource(QDBusConnection::sessionBus(), std::move(onFocus)), "kwin", ""};
+      break;
+    case FocusSourceKind::Sway: opened = {MakeSwayFocusSource(swaySocket, std::move(onFocus)), "sway", ""}; break;
+    case FocusSourceKind::None:
+      opened = {nullptr, "none", IsWaylandSession(session) ? WaylandNothingLimitation : NoDesktopLimitation};
+      break;
+  }
+  if (opened.name != "none" && !opened.source) opened.limitation = SourceFailedLimitation;
+  if (!opened.source)
+    LogInfo("the focused application is not followed (" + desktop + "): profiles change only by hand");
+  else if (!opened.limitation.empty())
+    LogInfo("the focused application is followed through " + opened.name + " for X programs only: this Wayland desktop (" +
+            desktop + ") tells no program which of its own windows has focus");
+  else
+    LogInfo("the focused application is followed through " + opened.name);
+  return opened;
+}
+
+}  // namespace korvane

@@ -1,0 +1,113 @@
+// Which focus source a session gets, what it says when it can follow nothing, and the filter
+// that lets through only changes of application.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "focus/focus_backends.h"
+#include "focus/focus_source.h"
+#include "platform/log.h"
+#include "support/case_name.h"
+
+namespace korvane {
+namespace {
+
+struct SessionCase {
+  DesktopSession session;
+  std::string swaySocket;
+  FocusSourceKind kind;
+};
+
+TEST(FocusSourceChoice, FollowsTheSession) {
+  using K = FocusSourceKind;
+  const SessionCase cases[] = {
+      {{"x11", "GNOME", "", ":0"}, "", K::X11},
+      {{"x11", "KDE", "", ":0"}, "", K::X11},  // KWin on X11 sets _NET_ACTIVE_WINDOW
+      {{"", "", "", ":1"}, "", K::X11},        // a bare X server
+      {{"x11", "i3", "", ":0"}, "/run/user/1000/i3/ipc", K::X11},
+      {{"wayland", "KDE", "wayland-0", ":1"}, "", K::KWin},
+      {{"", "kde", "wayland-1", ""}, "", K::KWin},  // no type, but a Wayland display
+      {{"wayland", "sway", "wayland-1", ":0"}, "/run/user/1000/sway-ipc.sock", K::Sway},
+      {{"wayland", "sway", "wayland-1", ""}, "/run/user/1000/sway-ipc.sock", K::Sway},
+      // sway's desktop without its socket (a nested or restarted session): X programs only
+      {{"wayland", "sway", "wayland-1", ":0"}, "", K::X11},
+      {{"wayland", "GNOME", "wayland-0", ":0"}, "", K::X11},  // Xwayland's programs only
+      {{"wayland", "ubuntu:GNOME", "wayland-0", ""}, "", K::None},
+      {{"wayland", "Hyprland", "wayland-1", ""}, "", K::None},
+      {{"tty", "", "", ""}, "", K::None},
+      {{"", "", "", ""}, "", K::None},
+  };
+  for (const SessionCase& c : cases)
+    EXPECT_EQ(ChooseFocusSource(c.session, c.swaySocket), c.kind)
+        << c.session.sessionType << "/" << c.session.currentDesktop << "/" << c.session.waylandDisplay << "/"
+        << c.session.display << " sway=" << c.swaySocket;
+}
+
+struct OpenCase {
+  const char* what;
+  DesktopSession session;
+  std::string name;
+  const char* limitation;
+  std::vector<std::string> logged;  // pieces of the log lines, in order
+};
+
+class FocusSourceOpen : public testing::TestWithParam<OpenCase> {
+ protected:
+  void SetUp() override {
+    unsetenv("SWAYSOCK");
+    SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override { SetLogSink({}); }
+  std::vector<std::string> log_;
+};
+
+// A session where nothing can be followed, or the chosen source cannot start: no source, the
+// reason for the rules dialog, and the log says it once (with the failure first).
+TEST_P(FocusSourceOpen, SaysWhyNothingIsFollowed) {
+  const OpenCase& c = GetParam();
+  const FocusSourceOpened opened = OpenFocusSource(c.session, [](const std::string&) {});
+  EXPECT_EQ(opened.source, nullptr);
+  EXPECT_EQ(opened.name, c.name);
+  EXPECT_STREQ(opened.limitation.c_str(), c.limitation);
+  ASSERT_EQ(log_.size(), c.logged.size());
+  for (std::size_t i = 0; i < log_.size(); ++i) EXPECT_NE(log_[i].find(c.logged[i]), std::string::npos) << log_[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, FocusSourceOpen,
+    testing::Values(
+        OpenCase{"a Wayland desktop without Xwayland", {"wayland", "GNOME", "wayland-0", ""}, "none",
+                 WaylandNothingLimitation, {"not followed (wayland, GNOME)"}},
+        OpenCase{"no desktop", {"tty", "", "", ""}, "none", NoDesktopLimitation, {"not followed (tty)"}},
+        // An X display nobody serves: the connection's failure, then the summary.
+        OpenCase{"Xwayland that is gone",
+                 {"wayland", "GNOME", "wayland-0", ":4077"},
+                 "x11",
+                 SourceFailedLimitation,
+                 {"cannot connect", "not followed (wayland, GNOME)"}}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return CaseName(info.param.what); });
+
+TEST(FocusOnlyChanges, ReportsEachNewApplicationOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> seen;
+    std::vector<std::string> reported;
+  };
+  const Case cases[] = {
+      {"two applications in turn", {"firefox", "steam", "firefox"}, {"firefox", "steam", "firefox"}},
+      {"the same one again", {"firefox", "firefox", "steam", "steam"}, {"firefox", "steam"}},
+      // A window without a name (the desktop) changes nothing, also not what counts as the last.
+      {"no name between", {"firefox", "", "firefox", "", "steam"}, {"firefox", "steam"}},
+      {"only no names", {"", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> reported;
+    const FocusHandler handler = OnlyChanges([&](const std::string& application) { reported.push_back(application); });
+    for (const std::string& name : c.seen) handler(name);
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace korvane

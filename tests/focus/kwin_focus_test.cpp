@@ -1,0 +1,204 @@
+// The KWin source against a stand-in KWin on a private bus: the stand-in serves KWin's scripting
+// interface (loadScript, unloadScript, the script object's run), reads the script it was given and
+// calls back as the script's callDBus line says, the way KWin does on a window's activation. (The
+// script's JavaScript itself runs only in a real KWin.)
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "focus/focus_backends.h"
+#include "platform/log.h"
+#include "support/eventually.h"
+#include "support/private_bus.h"
+
+namespace korvane {
+namespace {
+
+void Pump() { QCoreApplication::processEvents(); }
+
+class FakeKWin : public QDBusVirtualObject {
+ public:
+  // leftover: a script of that name is loaded already (an earlier run ended without unloading it).
+  FakeKWin(const QString& address, bool leftover)
+      : bus_(QDBusConnection::connectToBus(address, "fake-kwin")), leftover_(leftover) {
+    EXPECT_TRUE(bus_.registerService("org.kde.KWin"));
+    EXPECT_TRUE(bus_.registerVirtualObject("/Scripting", this, QDBusConnection::SubPath));
+  }
+  ~FakeKWin() override {
+    bus_.unregisterObject("/Scripting");
+    // Released before the next stand-in asks for the name.
+    bus_.unregisterService("org.kde.KWin");
+    QDBusConnection::disconnectFromBus("fake-kwin");
+  }
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QString call = message.path() + " " + message.member();
+    calls.push_back(call.toStdString());
+    const QList<QVariant> args = message.arguments();
+    if (call == "/Scripting loadScript" && args.size() == 2) {
+      QFile file(args[0].toString());
+      if (file.open(QIODevice::ReadOnly)) script = QString::fromUtf8(file.readAll());
+      scriptFile = args[0].toString();
+      plugin = args[1].toString();
+      connection.send(message.createReply(leftover_ ? -1 : 7));
+      return true;
+    }
+    if (call == "/Scripting unloadScript") {
+      leftover_ = false;
+      connection.send(message.createReply(true));
+      return true;
+    }
+    if (call == "/Scripting/Script7 run") {
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  // What KWin does when the script's handler runs: the call its callDBus line names, with the
+  // window's two names.
+  QDBusPendingCall Activate(const QString& resourceClass, const QString& desktopFileName) {
+    static const QRegularExpression callDBus(R"re(callDBus\("([^"]+)", "([^"]+)", "([^"]+)", "([^"]+)")re");
+    const QRegularExpressionMatch match = callDBus.match(script);
+    EXPECT_TRUE(match.hasMatch()) << script.toStdString();
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(match.captured(1), match.captured(2), match.captured(3), match.captured(4));
+    message << resourceClass << desktopFileName;
+    return bus_.asyncCall(message);
+  }
+
+  std::vector<std::string> calls;
+  QString script, scriptFile, plugin;
+
+ private:
+  QDBusConnection bus_;
+  bool leftover_;
+};
+
+class KWinFocusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (bus_.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+    SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override {
+    SetLogSink({});
+    QDBusConnection::disconnectFromBus("focus");
+  }
+  QString Address() const { return QString::fromStdString(bus_.Address()); }
+  std::unique_ptr<FocusSource> Open() {
+    return MakeKWinFocusSource(QDBusConnection::connectToBus(Address(), "focus"),
+                               [this](const std::string& application) { reported_.push_back(application); });
+  }
+  bool Ran(const FakeKWin& kwin) {
+    return Eventually(
+        [&] { return !kwin.calls.empty() && kwin.calls.back() == "/Scripting/Script7 run"; }, Pump);
+  }
+  // Waits for the call's answer; its error name, empty when it succeeded.
+  static std::string Answer(QDBusPendingCall call) {
+    EXPECT_TRUE(Eventually([&] { return call.isFinished(); }, Pump));
+    return call.isError() ? call.error().name().toStdString() : "";
+  }
+
+  PrivateBus bus_{"kwin-focus"};
+  std::vector<std::string> reported_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(KWinFocusTest, LoadsAScriptThatCallsThisConnectionAndRunsIt) {
+  FakeKWin kwin(Address(), false);
+  const auto source = Open();
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(Ran(kwin));
+  EXPECT_EQ(kwin.calls, (std::vector<std::string>{"/Scripting loadScript", "/Scripting/Script7 run"}));
+  EXPECT_EQ(kwin.plugin, KWinFocusScriptName);
+  const QString unique = QDBusConnection(QDBusConnection::connectToBus(Address(), "focus")).baseService();
+  EXPECT_TRUE(kwin.script.contains(QString(R"(callDBus("%1", "%2", "%3", "WindowActivated")")
+                                           .arg(unique, KWinFocusPath, KWinFocusInterface)))
+      << kwin.script.toStdString();
+  // Both KWin 6's and KWin 5's activation signal.
+  EXPECT_TRUE(kwin.script.contains("workspace.windowActivated.connect(report)"));
+  EXPECT_TRUE(kwin.script.contains("workspace.clientActivated.connect(report)"));
+  EXPECT_TRUE(log_.empty()) << log_[0];
+}
+
+TEST_F(KWinFocusTest, ActivatedWindowsAreReportedByTheirApplication) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QString, QString>> windows;  // resourceClass, desktopFileName
+    std::vector<std::string> reported;
+  };
+  const Case cases[] = {
+      {"two applications in turn", {{"firefox", "firefox"}, {"steam", "steam"}}, {"firefox", "steam"}},
+      {"the class before the desktop file", {{"org.kde.dolphin", "dolphin"}}, {"org.kde.dolphin"}},
+      {"no class: the desktop file", {{"", "org.kde.konsole"}}, {"org.kde.konsole"}},
+      {"two windows of one application", {{"firefox", ""}, {"firefox", ""}}, {"firefox"}},
+      {"a window without either name", {{"", ""}, {"foot", ""}}, {"foot"}},
+  };
+  for (const Case& c : cases) {
+    reported_.clear();
+    FakeKWin kwin(Address(), false);
+    const auto source = Open();
+    ASSERT_TRUE(Ran(kwin)) << c.what;
+    for (const auto& [resourceClass, desktopFile] : c.windows)
+      EXPECT_EQ(Answer(kwin.Activate(resourceClass, desktopFile)), "") << c.what;
+    EXPECT_EQ(reported_, c.reported) << c.what;
+  }
+}
+
+TEST_F(KWinFocusTest, OnlyKWinMaySayWhatIsInFront) {
+  FakeKWin kwin(Address(), false);
+  const auto source = Open();
+  ASSERT_TRUE(Ran(kwin));
+  QDBusConnection other = QDBusConnection::connectToBus(Address(), "other");
+  const QString unique = QDBusConnection(QDBusConnection::connectToBus(Address(), "focus")).baseService();
+  QDBusMessage message = QDBusMessage::createMethodCall(unique, KWinFocusPath, KWinFocusInterface, "WindowActivated");
+  message << QString("evil") << QString("");
+  EXPECT_EQ(Answer(other.asyncCall(message)), "org.freedesktop.DBus.Error.AccessDenied");
+  QDBusConnection::disconnectFromBus("other");
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(KWinFocusTest, AScriptLeftLoadedByAnEarlierRunIsReplaced) {
+  FakeKWin kwin(Address(), true);
+  const auto source = Open();
+  ASSERT_TRUE(Ran(kwin));
+  EXPECT_EQ(kwin.calls, (std::vector<std::string>{"/Scripting loadScript", "/Scripting unloadScript",
+                                                  "/Scripting loadScript", "/Scripting/Script7 run"}));
+  EXPECT_EQ(Answer(kwin.Activate("firefox", "")), "");
+  EXPECT_EQ(reported_, std::vector<std::string>{"firefox"});
+}
+
+TEST_F(KWinFocusTest, TheScriptIsUnloadedAndItsFileRemovedWhenTheSourceGoes) {
+  FakeKWin kwin(Address(), false);
+  auto source = Open();
+  ASSERT_TRUE(Ran(kwin));
+  ASSERT_TRUE(QFile::exists(kwin.scriptFile));
+  source.reset();
+  ASSERT_TRUE(Eventually([&] { return kwin.calls.back() == "/Scripting unloadScript"; }, Pump));
+  EXPECT_FALSE(QFile::exists(kwin.scriptFile));
+}
+
+TEST_F(KWinFocusTest, WithoutKWinTheFailureIsLogged) {
+  const auto source = Open();
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(Eventually([&] { return !log_.empty(); }, Pump));
+  EXPECT_NE(log_[0].find("KWin refused"), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos) << log_[0];
+}
+
+}  // namespace
+}  // namespace korvane
