@@ -18,7 +18,7 @@
 #include "device/profile_download.h"
 #include "executor/executor_state.h"
 #include "platform/log.h"
-#include "app/x_connection_loss.h"
+#include "platform/x11/x_connection_loss.h"
 
 namespace korvane {
 namespace {

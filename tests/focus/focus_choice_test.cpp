@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "focus/focus_backends.h"
-#include "focus/focus_source.h"
+#include "platform/focus/focus_backends.h"
+#include "platform/focus/focus_source.h"
 #include "platform/log.h"
 #include "support/case_name.h"
 

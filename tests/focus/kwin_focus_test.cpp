@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "focus/focus_backends.h"
+#include "platform/focus/focus_backends.h"
 #include "platform/log.h"
 #include "support/eventually.h"
 #include "support/private_bus.h"

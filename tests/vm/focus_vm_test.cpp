@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "focus/focus_backends.h"
+#include "platform/focus/focus_backends.h"
 
 extern char** environ;
 

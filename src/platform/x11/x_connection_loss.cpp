@@ -1,4 +1,4 @@
-#include "app/x_connection_loss.h"
+#include "platform/x11/x_connection_loss.h"
 
 #include <X11/Xlib.h>
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "focus/focus_backends.h"
+#include "platform/focus/focus_backends.h"
 #include "platform/log.h"
 
 namespace korvane {

@@ -1,10 +1,10 @@
-#include "focus/focus_source.h"
+#include "platform/focus/focus_source.h"
 
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
-#include "focus/focus_backends.h"
+#include "platform/focus/focus_backends.h"
 #include "platform/log.h"
 
 namespace korvane {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "focus/focus_source.h"
+#include "platform/focus/focus_source.h"
 
 namespace korvane {
 
