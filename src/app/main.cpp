@@ -19,6 +19,7 @@
 #include "app/start_up.h"
 #include "app/terminate_signal.h"
 #include "device/mouse_model.h"
+#include "device/udev_rule.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<korvane::HidBus> hid = korvane::MakeHidrawBus();
   // The desktop's own speed is kept in the user's folder while ours is applied.
   korvane::ChosenPointerSpeed pointerSpeed = korvane::OpenSystemPointerSpeed(
-      session, {korvane::SupportedMouse.identity}, korvane::AppDirectory / korvane::PointerSpeedKeepFile);
+      session, korvane::PairsOf(korvane::MouseModels), korvane::AppDirectory / korvane::PointerSpeedKeepFile);
   // uinput, else XTest, else none (logged with the reason).
   korvane::InputBackendOpened input = korvane::OpenInputBackend();
   // A switch to another user's session closes the backend; the return opens the same one again.

@@ -125,10 +125,12 @@ TEST_P(OverriddenSearchTest, OpensTheMouseWithThePairInUseOnly) {
   HidSystem = &bus;
   SetMouseIdentity(c.identityOverride);
 
-  EXPECT_EQ(MouseIdentity(), c.inUse);
+  EXPECT_EQ(SearchedPairs(), std::vector<HidAttributes>{c.inUse});
   EXPECT_EQ(FindMouse(), c.present);
   EXPECT_EQ(bus.opens, c.opens);
   EXPECT_EQ(MouseOpened(), c.present == 1);
+  // An overriding pair is driven with today's mouse's layout.
+  EXPECT_EQ(DeviceLink.Model.load(), c.present == 1 ? &SupportedMouse : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

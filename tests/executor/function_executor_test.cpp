@@ -273,7 +273,7 @@ TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
   DownloadedLedMode = 2;
   Perform(6);
   EXPECT_EQ(CurrentProfile.DpiLevel, 3);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 3, DpiLedValue(4, 2)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 3, DpiLedValue(4, 2)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "3");
   EXPECT_GE(repaints_, 1);
 }
@@ -285,7 +285,7 @@ TEST_F(DeviceFunctionTest, DpiCycleWrapsToTheFirstEnabledLevel) {
   CurrentProfile.DpiEnabled[0] = 0;
   Perform(1);
   EXPECT_EQ(CurrentProfile.DpiLevel, 1);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 0)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "1");
 }
 
@@ -298,13 +298,13 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
   CurrentProfile.DpiLevel = 0;
   Perform(7);
   EXPECT_EQ(CurrentProfile.LedMode, 3);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 0, DpiLedValue(1, 3)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 0, DpiLedValue(1, 3)}));
   EXPECT_EQ(Saved("LED_STATUS"), "3");
   EXPECT_GE(repaints_, 1);
 
   DpiCycleDirection[6] = DpiCycleUp;
   Perform(6);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 3)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 3)}));
 }
 
 // The executor runs at real-time priority: its presses never wait for config.ini. Here a writer
@@ -318,7 +318,7 @@ TEST_F(DeviceFunctionTest, APressIsNotHeldUpByTheSettingsFile) {
     ASSERT_TRUE(busy.Held());
     PressButton(6);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 0)}));
+    EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
     CurrentProfile.DpiLevel = 3;  // moved on by the window before the save gets its turn
     EXPECT_EQ(Saved("DPI_LEVEL"), "");
   }
