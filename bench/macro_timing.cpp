@@ -27,7 +27,7 @@ int main() {
   Injector = &injector;
   CurrentProfile.ButtonFunction[1] = FirstMacroFunction;
   StartFunctionExecutor();
-  PendingHostCode = static_cast<std::uint8_t>(PressCodeBase + ButtonHardwareIndex[1]);
+  PendingHostCode = static_cast<std::uint8_t>(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[1]);
   HostFunctionPending = 1;
   SignalHandOver();
   if (!injector.WaitForCalls(Events, std::chrono::seconds(20))) {

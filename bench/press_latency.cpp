@@ -20,7 +20,7 @@ int main() {
   EmulatedMouse mouse;
   StartInputMonitor();
   StartFunctionExecutor();
-  if (!ArmMouse(mouse, ButtonHardwareIndex[2])) {
+  if (!ArmMouse(mouse, SupportedMouse.buttonHardwareIndex[2])) {
     std::fprintf(stderr, "the emulated mouse was not armed\n");
     return 1;
   }
@@ -29,13 +29,13 @@ int main() {
   for (int i = 0; i < Presses; ++i) {
     injector.Clear();
     auto pressed = std::chrono::steady_clock::now();
-    mouse.Press(ButtonHardwareIndex[2]);
+    mouse.Press(SupportedMouse.buttonHardwareIndex[2]);
     if (!injector.WaitForCalls(1, std::chrono::seconds(5))) {
       std::fprintf(stderr, "press %d was not performed\n", i);
       return 1;
     }
     latencies.push_back(Milliseconds(injector.Calls().front().time - pressed));
-    mouse.Release(ButtonHardwareIndex[2]);
+    mouse.Release(SupportedMouse.buttonHardwareIndex[2]);
     // The next press comes as a player's would: the executor idle (else it is a stop request)
     // and the monitor back in its read after the release.
     while (HostFunctionPending != 0 || mouse.BlockedReads() == 0)

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> pressing{true};
     std::atomic<long> reports{0};
     std::thread presses([&] {
-      const std::uint8_t codes[] = {PressCodeBase + ButtonHardwareIndex[6], PressCodeBase + ButtonHardwareIndex[7]};
+      const std::uint8_t codes[] = {SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[6], SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[7]};
       Clock::time_point next = Clock::now();
       for (long i = 0; pressing; ++i) {
         next += std::chrono::milliseconds(1);

@@ -64,7 +64,7 @@ class StampingHandle final : public HidHandle {
   bool SetFeature(std::span<const std::uint8_t> report) override { return inner_->SetFeature(report); }
   std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override {
     std::optional<std::size_t> got = inner_->Read(buffer);
-    if (got && *got > 1 && buffer[1] > PressCodeBase) SetStamp(PressReadAt);
+    if (got && *got > 1 && buffer[1] > SupportedMouse.pressCodeBase) SetStamp(PressReadAt);
     return got;
   }
   void Wake() override { inner_->Wake(); }
@@ -323,7 +323,7 @@ int main() {
   CurrentProfile.ButtonFunction[button] = CloseWindowFunction;
   // Mode 0: a release does nothing, so the flood's releases are only reports to read.
   CurrentProfile.MacroMode = 0;
-  const std::uint8_t hardwareIndex = ButtonHardwareIndex[button];
+  const std::uint8_t hardwareIndex = SupportedMouse.buttonHardwareIndex[button];
 
   StampingBus bus(MakeHidrawBus());
   HidSystem = &bus;

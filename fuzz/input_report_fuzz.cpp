@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::int32_t running = DriverRunning, pending = HostFunctionPending;
   const std::uint8_t code = PendingHostCode;
-  HandleInputReport(report);
+  HandleInputReport(SupportedMouse, report);
 
   const std::uint8_t id = report.size() > 0 ? report[0] : 0;
   const std::uint8_t reported = report.size() > 1 ? report[1] : 0;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(PendingHostCode == code);
   }
-  if (running == 0) FUZZ_CHECK((DriverRunning == 1) == (id == ConfirmationReportId && reported == 0));
+  if (running == 0) FUZZ_CHECK((DriverRunning == 1) == (id == SupportedMouse.inputReportId && reported == 0));
   else FUZZ_CHECK(DriverRunning == 1);
   return 0;
 }

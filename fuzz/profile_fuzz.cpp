@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const auto& report : mouse->FeatureReports()) {
     FUZZ_CHECK(report.size() == EmulatedMouse::FeatureReportLength);
-    FUZZ_CHECK(report[0] == FeatureReportId);
-    FUZZ_CHECK(report[1] == ButtonMapCommand || report[1] == WheelCommand || report[1] == DpiLedCommand);
+    FUZZ_CHECK(report[0] == SupportedMouse.featureReportId);
+    FUZZ_CHECK(report[1] == SupportedMouse.commands.buttonMap || report[1] == SupportedMouse.commands.wheel || report[1] == SupportedMouse.commands.dpiLed);
     for (std::size_t i = 4; i < report.size(); ++i) FUZZ_CHECK(report[i] == 0);
   }
   ResetProcessState();

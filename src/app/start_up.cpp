@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -175,10 +176,15 @@ void TakeArrivedMouse(CQOV_GMouseDlg& window) {
   DownloadAndFollowResume(window);
 }
 
-std::string IdentityText(HidAttributes identity) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04x:%04x", identity.VendorID, identity.ProductID);
-  return text;
+// The pairs the search matches, "vvvv:pppp" each, separated by ", ".
+std::string IdentityText(const std::vector<HidAttributes>& pairs) {
+  std::string joined;
+  for (const HidAttributes& pair : pairs) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x:%04x", pair.VendorID, pair.ProductID);
+    joined += (joined.empty() ? "" : ", ") + std::string(text);
+  }
+  return joined;
 }
 
 }  // namespace
@@ -235,7 +241,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   DeviceLink.DevicePresent = FindMouse();
   if (DeviceLink.DevicePresent == 0 && services.waitForMouse) {
     // The login's autostart: no box greets every login while the mouse is away.
-    LogInfo("no mouse (" + IdentityText(MouseIdentity()) +
+    LogInfo("no mouse (" + IdentityText(SearchedPairs()) +
             ") at start-up: waiting in the tray for it to be plugged in");
     if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
     WaitingForMouse = true;
@@ -246,7 +252,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   // A mouse that cannot be opened would never confirm a download: told, and ended as if absent.
   if (DeviceLink.DevicePresent == 0) {
-    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(MouseIdentity()));
+    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(SearchedPairs()));
     ShowMessageBox(InsertMouseMessage);
     EndStartUpEarly();
     return;

@@ -9,6 +9,7 @@
 
 #include "device/device_state.h"
 #include "device/mouse_model.h"
+#include "device/udev_rule.h"
 #include "device/window_hooks.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_text.h"
@@ -23,14 +24,15 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Set at start-up before the search runs, read by the window thread only.
+// Set at start-up (or by a test) before the search runs, read by the window thread only.
 std::optional<HidAttributes> IdentityOverride;
+std::span<const MouseModel> SearchedModels = MouseModels;
 
 // The model of an interface with this pair: with an override only the override's pair is the
-// supported mouse.
+// mouse, with today's mouse's layout.
 const MouseModel* ModelOf(const HidAttributes& identity) {
   if (IdentityOverride) return identity == *IdentityOverride ? &SupportedMouse : nullptr;
-  return MouseModelFor(identity);
+  return MouseModelFor(identity, SearchedModels);
 }
 
 std::optional<std::uint16_t> ParseHex16(std::string_view text) {
@@ -43,9 +45,21 @@ std::optional<std::uint16_t> ParseHex16(std::string_view text) {
 
 }  // namespace
 
-HidAttributes MouseIdentity() { return IdentityOverride.value_or(SupportedMouse.identity); }
-
 void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
+
+std::vector<HidAttributes> SearchedPairs() {
+  if (IdentityOverride) return {*IdentityOverride};
+  return PairsOf(SearchedModels);
+}
+
+void SetSearchedModels(std::span<const MouseModel> models) {
+  SearchedModels = models.empty() ? std::span<const MouseModel>(MouseModels) : models;
+}
+
+const MouseModel& LinkedModelOrDefault() {
+  const MouseModel* model = DeviceLink.Model.load();
+  return model ? *model : SupportedMouse;
+}
 
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file) {
   // Read once; a device.ini that cannot be read is logged by the read and leaves the built-in pair.
@@ -72,12 +86,14 @@ std::uint8_t FindMouse() {
   // Assigned by this search, whether the open succeeded or not.
   bool readAssigned = false;
   bool writeAssigned = false;
+  // The model of the collections assigned so far: read and write belong to one mouse.
+  const MouseModel* found = nullptr;
   for (std::size_t index = 0; index < count; ++index) {
     if (!interfaces[index]) continue;
     const HidInterface& hid = *interfaces[index];
     DeviceLink.DevicePresent = 0;
     const MouseModel* model = ModelOf(hid.attributes);
-    if (!model) continue;
+    if (!model || (found && model != found)) continue;
 
     DeviceLink.DevicePresent = 1;
     DeviceLink.DevicePath = hid.path;
@@ -86,12 +102,16 @@ std::uint8_t FindMouse() {
     if (caps.UsagePage == model->readUsagePage) {
       // The mouse's other 0xFF00 collections are looked at but never opened.
       if (caps.Usage != model->vendorUsage) continue;
+      found = model;
+      DeviceLink.Model = model;
       DeviceLink.ReadCaps = caps;
       DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(hid.inputReportIds);
       DeviceLink.ReadHandle = bus->Open(hid.path, HidAccess::Read);
       readAssigned = true;
     }
     if (caps.UsagePage == model->writeUsagePage && caps.Usage == model->vendorUsage) {
+      found = model;
+      DeviceLink.Model = model;
       DeviceLink.WriteCaps = caps;
       DeviceLink.WriteHandle = bus->Open(hid.path, HidAccess::Write);
       writeAssigned = true;

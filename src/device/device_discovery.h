@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "device/mouse_model.h"
 #include "platform/hid/hid.h"
 #include "platform/translatable_text.h"
 
@@ -23,15 +26,19 @@ constexpr std::string_view InsertMouseMessage = KORVANE_TEXT("korvane", "请插�
 constexpr std::string_view UnopenableMouseMessage = KORVANE_TEXT(
     "korvane", "【Korva】USB鼠标已插入，但无法打开（没有权限）。请安装 udev 规则（korvanectl udev-rule 可显示），然后重新插拔鼠标。");
 
-// The identity pair the search matches: the supported mouse's own unless an override is set.
+// The search matches every known model's identity pair unless an override is set.
 // A mouse whose firmware reports another pair is pointed at by device.ini beside config.ini:
 //   [Device]
 //   VendorID=1209
 //   ProductID=0001
 // (hexadecimal, "0x" allowed). A file of its own rather than a section of config.ini: config.ini
 // is the profiles' file, copied between machines and replaced by the factory settings when it
-// holds no profile, while the pair belongs to this machine's mouse, like its udev rule.
-HidAttributes MouseIdentity();
+// holds no profile, while the pair belongs to this machine's mouse, like its udev rule. With an
+// override the search matches that pair alone and drives it with today's mouse's layout.
+//
+// The pairs the search matches (the messages and the udev rule name them): the override's alone,
+// or every known model's (SetSearchedModels).
+std::vector<HidAttributes> SearchedPairs();
 
 // Sets (or, with nothing, clears) the override. Start-up, before the first search.
 void SetMouseIdentity(std::optional<HidAttributes> identity);
@@ -41,13 +48,23 @@ void SetMouseIdentity(std::optional<HidAttributes> identity);
 // gives nothing: the built-in pair stays.
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file);
 
-// Searches HidSystem for the mouse (the interfaces with MouseIdentity()): clears DevicePresent for
-// every interface examined, sets it and DevicePath for each interface of the mouse (registering
-// for change notifications each time), opens the 0xFF00/1 collection for reading and the 0xFF01/1
-// collection for writing, and stops once both were opened in this search (a failed open counts).
+// The models the search knows: MouseModels, or the shapes a test runs on (its own models, which
+// the program does not drive). Set before a search, window thread; empty puts MouseModels back.
+void SetSearchedModels(std::span<const MouseModel> models);
+
+// Searches HidSystem for the mouse (the interfaces whose pair is a known model's, or the
+// override's): clears DevicePresent for every interface examined, sets it and DevicePath for each
+// interface of the mouse (registering for change notifications each time), opens the model's input
+// collection for reading and its feature collection for writing, and stops once both were opened in
+// this search (a failed open counts). The model of the first collection assigned is recorded in
+// DeviceLink.Model before its handle; an interface of another model after it counts as no mouse's.
 // Returns DevicePresent.
 // Window thread.
 std::uint8_t FindMouse();
+
+// The model the link holds; today's mouse while no search found one (the colour page painted
+// before a mouse was found).
+const MouseModel& LinkedModelOrDefault();
 
 // True when the search found the mouse and opened both its collections; false when either open
 // failed (most often a missing permission on its hidraw node).

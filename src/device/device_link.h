@@ -4,8 +4,8 @@
 // Handles are assigned by the window thread and used by the input monitor and the executor
 // without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle
 // keeps it alive for its call. An empty handle means "not open": never opened, or its open
-// failed. Capabilities and report IDs are stored before their handle, so a thread that sees a new
-// handle sees what belongs to it.
+// failed. The model, capabilities and report IDs are stored before their handle, so a thread that
+// sees a new handle sees what belongs to it.
 #pragma once
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "device/mouse_model.h"
 #include "device/shared_slot.h"
 #include "platform/hid/hid.h"
 
@@ -23,10 +24,14 @@ struct DeviceLinkRecord {
   std::atomic<std::uint8_t> DevicePresent{0};
   // The path of the last interface of the mouse the search examined. Window thread only.
   std::string DevicePath;
-  SharedSlot<HidHandle> ReadHandle;   // the 0xFF00 / 1 collection
-  SharedSlot<HidHandle> WriteHandle;  // the 0xFF01 / 1 collection
+  // The model whose collections the search opened: the reports, the monitor, the executor and
+  // the colour page read its report IDs, commands, button order and DPI values. Null until a
+  // search assigned a handle.
+  std::atomic<const MouseModel*> Model{nullptr};
+  SharedSlot<HidHandle> ReadHandle;   // the model's input collection (0xFF00 / 1 today)
+  SharedSlot<HidHandle> WriteHandle;  // the model's feature collection (0xFF01 / 1 today)
   std::atomic<HidCaps> ReadCaps{HidCaps{}};   // InputReportByteLength is the read length
-  // The report IDs of the 0xFF00 / 1 collection's input reports: the read handle's node may
+  // The report IDs of the input collection's reports: the read handle's node may
   // carry other collections (a pointer), whose reports the monitor drops. Empty: none is ours.
   SharedSlot<const HidReportIds> ReadReportIds;
   std::atomic<HidCaps> WriteCaps{HidCaps{}};  // FeatureReportByteLength is the report length

@@ -33,6 +33,8 @@ void ResetDeviceLink() {
   DeviceLink.ReadCaps.store(HidCaps{});
   DeviceLink.ReadReportIds.store(nullptr);
   DeviceLink.WriteCaps.store(HidCaps{});
+  // After the handles: a thread that still sees a handle finds its model, or none.
+  DeviceLink.Model = nullptr;
 }
 
 void ClearHandOver() {

@@ -12,13 +12,11 @@
 #include "platform/wake_event.h"
 
 namespace korvane {
-namespace {
-
-bool IsMouse(const HidInterface& hid) { return hid.attributes == SupportedMouse.identity; }
-
-}  // namespace
 
 struct EmulatedMouse::Core {
+  explicit Core(const MouseModel& m) : model(m), firmware(m) {}
+
+  const MouseModel& model;
   mutable std::mutex mutex;
   std::condition_variable readable;
 
@@ -39,6 +37,8 @@ struct EmulatedMouse::Core {
   };
   std::set<Reader*> readers;
   int blockedReads = 0;
+
+  bool IsMouse(const HidInterface& hid) const { return hid.attributes == model.identity; }
 
   std::set<std::string> MousePaths() const {
     std::set<std::string> paths;
@@ -112,24 +112,27 @@ class EmulatedHandle : public HidHandle {
 
 }  // namespace
 
-std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path) {
+std::vector<HidInterface> EmulatedMouse::MouseInterfaces(const std::string& path, const MouseModel& model) {
   std::vector<HidInterface> interfaces;
   const std::vector<HidCollection> collections =
-      ParseReportDescriptor(MouseFirmware::VendorDescriptor()).value_or(std::vector<HidCollection>{});
+      ParseReportDescriptor(MouseFirmware::VendorDescriptor(model)).value_or(std::vector<HidCollection>{});
   for (const HidCollection& c : collections)
-    interfaces.push_back(HidInterface{path, SupportedMouse.identity, c.caps, c.inputReportIds});
+    interfaces.push_back(HidInterface{path, model.identity, c.caps, c.inputReportIds});
   return interfaces;
 }
 
-EmulatedMouse::EmulatedMouse() : EmulatedMouse([] {
+EmulatedMouse::EmulatedMouse(const MouseModel& model) : EmulatedMouse([&model] {
   std::vector<std::optional<HidInterface>> alone;
-  for (HidInterface& hid : MouseInterfaces()) alone.emplace_back(std::move(hid));
+  for (HidInterface& hid : MouseInterfaces(DefaultPath, model)) alone.emplace_back(std::move(hid));
   return alone;
-}()) {}
+}(), model) {}
 
-EmulatedMouse::EmulatedMouse(std::vector<std::optional<HidInterface>> enumeration) : core_(std::make_shared<Core>()) {
+EmulatedMouse::EmulatedMouse(std::vector<std::optional<HidInterface>> enumeration, const MouseModel& model)
+    : core_(std::make_shared<Core>(model)) {
   core_->enumeration = std::move(enumeration);
 }
+
+const MouseModel& EmulatedMouse::Model() const { return core_->model; }
 
 EmulatedMouse::~EmulatedMouse() = default;
 
@@ -138,7 +141,7 @@ std::vector<std::optional<HidInterface>> EmulatedMouse::Interfaces() {
   if (core_->plugged) return core_->enumeration;
   std::vector<std::optional<HidInterface>> others;
   for (const auto& e : core_->enumeration)
-    if (!e || !IsMouse(*e)) others.push_back(e);
+    if (!e || !core_->IsMouse(*e)) others.push_back(e);
   return others;
 }
 

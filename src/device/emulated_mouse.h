@@ -1,5 +1,5 @@
-// The emulated mouse: a HidBus that answers enumeration with the mouse's two vendor collections
-// (or a scripted enumeration around them), keeps what the firmware keeps from the feature reports,
+// The emulated mouse: a HidBus that answers enumeration with the two vendor collections of a mouse
+// of one model, today's unless told otherwise (or a scripted enumeration around them), keeps what the firmware keeps from the feature reports,
 // and produces the input reports the firmware sends. Tests, korvanectl and the demo run on it; the
 // real program uses the hidraw bus.
 //
@@ -33,14 +33,16 @@ class EmulatedMouse : public HidBus {
   static constexpr std::size_t InputReportLength = MouseFirmware::InputReportLength;
   static constexpr std::size_t FeatureReportLength = MouseFirmware::FeatureReportLength;
 
-  // The mouse's two vendor collections as interfaces of the node at path.
-  static std::vector<HidInterface> MouseInterfaces(const std::string& path = DefaultPath);
+  // The two vendor collections of a mouse of this model as interfaces of the node at path.
+  static std::vector<HidInterface> MouseInterfaces(const std::string& path = DefaultPath,
+                                                   const MouseModel& model = SupportedMouse);
 
-  // The enumeration is the mouse alone, on DefaultPath.
-  EmulatedMouse();
-  // A scripted enumeration: every entry with the mouse's identity pair is served by the firmware
+  // The enumeration is a mouse of this model alone, on DefaultPath. The model outlives the mouse.
+  explicit EmulatedMouse(const MouseModel& model = SupportedMouse);
+  // A scripted enumeration: every entry with the model's identity pair is served by the firmware
   // (its path opens); an empty entry is an index that cannot be described.
-  explicit EmulatedMouse(std::vector<std::optional<HidInterface>> enumeration);
+  explicit EmulatedMouse(std::vector<std::optional<HidInterface>> enumeration,
+                         const MouseModel& model = SupportedMouse);
   ~EmulatedMouse() override;
 
   std::vector<std::optional<HidInterface>> Interfaces() override;
@@ -63,6 +65,8 @@ class EmulatedMouse : public HidBus {
   // Every feature report taken, in order, with all its bytes.
   std::vector<std::vector<std::uint8_t>> FeatureReports() const;
   EmulatedFirmware Firmware() const;
+  // The model the mouse presents and its firmware acts on.
+  const MouseModel& Model() const;
   // How many times RegisterForChanges was called.
   int Registrations() const;
   // How many handles are open for reading now and waiting in Read.

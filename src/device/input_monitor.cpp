@@ -33,11 +33,11 @@ void TellOverLong(const std::shared_ptr<HidHandle>& read, std::weak_ptr<HidHandl
 
 }  // namespace
 
-void HandleInputReport(std::span<const std::uint8_t> report) {
+void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> report) {
   const std::uint8_t id = report.size() > 0 ? report[0] : 0;
   const std::uint8_t code = report.size() > 1 ? report[1] : 0;
   if (DriverRunning == 1) {
-    if (code > PressCodeBase) {
+    if (model.IsPressCode(code)) {
       if (HostFunctionPending == 0) {
         // The code first: the executor reads it as soon as it sees the flag.
         PendingHostCode = code;
@@ -50,7 +50,7 @@ void HandleInputReport(std::span<const std::uint8_t> report) {
       MacroStopRequest = 1;
       SignalHandOver();
     }
-  } else if (id == ConfirmationReportId && code == 0) {
+  } else if (id == model.inputReportId && code == 0) {
     DriverRunning = 1;
     BlinkArmed = 0;
     BlinkVisible = 0;
@@ -65,9 +65,11 @@ void InputMonitor() {
   while (!WorkersStopping()) {
     std::optional<std::size_t> got;
     std::shared_ptr<const HidReportIds> ours;
+    const MouseModel* model = nullptr;
     if (std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load()) {
       std::size_t length = DeviceLink.ReadCaps.load().InputReportByteLength;
       ours = DeviceLink.ReadReportIds.load();
+      model = DeviceLink.Model.load();
       // A collection that declares longer reports than the buffer is read with the whole buffer:
       // only bytes 0 and 1 count, and hidraw hands out the head of a report longer than the read.
       if (length > report.size()) {
@@ -84,7 +86,9 @@ void InputMonitor() {
       // Only the bytes this read delivered are the report; the buffer still holds older ones.
       const std::span<const std::uint8_t> bytes(report.data(), *got);
       // A report of another collection of the node (the pointer moving) is dropped.
-      if (ours && ours->Contains(bytes[0])) HandleInputReport(bytes);
+      // The model is stored before its handle; a reset in between leaves no model and no report
+      // to hand on.
+      if (ours && model && ours->Contains(bytes[0])) HandleInputReport(*model, bytes);
       continue;
     }
     if (!WorkerSleep(PassPause)) break;

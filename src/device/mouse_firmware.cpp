@@ -1,38 +1,31 @@
 #include "device/mouse_firmware.h"
 
-#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace korvane {
 namespace {
 
-constexpr std::uint8_t InputCollection[] = {
-    0x06, 0x00, 0xFF,  // Usage Page (0xFF00)
-    0x09, 0x01,        // Usage (1)
-    0xA1, 0x01,        // Collection (Application)
-    0x85, 0x06,        //   Report ID (6)
-    0x15, 0x00,        //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-    0x75, 0x08,        //   Report Size (8)
-    0x95, 0x07,        //   Report Count (7)
-    0x09, 0x01,        //   Usage (1)
-    0x81, 0x02,        //   Input (Data, Variable, Absolute)
-    0xC0,              // End Collection
-};
+// A vendor collection of seven data bytes: its usage page, usage and report ID are the model's
+// (the bytes marked), every other byte as the mouse declares it.
+Report VendorCollection(std::uint16_t page, std::uint16_t usage, std::uint8_t reportId, std::uint8_t main) {
+  return {
+      0x06, static_cast<std::uint8_t>(page & 0xFF), static_cast<std::uint8_t>(page >> 8),  // Usage Page (page)
+      0x09, static_cast<std::uint8_t>(usage),                                               // Usage (usage)
+      0xA1, 0x01,        // Collection (Application)
+      0x85, reportId,    //   Report ID (reportId)
+      0x15, 0x00,        //   Logical Minimum (0)
+      0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+      0x75, 0x08,        //   Report Size (8)
+      0x95, 0x07,        //   Report Count (7)
+      0x09, 0x01,        //   Usage (1)
+      main, 0x02,        //   Input or Feature (Data, Variable, Absolute)
+      0xC0,              // End Collection
+  };
+}
 
-constexpr std::uint8_t FeatureCollection[] = {
-    0x06, 0x01, 0xFF,  // Usage Page (0xFF01)
-    0x09, 0x01,        // Usage (1)
-    0xA1, 0x01,        // Collection (Application)
-    0x85, 0x07,        //   Report ID (7)
-    0x15, 0x00,        //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-    0x75, 0x08,        //   Report Size (8)
-    0x95, 0x07,        //   Report Count (7)
-    0x09, 0x01,        //   Usage (1)
-    0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
-    0xC0,              // End Collection
-};
+constexpr std::uint8_t InputItem = 0x81;
+constexpr std::uint8_t FeatureItem = 0xB1;
 
 constexpr std::uint8_t PointerCollection[] = {
     0x05, 0x01,  // Usage Page (Generic Desktop)
@@ -67,11 +60,9 @@ constexpr std::uint8_t PointerCollection[] = {
 constexpr std::uint8_t PointerReportId = 1;
 constexpr std::uint8_t HostCode = 31;
 
-template <std::size_t... N>
-Report Join(const std::uint8_t (&... parts)[N]) {
+Report Join(std::initializer_list<Report> parts) {
   Report out;
-  out.reserve((N + ...));
-  (std::copy(std::begin(parts), std::end(parts), std::back_inserter(out)), ...);
+  for (const Report& part : parts) out.insert(out.end(), part.begin(), part.end());
   return out;
 }
 
@@ -84,10 +75,19 @@ Report MouseFirmware::InputReport(std::uint8_t code) const {
   return r;
 }
 
-Report MouseFirmware::InputCollectionDescriptor() { return Join(InputCollection); }
-Report MouseFirmware::FeatureCollectionDescriptor() { return Join(FeatureCollection); }
-Report MouseFirmware::VendorDescriptor() { return Join(InputCollection, FeatureCollection); }
-Report MouseFirmware::CompositeDescriptor() { return Join(PointerCollection, InputCollection, FeatureCollection); }
+Report MouseFirmware::InputCollectionDescriptor(const MouseModel& model) {
+  return VendorCollection(model.readUsagePage, model.vendorUsage, model.inputReportId, InputItem);
+}
+Report MouseFirmware::FeatureCollectionDescriptor(const MouseModel& model) {
+  return VendorCollection(model.writeUsagePage, model.vendorUsage, model.featureReportId, FeatureItem);
+}
+Report MouseFirmware::VendorDescriptor(const MouseModel& model) {
+  return Join({InputCollectionDescriptor(model), FeatureCollectionDescriptor(model)});
+}
+Report MouseFirmware::CompositeDescriptor(const MouseModel& model) {
+  return Join({Report(std::begin(PointerCollection), std::end(PointerCollection)), InputCollectionDescriptor(model),
+               FeatureCollectionDescriptor(model)});
+}
 
 Report MouseFirmware::PointerReport(std::int8_t dx, std::int8_t dy) {
   return {PointerReportId, 0, static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(dy)};

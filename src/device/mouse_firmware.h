@@ -1,7 +1,8 @@
 // The mouse's firmware as the program sees it, shared by the in-process emulated mouse and the
 // uhid tool that puts the same mouse in front of a real kernel.
 //
-// Its vendor collections (report IDs on the wire, lengths including the ID byte):
+// Its vendor collections (report IDs on the wire, lengths including the ID byte), with today's
+// mouse's pages and IDs; another model's are its own:
 //   0xFF00 / 1   input report ID 6, 7 bytes of data    InputReportByteLength 8
 //   0xFF01 / 1   feature report ID 7, 7 bytes of data  FeatureReportByteLength 8
 //
@@ -20,9 +21,10 @@
 //
 // Built from a MouseModel: the report IDs, commands and press-code base it acts on are the
 // model's. Two things are restated on purpose, as a check that does not lean on the code it
-// checks: the report descriptors are written out byte by byte (the search must find the model's
-// usage pages and report IDs in them), and the device code 31 that makes a button report its
-// presses is the firmware's own number, not the function catalogue's.
+// checks: the report descriptors are written out byte by byte with only the model's usage pages,
+// usage and report IDs put in (the search must find them by parsing the descriptor), and the
+// device code 31 that makes a button report its presses is the firmware's own number, not the
+// function catalogue's.
 // Not thread-safe: its owner locks.
 #pragma once
 
@@ -55,13 +57,14 @@ class MouseFirmware {
   static constexpr std::size_t InputReportLength = 8;
   static constexpr std::size_t FeatureReportLength = 8;
 
-  // Report descriptors of the shapes the mouse can be presented in.
-  static Report InputCollectionDescriptor();    // 0xFF00 / 1 alone
-  static Report FeatureCollectionDescriptor();  // 0xFF01 / 1 alone
-  static Report VendorDescriptor();             // both vendor collections in one interface
+  // Report descriptors of the shapes a mouse of this model can be presented in.
+  static Report InputCollectionDescriptor(const MouseModel& model = SupportedMouse);    // input alone
+  static Report FeatureCollectionDescriptor(const MouseModel& model = SupportedMouse);  // feature alone
+  // Both vendor collections in one interface.
+  static Report VendorDescriptor(const MouseModel& model = SupportedMouse);
   // A pointer collection (report ID 1: three buttons, x, y) followed by both vendor collections,
   // as a mouse that keeps everything on one interface reports itself.
-  static Report CompositeDescriptor();
+  static Report CompositeDescriptor(const MouseModel& model = SupportedMouse);
   // A report of that pointer collection: no button held, the pointer moved by dx, dy.
   static Report PointerReport(std::int8_t dx, std::int8_t dy);
 

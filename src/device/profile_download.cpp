@@ -28,7 +28,7 @@ bool DownloadProfile() {
     const DeviceMapping mapping = DeviceCodeFor(p.ButtonFunction[b]);
     DpiCycleDirection[b] = mapping.direction;
     if (!mapping.hasCode) continue;
-    SendFeatureReport(ButtonMapCommand, ButtonHardwareIndex[b], mapping.code);
+    SendButtonMap(b, mapping.code);
     // Only the first host-side button of this download enters the wait; the user is asked to
     // press that one.
     if (mapping.code == HostFunctionCode && DriverRunning == 1) {
@@ -42,7 +42,7 @@ bool DownloadProfile() {
     }
   }
 
-  SendFeatureReport(WheelCommand, static_cast<std::uint8_t>(p.WheelMode), 0);
+  SendFeatureReport(MouseCommand::Wheel, static_cast<std::uint8_t>(p.WheelMode), 0);
 
   for (int l = 0; l < DpiLevelCount; ++l) DownloadedDpiStep[l] = p.DpiStep[l].load();
   DownloadedLedMode = p.LedMode.load();
@@ -60,7 +60,7 @@ bool DownloadProfile() {
 }
 
 void CloseDeviceSession() {
-  if (DeviceLink.WriteHandle.load()) SendFeatureReport(CloseCommand, 0, 0);
+  if (DeviceLink.WriteHandle.load()) SendFeatureReport(MouseCommand::Close, 0, 0);
   if (PointerSpeedControl* speed = SystemPointerSpeed.load(); speed && speed->GetMouseSpeed()) {
     speed->SetMouseSpeed(NeutralPointerSpeed);
   }

@@ -155,9 +155,10 @@ void FunctionExecutor() {
   LowerTimerSlack(ExecutorTimerSlack);
   while (WaitForHandOver()) {
     if (HostFunctionPending != 0) {
+      // The press came from the linked mouse, so its model decodes the code.
       const std::uint8_t code = PendingHostCode;
-      for (int b = 1; b <= ButtonCount; ++b)
-        if (code == PressCodeBase + ButtonHardwareIndex[b]) PerformButtonFunction(b);
+      if (const MouseModel* model = DeviceLink.Model.load())
+        if (const int b = model->ButtonOfPressCode(code); b != 0) PerformButtonFunction(b);
       // Cleared only after a pass that saw it set: a press raised between the look and a clear
       // would otherwise be lost.
       HostFunctionPending = 0;

@@ -2,8 +2,9 @@
 // buttons downloaded with the host function code, and plays macros as synthesised input.
 //
 // Loop, one pass each time the monitor raises HostFunctionPending or MacroStopRequest:
-//   HostFunctionPending set -> the button b = 1..7 whose press code 0xF0 + ButtonHardwareIndex[b]
-//   equals PendingHostCode performs its function (a code of no button does nothing); then
+//   HostFunctionPending set -> the button b = 1..7 whose press code in the linked model (0xF0 +
+//   its hardware index today) equals PendingHostCode performs its function (a code of no button
+//   does nothing); then
 //   HostFunctionPending = 0. MacroStopRequest = 0 after every pass.
 // While a function runs the loop does not, so the monitor turns further presses into stop
 // requests (or drops them); they are never queued.

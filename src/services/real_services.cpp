@@ -33,8 +33,8 @@ RealServices OpenRealServices(const DesktopSession& session, const ServiceNeeds&
   RealServices services;
   if (needs.hid) services.hid = openers.hid();
   if (needs.pointerSpeed) {
-    // The X11 and KWin backends look for the input devices of this pair: the one the search uses.
-    ChosenPointerSpeed chosen = openers.pointerSpeed(session, {MouseIdentity()}, needs.pointerSpeedKeep);
+    // The X11 and KWin backends look for the input devices of the pairs the search matches.
+    ChosenPointerSpeed chosen = openers.pointerSpeed(session, SearchedPairs(), needs.pointerSpeedKeep);
     services.pointerSpeed = std::move(chosen.control);
     services.pointerSpeedName = std::move(chosen.name);
   }

@@ -77,7 +77,7 @@ struct RealServices {
   bool PointerSpeedOnDisplay() const { return pointerSpeedName == "x11"; }
 };
 
-// Opens what needs names, for the session and the mouse in use (MouseIdentity: device.ini's pair
+// Opens what needs names, for the session and the mice in use (SearchedPairs: device.ini's pair
 // when it names one, so set it first). A backend that cannot be opened is logged by its opener.
 RealServices OpenRealServices(const DesktopSession& session, const ServiceNeeds& needs,
                               const ServiceOpeners& openers = {});

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStyle>
 
+#include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -131,11 +132,6 @@ std::int32_t PageHotItem(int page) {
 
 }  // namespace
 
-int DpiValueFor(std::int64_t step) {
-  if (step < 0 || step >= static_cast<std::int64_t>(DpiValueTable.size())) return 1200;
-  return DpiValueTable[static_cast<std::size_t>(step)];
-}
-
 QFont WindowFont() {
   QFont font;
   font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
@@ -192,8 +188,9 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintT
     if (i != DpiReadoutItem) return Centred(*item, TextOf(*item), m, TextColour);
     const std::int32_t level = CurrentProfile.DpiLevel;
     if (level < 0 || level >= DpiLevelCount) return std::nullopt;
-    return Centred(*item, QString::number(DpiValueFor(DownloadedDpiStep[static_cast<std::size_t>(level)])), m,
-                   TextColour);
+    // The DPI values are the linked mouse's own.
+    const int dpi = LinkedModelOrDefault().DpiOfStep(DownloadedDpiStep[static_cast<std::size_t>(level)]);
+    return Centred(*item, QString::number(dpi), m, TextColour);
   }
 
   const LayoutItem* item = ItemAt(AdvanceLayout, i);

@@ -45,11 +45,6 @@
 
 namespace korvane {
 
-// The DPI the colour page shows for a DPI step: step 0 is the highest, steps 1..4 rise from 1200.
-constexpr std::array<int, DpiStepCount> DpiValueTable = {3200, 1200, 1600, 2000, 2400};
-// DpiValueTable[step], or 1200 for any other step.
-int DpiValueFor(std::int64_t step);
-
 constexpr QColor TextColour(255, 255, 255);
 constexpr QColor StatusLineColour(255, 255, 0);
 constexpr QColor HotTextColour(255, 0, 0);

@@ -89,8 +89,8 @@ class InteractionTest : public StartUpTest {
   // Confirms the start-up download's wait, as the user's press of the prompted button does.
   void ConfirmDownload() {
     const int button = PromptButtonNumber;
-    mouse_.Press(ButtonHardwareIndex[button]);
-    mouse_.Release(ButtonHardwareIndex[button]);
+    mouse_.Press(SupportedMouse.buttonHardwareIndex[button]);
+    mouse_.Release(SupportedMouse.buttonHardwareIndex[button]);
     ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
   }
 

@@ -90,8 +90,8 @@ TEST_F(StartUpTest, WorkersRunFromStartUp) {
   // The first press of button 6 confirms the wait; the second runs its DPI cycle on the
   // executor, which sends the new level.
   for (int press = 0; press < 2; ++press) {
-    mouse_.Press(ButtonHardwareIndex[6]);
-    mouse_.Release(ButtonHardwareIndex[6]);
+    mouse_.Press(SupportedMouse.buttonHardwareIndex[6]);
+    mouse_.Release(SupportedMouse.buttonHardwareIndex[6]);
     ASSERT_TRUE(Eventually([&] { return press == 0 ? DriverRunning == 1 : Events().back() == "report 07 09 01 A0"; }));
   }
 }

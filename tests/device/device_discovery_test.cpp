@@ -151,7 +151,7 @@ TEST_F(DeviceChangeTest, ReplugOpensTheNewCollections) {
   EXPECT_EQ(DeviceLink.DevicePresent, 1);
   EXPECT_EQ(mouse_->Registrations(), 4);
   ASSERT_NE(DeviceLink.WriteHandle.load(), oldWrite);
-  SendFeatureReport(WheelCommand, 1, 0);
+  SendFeatureReport(MouseCommand::Wheel, 1, 0);
   EXPECT_EQ(mouse_->FeatureReports().size(), 1u);
   EXPECT_FALSE(oldWrite->SetFeature(mouse_->FeatureReports()[0]));
 }

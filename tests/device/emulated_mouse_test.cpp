@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device/mouse_model.h"
+#include "support/second_mouse_model.h"
 
 namespace korvane {
 namespace {
@@ -124,6 +125,54 @@ TEST(EmulatedMouseTest, WakeEndsABlockedReadAndEveryLaterOne) {
   mouse.SendInputReport({6, 0xF1});
   EXPECT_FALSE(read->Read(buffer));
 }
+
+// Today's mouse declares these bytes to the kernel (the uhid tool and the VM tests put them there):
+// the descriptor built from its model stays exactly this.
+TEST(EmulatedMouseTest, TodaysVendorDescriptorIsUnchanged) {
+  const std::vector<std::uint8_t> expected = {
+      0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x06, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+      0x95, 0x07, 0x09, 0x01, 0x81, 0x02, 0xC0, 0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07,
+      0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x09, 0x01, 0xB1, 0x02, 0xC0,
+  };
+  EXPECT_EQ(MouseFirmware::VendorDescriptor(), expected);
+  EXPECT_EQ(MouseFirmware::VendorDescriptor(SupportedMouse), expected);
+}
+
+// A mouse of each model presents its own pair and report IDs, takes only its own feature reports
+// and reports presses in its own codes.
+class EmulatedModelTest : public testing::TestWithParam<const MouseModel*> {};
+
+TEST_P(EmulatedModelTest, PresentsAndActsAsItsModel) {
+  const MouseModel& model = *GetParam();
+  const MouseModel& other = &model == &SupportedMouse ? SecondMouseModel : SupportedMouse;
+  EmulatedMouse mouse(model);
+  EXPECT_EQ(&mouse.Model(), &model);
+  const auto interfaces = mouse.Interfaces();
+  ASSERT_EQ(interfaces.size(), 2u);
+  EXPECT_EQ(interfaces[0]->attributes, model.identity);
+  EXPECT_EQ(interfaces[0]->caps, (HidCaps{model.readUsagePage, model.vendorUsage, 8, 0}));
+  EXPECT_EQ(interfaces[1]->caps, (HidCaps{model.writeUsagePage, model.vendorUsage, 0, 8}));
+  EXPECT_TRUE(interfaces[0]->inputReportIds.Contains(model.inputReportId));
+  EXPECT_FALSE(interfaces[0]->inputReportIds.Contains(other.inputReportId));
+
+  auto write = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  auto read = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  std::vector<std::uint8_t> map(EmulatedMouse::FeatureReportLength, 0);
+  map[0] = other.featureReportId, map[1] = model.commands.buttonMap, map[2] = 2, map[3] = 31;
+  EXPECT_FALSE(write->SetFeature(map));
+  map[0] = model.featureReportId;
+  EXPECT_TRUE(write->SetFeature(map));
+  EXPECT_EQ(mouse.Firmware().buttonMap[2], 31);
+  mouse.Press(2);  // the confirming press
+  EXPECT_EQ(ReadOne(*read), Input(model.inputReportId, 0));
+  mouse.Press(2);
+  EXPECT_EQ(ReadOne(*read), Input(model.inputReportId, static_cast<std::uint8_t>(model.pressCodeBase + 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EmulatedModelTest, testing::Values(&SupportedMouse, &SecondMouseModel),
+                         [](const testing::TestParamInfo<const MouseModel*>& info) {
+                           return std::string(info.param == &SupportedMouse ? "TodaysMouse" : "SecondShape");
+                         });
 
 }  // namespace
 }  // namespace korvane

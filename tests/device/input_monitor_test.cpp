@@ -42,7 +42,7 @@ TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
   PendingHostCode = c.pending ? 0xF3 : 0;
   CurrentProfile.MacroMode = c.macroMode;
 
-  HandleInputReport(c.report);
+  HandleInputReport(SupportedMouse, c.report);
 
   EXPECT_EQ(HostFunctionPending, c.expectPending);
   EXPECT_EQ(PendingHostCode, c.expectCode);
@@ -171,7 +171,8 @@ class MonitorReadsTest : public DeviceTest {
   void Monitor(std::vector<std::vector<std::uint8_t>> reports, std::uint16_t declaredLength = 8) {
     handle_ = std::make_shared<ScriptedReadHandle>(std::move(reports));
     HidReportIds ours;
-    ours.Add(ConfirmationReportId);
+    ours.Add(SupportedMouse.inputReportId);
+    DeviceLink.Model = &SupportedMouse;
     DeviceLink.ReadCaps = HidCaps{0xFF00, 1, declaredLength, 0};
     DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(ours);
     DeviceLink.ReadHandle = handle_;

@@ -11,6 +11,7 @@
 #include "device/device_state.h"
 #include "device/mouse_model.h"
 #include "platform/log.h"
+#include "support/second_mouse_model.h"
 #include "support/test_folder.h"
 
 namespace korvane {
@@ -125,10 +126,12 @@ TEST_P(OverriddenSearchTest, OpensTheMouseWithThePairInUseOnly) {
   HidSystem = &bus;
   SetMouseIdentity(c.identityOverride);
 
-  EXPECT_EQ(MouseIdentity(), c.inUse);
+  EXPECT_EQ(SearchedPairs(), std::vector<HidAttributes>{c.inUse});
   EXPECT_EQ(FindMouse(), c.present);
   EXPECT_EQ(bus.opens, c.opens);
   EXPECT_EQ(MouseOpened(), c.present == 1);
+  // An overriding pair is driven with today's mouse's layout.
+  EXPECT_EQ(DeviceLink.Model.load(), c.present == 1 ? &SupportedMouse : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,6 +143,60 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"OverrideOfAnAbsentPair", HidAttributes{0x0001, 0x0002}, HidAttributes{0x0001, 0x0002}, 0,
                                {}}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// Two mice of different models: the read and the write handle belong to the mouse whose
+// collection came first, whatever order the other's interfaces are listed in.
+struct MixedCase {
+  std::string name;
+  std::vector<std::optional<HidInterface>> interfaces;
+  std::vector<std::string> opens;
+  HidAttributes linked;
+};
+
+void PrintTo(const MixedCase& c, std::ostream* os) { *os << c.name; }
+
+HidInterface Collection(const MouseModel& model, std::uint16_t page, const std::string& path) {
+  return HidInterface{path, model.identity, {page, model.vendorUsage, 8, 8}, {}};
+}
+
+class MixedModelsSearchTest : public testing::TestWithParam<MixedCase> {
+ protected:
+  void SetUp() override { ResetDeviceLink(); }
+  void TearDown() override {
+    HidSystem = nullptr;
+    ResetDeviceLink();
+  }
+  KnownModels known_;
+};
+
+TEST_P(MixedModelsSearchTest, OpensBothCollectionsOfOneMouse) {
+  const MixedCase& c = GetParam();
+  RecordingBus bus(c.interfaces);
+  HidSystem = &bus;
+  EXPECT_EQ(FindMouse(), 1);
+  EXPECT_EQ(bus.opens, c.opens);
+  ASSERT_NE(DeviceLink.Model.load(), nullptr);
+  EXPECT_EQ(DeviceLink.Model.load()->identity, c.linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MixedModelsSearchTest,
+    testing::Values(
+        MixedCase{"SecondShapeAlone",
+                  {Collection(SecondMouseModel, 0xFF00, "/dev/hidraw3"), Collection(SecondMouseModel, 0xFF01, "/dev/hidraw3")},
+                  {"read /dev/hidraw3", "write /dev/hidraw3"},
+                  SecondMouseModel.identity},
+        MixedCase{"TheOthersCollectionsInBetween",
+                  {Collection(SupportedMouse, 0xFF00, "/dev/hidraw1"), Collection(SecondMouseModel, 0xFF00, "/dev/hidraw3"),
+                   Collection(SecondMouseModel, 0xFF01, "/dev/hidraw3"), Collection(SupportedMouse, 0xFF01, "/dev/hidraw1")},
+                  {"read /dev/hidraw1", "write /dev/hidraw1"},
+                  SupportedMouse.identity},
+        MixedCase{"WriteFirst",
+                  {Collection(SecondMouseModel, 0xFF01, "/dev/hidraw3"), Collection(SupportedMouse, 0xFF00, "/dev/hidraw1"),
+                   Collection(SupportedMouse, 0xFF01, "/dev/hidraw1"), Collection(SecondMouseModel, 0xFF00, "/dev/hidraw3")},
+                  {"write /dev/hidraw3", "read /dev/hidraw3"},
+                  SecondMouseModel.identity}),
+    [](const testing::TestParamInfo<MixedCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane

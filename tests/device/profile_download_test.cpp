@@ -235,6 +235,7 @@ TEST(DpiLedValueTest, CarriesEightPlusStepAndTheMode) {
 class SendFeatureReportTest : public DeviceTest {
  protected:
   void Open(std::uint16_t featureLength) {
+    DeviceLink.Model = &SupportedMouse;
     DeviceLink.WriteCaps = HidCaps{0xFF01, 1, 0, featureLength};
     DeviceLink.WriteHandle = handle_;
   }
@@ -253,7 +254,7 @@ TEST_F(SendFeatureReportTest, SendsTheDeclaredLengthZeroPadded) {
 
 TEST_F(SendFeatureReportTest, RefusesALengthAboveTheBuffer) {
   Open(FeatureReportSize + 1);
-  SendFeatureReport(CloseCommand, 0, 0);
+  SendFeatureReport(MouseCommand::Close, 0, 0);
   EXPECT_TRUE(handle_->Sent().empty());
 }
 
@@ -261,7 +262,7 @@ TEST_F(SendFeatureReportTest, RefusesALengthAboveTheBuffer) {
 TEST_F(SendFeatureReportTest, ConcurrentSendsStayWhole) {
   Open(8);
   auto sender = [](std::uint8_t index) {
-    for (int i = 0; i < 500; ++i) SendFeatureReport(ButtonMapCommand, index, index);
+    for (int i = 0; i < 500; ++i) SendFeatureReport(MouseCommand::ButtonMap, index, index);
   };
   std::thread window(sender, 1), executor(sender, 2);
   window.join();

@@ -93,7 +93,7 @@ class BlinkRestartTest : public DeviceTest {
     gate_.Open();
     DeviceTest::TearDown();
   }
-  static void Confirm() { HandleInputReport(std::vector<std::uint8_t>{ConfirmationReportId, 0}); }
+  static void Confirm() { HandleInputReport(SupportedMouse, std::vector<std::uint8_t>{SupportedMouse.inputReportId, 0}); }
 
   PauseGate gate_;
 };

@@ -53,10 +53,10 @@ class ExecutorFixture : public testing::Test {
 
   // An input report of the mouse with this code, as the monitor handles it.
   static void Report(std::uint8_t code) {
-    const std::uint8_t report[] = {ConfirmationReportId, code};
-    HandleInputReport(report);
+    const std::uint8_t report[] = {SupportedMouse.inputReportId, code};
+    HandleInputReport(SupportedMouse, report);
   }
-  static void PressButton(int b) { Report(PressCodeBase + ButtonHardwareIndex[b]); }
+  static void PressButton(int b) { Report(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[b]); }
 
   // Waits until the executor finished the press it was handed.
   static bool WaitIdle(std::chrono::milliseconds timeout = 10s) {

@@ -8,6 +8,7 @@
 #include "executor_fixture.h"
 #include "platform/ini/ini_file.h"
 #include "profile/settings_file.h"
+#include "support/second_mouse_model.h"
 
 namespace korvane {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
   DownloadedLedMode = 2;
   Perform(6);
   EXPECT_EQ(CurrentProfile.DpiLevel, 3);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 3, DpiLedValue(4, 2)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 3, DpiLedValue(4, 2)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "3");
   EXPECT_GE(repaints_, 1);
 }
@@ -285,8 +286,46 @@ TEST_F(DeviceFunctionTest, DpiCycleWrapsToTheFirstEnabledLevel) {
   CurrentProfile.DpiEnabled[0] = 0;
   Perform(1);
   EXPECT_EQ(CurrentProfile.DpiLevel, 1);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 0)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "1");
+}
+
+// A mouse of another model linked by a new search: its press codes pick the button, and the DPI
+// step goes out in its report ID and command; today's codes are no press of it.
+class SecondShapeFunctionTest : public DeviceFunctionTest {
+ protected:
+  void SetUp() override {
+    DeviceFunctionTest::SetUp();
+    HidSystem = &second_;
+    ASSERT_EQ(FindMouse(), 1);
+  }
+  void Press(std::uint8_t code) {
+    const std::uint8_t report[] = {SecondMouseModel.inputReportId, code};
+    HandleInputReport(SecondMouseModel, report);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitForSettingsWorker());
+  }
+  std::vector<std::uint8_t> SecondLastHead() {
+    auto reports = second_.FeatureReports();
+    if (reports.empty()) return {};
+    return {reports.back().begin(), reports.back().begin() + 4};
+  }
+
+  KnownModels known_;
+  EmulatedMouse second_{SecondMouseModel};
+};
+
+TEST_F(SecondShapeFunctionTest, ItsPressCodesPickTheButton) {
+  DpiCycleDirection[6] = DpiCycleUp;
+  CurrentProfile.DpiLevel = 1;
+  Press(static_cast<std::uint8_t>(0xE0 + 0x02));  // button 6 is hardware index 2 here
+  EXPECT_EQ(CurrentProfile.DpiLevel, 2);
+  EXPECT_EQ(SecondLastHead(), (std::vector<std::uint8_t>{4, 0x32, 2, DpiLedValue(3, 0)}));
+  EXPECT_TRUE(mouse_.FeatureReports().empty());
+
+  Press(0xF6);  // button 6 of today's mouse: no button of this one
+  EXPECT_EQ(CurrentProfile.DpiLevel, 2);
+  EXPECT_EQ(second_.FeatureReports().size(), 1u);
 }
 
 // The toggled mode is kept as the downloaded one, so a later DPI step does not bring the old
@@ -298,13 +337,13 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
   CurrentProfile.DpiLevel = 0;
   Perform(7);
   EXPECT_EQ(CurrentProfile.LedMode, 3);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 0, DpiLedValue(1, 3)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 0, DpiLedValue(1, 3)}));
   EXPECT_EQ(Saved("LED_STATUS"), "3");
   EXPECT_GE(repaints_, 1);
 
   DpiCycleDirection[6] = DpiCycleUp;
   Perform(6);
-  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 3)}));
+  EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 3)}));
 }
 
 // The executor runs at real-time priority: its presses never wait for config.ini. Here a writer
@@ -318,7 +357,7 @@ TEST_F(DeviceFunctionTest, APressIsNotHeldUpByTheSettingsFile) {
     ASSERT_TRUE(busy.Held());
     PressButton(6);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, DpiLedCommand, 1, DpiLedValue(2, 0)}));
+    EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
     CurrentProfile.DpiLevel = 3;  // moved on by the window before the save gets its turn
     EXPECT_EQ(Saved("DPI_LEVEL"), "");
   }

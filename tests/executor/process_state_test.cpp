@@ -78,6 +78,7 @@ const StateRow Rows[] = {
      [] { return DeviceLink.DevicePresent == 0 && DeviceLink.DevicePath.empty(); }},
     {"DeviceLink handles", [] { DeviceLink.ReadHandle = Mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read); },
      [] { return DeviceLink.ReadHandle.load() == nullptr; }},
+    {"DeviceLink model", [] { DeviceLink.Model = &SupportedMouse; }, [] { return DeviceLink.Model.load() == nullptr; }},
     {"HostFunctionPending", [] { HostFunctionPending = 1; }, [] { return HostFunctionPending == 0; }},
     {"PendingHostCode", [] { PendingHostCode = 0xF8; }, [] { return PendingHostCode == 0; }},
     {"MacroStopRequest", [] { MacroStopRequest = 1; }, [] { return MacroStopRequest == 0; }},

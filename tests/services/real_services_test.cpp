@@ -78,7 +78,7 @@ class RealServicesTest : public testing::Test {
 struct IdentityCase {
   std::string name;
   std::optional<std::string> deviceIni;  // nothing: no file
-  HidAttributes asked;
+  std::vector<HidAttributes> asked;
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
@@ -96,17 +96,17 @@ TEST_P(PointerSpeedIdentityTest, TheControlIsAskedForThePairInUse) {
       OpenRealServices(X11Session, ServiceNeeds::All(folder / PointerSpeedKeepFile), recorded.Openers());
 
   ASSERT_EQ(recorded.speedMice.size(), 1u);
-  EXPECT_EQ(recorded.speedMice[0], std::vector<HidAttributes>{c.asked});
+  EXPECT_EQ(recorded.speedMice[0], c.asked);
   EXPECT_EQ(recorded.speedKeeps[0], folder / PointerSpeedKeepFile);
   EXPECT_NE(services.pointerSpeed, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceIni, PointerSpeedIdentityTest,
-    testing::Values(IdentityCase{"NoFile", std::nullopt, SupportedMouse.identity},
-                    IdentityCase{"Override", "[Device]\r\nVendorID=1d57\r\nProductID=fa60\r\n", {0x1D57, 0xFA60}},
+    testing::Values(IdentityCase{"NoFile", std::nullopt, {SupportedMouse.identity}},
+                    IdentityCase{"Override", "[Device]\r\nVendorID=1d57\r\nProductID=fa60\r\n", {{0x1D57, 0xFA60}}},
                     // Half a pair is refused (and logged): the built-in pair stays.
-                    IdentityCase{"OnlyTheVendor", "[Device]\r\nVendorID=1d57\r\n", SupportedMouse.identity}),
+                    IdentityCase{"OnlyTheVendor", "[Device]\r\nVendorID=1d57\r\n", {SupportedMouse.identity}}),
     ByName);
 
 // Each program opens what it uses and nothing more: korvanectl apply makes no uinput device and

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "support/painting_fixture.h"
+#include "support/second_mouse_model.h"
 #include "skin/layout_items.h"
 
 namespace korvane {
@@ -392,6 +393,27 @@ const ReadoutRow ReadoutRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, DpiReadoutTest, testing::ValuesIn(ReadoutRows),
+                         [](const testing::TestParamInfo<ReadoutRow>& info) { return std::string(info.param.name); });
+
+// With a mouse of another model linked, the readout shows that model's DPI values.
+class LinkedModelReadoutTest : public PaintingTest, public testing::WithParamInterface<ReadoutRow> {};
+
+TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
+  DeviceLink.Model = &SecondMouseModel;
+  CurrentPage = ColorPage;
+  CurrentProfile.DpiLevel = GetParam().level;
+  DownloadedDpiStep[2] = GetParam().downloadedStep;
+  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text.toStdString(), *GetParam().shown);
+}
+
+const ReadoutRow LinkedModelRows[] = {
+    {"Step0", 2, 0, "800"}, {"Step1", 2, 1, "400"},   {"Step2", 2, 2, "1000"},
+    {"Step3", 2, 3, "1600"}, {"Step4", 2, 4, "3200"}, {"OtherStep", 2, 9, "400"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SecondShape, LinkedModelReadoutTest, testing::ValuesIn(LinkedModelRows),
                          [](const testing::TestParamInfo<ReadoutRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {

@@ -387,16 +387,16 @@ TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
     ASSERT_TRUE(device.IsOpen());
     StartInputMonitor();
     StartFunctionExecutor();
-    ASSERT_TRUE(mouse.Press(ButtonHardwareIndex[6]));  // the confirming press
+    ASSERT_TRUE(mouse.Press(SupportedMouse.buttonHardwareIndex[6]));  // the confirming press
     ASSERT_TRUE(WaitUntil([] { return DriverRunning == 1; }, 5s));
-    mouse.Release(ButtonHardwareIndex[6]);
-    ASSERT_TRUE(mouse.Press(ButtonHardwareIndex[7]));
+    mouse.Release(SupportedMouse.buttonHardwareIndex[6]);
+    ASSERT_TRUE(mouse.Press(SupportedMouse.buttonHardwareIndex[7]));
     // Released once the macro has played: a release stops a macro that still plays.
     while (device.IsOpen() && device.KeyValue(BTN_LEFT) == 0)
       if (!device.Next()) break;
     while (device.KeyValue(BTN_LEFT) == 1)
       if (!device.Next()) break;
-    mouse.Release(ButtonHardwareIndex[7]);
+    mouse.Release(SupportedMouse.buttonHardwareIndex[7]);
   }
 
   EXPECT_EQ(reader.KeysOf(UinputDeviceName), KorvaneSeen());

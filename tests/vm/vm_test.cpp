@@ -160,14 +160,14 @@ TEST_P(KernelMouse, MonitorSeesConfirmationThenPresses) {
   ASSERT_EQ(DriverRunning.load(), 0);
   StartInputMonitor();
 
-  ASSERT_TRUE(mouse->Press(ButtonHardwareIndex[6]));  // the confirming press
+  ASSERT_TRUE(mouse->Press(SupportedMouse.buttonHardwareIndex[6]));  // the confirming press
   EXPECT_TRUE(WaitUntil([] { return DriverRunning == 1; }));
-  mouse->Release(ButtonHardwareIndex[6]);
+  mouse->Release(SupportedMouse.buttonHardwareIndex[6]);
   EXPECT_EQ(HostFunctionPending.load(), 0);
 
-  ASSERT_TRUE(mouse->Press(ButtonHardwareIndex[7]));
+  ASSERT_TRUE(mouse->Press(SupportedMouse.buttonHardwareIndex[7]));
   EXPECT_TRUE(WaitUntil([] { return HostFunctionPending != 0; }));
-  EXPECT_EQ(PendingHostCode.load(), 0xF0 + ButtonHardwareIndex[7]);
+  EXPECT_EQ(PendingHostCode.load(), 0xF0 + SupportedMouse.buttonHardwareIndex[7]);
 }
 
 TEST_P(KernelMouse, UnplugIsARemovalAndReplugOpensAgain) {
@@ -218,7 +218,7 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   CurrentProfile.MacroMode = 1;
   DownloadProfile();
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
-  const std::uint8_t button = ButtonHardwareIndex[7];
+  const std::uint8_t button = SupportedMouse.buttonHardwareIndex[7];
 
   // The executor's side of the hand-over, as the function executor takes it: each press, each
   // stop, both flags cleared together.

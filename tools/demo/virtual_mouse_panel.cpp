@@ -23,7 +23,6 @@ namespace korvanedemo {
 namespace {
 
 using korvane::ButtonCount;
-using korvane::ButtonHardwareIndex;
 
 constexpr int PanelWidth = 300;
 constexpr int RefreshMs = 200;
@@ -123,10 +122,10 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   row->setSpacing(5);
   for (int b = 1; b <= ButtonCount; ++b) {
     auto* button = new QPushButton(QString::number(b));
-    button->setToolTip(QCoreApplication::translate("korvanedemo", "鼠标第 %1 键（硬件序号 %2）").arg(b).arg(ButtonHardwareIndex[b]));
+    button->setToolTip(QCoreApplication::translate("korvanedemo", "鼠标第 %1 键（硬件序号 %2）").arg(b).arg(HardwareIndex(b)));
     button->setFixedSize(32, 32);
-    connect(button, &QPushButton::pressed, this, [this, b] { mouse_.Press(ButtonHardwareIndex[b]); });
-    connect(button, &QPushButton::released, this, [this, b] { mouse_.Release(ButtonHardwareIndex[b]); });
+    connect(button, &QPushButton::pressed, this, [this, b] { mouse_.Press(HardwareIndex(b)); });
+    connect(button, &QPushButton::released, this, [this, b] { mouse_.Release(HardwareIndex(b)); });
     buttons_[b] = button;
     row->addWidget(button);
   }
@@ -212,12 +211,12 @@ void VirtualMousePanel::Refresh() {
   for (int b = 1; b <= ButtonCount; ++b) buttons_[b]->setEnabled(plugged_);
 
   const korvane::EmulatedFirmware firmware = mouse_.Firmware();
-  for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(firmware.buttonMap[ButtonHardwareIndex[b]]));
+  for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(firmware.buttonMap[HardwareIndex(b)]));
   wheel_->setText(OptionName(korvane::MainLayout, korvane::FirstWheelItem + firmware.wheel, firmware.wheel));
   dpi_->setText(QCoreApplication::translate("korvanedemo", "档位 %1 · 步进 %2 (%3)")
                     .arg(firmware.dpiLevel + 1)
                     .arg(firmware.dpiStep)
-                    .arg(korvane::DpiValueFor(firmware.dpiStep)));
+                    .arg(mouse_.Model().DpiOfStep(firmware.dpiStep)));
   led_->setText(firmware.ledMode < korvane::ColorItemCount &&
                         !korvane::ColorLayout[firmware.ledMode].text.empty()
                     ? QString::fromStdString(korvane::ColorLayout[firmware.ledMode].text)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,10 @@ class VirtualMousePanel : public QWidget {
 
  private:
   void SetPlugged(bool plugged);
+  // The index the mouse knows button 1..7 by.
+  std::uint8_t HardwareIndex(int button) const {
+    return mouse_.Model().buttonHardwareIndex[static_cast<std::size_t>(button)];
+  }
 
   korvane::EmulatedMouse& mouse_;
   korvane::PointerSpeedDouble& pointerSpeed_;

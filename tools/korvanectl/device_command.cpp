@@ -80,10 +80,12 @@ std::string Mark(const std::string& access, int error) {
   return " cannot open (" + std::string(std::strerror(error)) + ")";
 }
 
-// "pair VVVV:PPPP pages ..." for each pair present, in the order first seen; the pair in use and
-// every other pair with both vendor collections (a mouse with a pair of its own) say so.
+// "pair VVVV:PPPP pages ..." for each pair present, in the order first seen; a pair the search
+// matches and every other pair with today's mouse's both vendor collections (a mouse with a pair
+// of its own, which the override drives with that layout) say so.
 void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfaces) {
   const korvane::MouseModel& mouse = korvane::SupportedMouse;
+  const std::vector<korvane::HidAttributes> searched = korvane::SearchedPairs();
   std::vector<korvane::HidAttributes> pairs;
   for (const auto& hid : interfaces)
     if (hid && std::ranges::find(pairs, hid->attributes) == pairs.end()) pairs.push_back(hid->attributes);
@@ -96,7 +98,7 @@ void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfac
     };
     std::cout << "pair " << Hex4(pair.VendorID) << ":" << Hex4(pair.ProductID) << " pages";
     for (const korvane::HidCaps& c : collections) std::cout << " " << Hex4(c.UsagePage) << ":" << Hex4(c.Usage);
-    if (pair == korvane::MouseIdentity())
+    if (std::ranges::find(searched, pair) != searched.end())
       std::cout << " (in use)";
     else if (has(mouse.readUsagePage) && has(mouse.writeUsagePage))
       std::cout << " (both vendor collections: to use it, [Device] VendorID=" << Hex4(pair.VendorID)
@@ -140,10 +142,14 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
   }
   if (all) ListPairs(interfaces);
   // The listing is there for finding the mouse: without it (or half of it) nothing would work.
-  const korvane::HidAttributes identity = korvane::MouseIdentity();
   if (!listing.readPath && !listing.writePath) {
-    std::cerr << "korvanectl: list: no mouse " << Hex4(identity.VendorID) << ":" << Hex4(identity.ProductID)
-              << " among " << interfaces.size() << " HID interfaces\n";
+    std::cerr << "korvanectl: list: no mouse";
+    const char* separator = " ";
+    for (const korvane::HidAttributes& pair : korvane::SearchedPairs()) {
+      std::cerr << separator << Hex4(pair.VendorID) << ":" << Hex4(pair.ProductID);
+      separator = ", ";
+    }
+    std::cerr << " among " << interfaces.size() << " HID interfaces\n";
     return 1;
   }
   if (!listing.readPath || !listing.writePath) {

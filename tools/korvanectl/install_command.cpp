@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "device/device_discovery.h"
 #include "device/mouse_model.h"
+#include "device/udev_rule.h"
 #include "profile/app_paths.h"
 
 namespace korvanectl {
@@ -23,26 +24,6 @@ std::filesystem::path ProgramFolder() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::current_path() : self.parent_path();
-}
-
-std::string Hex4Upper(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-  return text;
-}
-
-// The rule for the mouse with this pair. The kernel names a HID device BUS:VVVV:PPPP.N (upper-case
-// hexadecimal) whatever bus it came by (USB, Bluetooth, uhid), so the match on that name covers
-// each of them. uaccess gives the user at the seat an ACL on the node; the rule has to come before
-// 73-seat-late.rules, which applies it.
-std::string UdevRule(const korvane::HidAttributes& pair) {
-  const std::string vid = Hex4Upper(pair.VendorID), pid = Hex4Upper(pair.ProductID);
-  return "# Korvane: the user logged in at the seat may open the mouse " + vid + ":" + pid +
-         " (its hidraw nodes) and uinput\n"
-         "# (input injection where there is no X server). Made by korvanectl udev-rule; after a change run\n"
-         "# udevadm control --reload and replug the mouse.\n"
-         "SUBSYSTEM==\"hidraw\", KERNELS==\"*:" + vid + ":" + pid + ".*\", TAG+=\"uaccess\"\n"
-         "KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\", OPTIONS+=\"static_node=uinput\"\n";
 }
 
 // A desktop entry's Exec argument: quoted, with the characters that quoting reserves escaped.
@@ -120,10 +101,10 @@ void UseProgramDataFolders(bool create) {
 
 std::string PermissionFix() {
   // An installation's rule sits at the same place relative to its bin folder, wherever it was
-  // installed; it covers the built-in pair only.
+  // installed; it covers the built-in pairs only.
   const std::filesystem::path rule = (ProgramFolder() / KORVANE_UDEV_RULE_FROM_BINDIR).lexically_normal();
   std::error_code ec;
-  const bool installed = std::filesystem::is_regular_file(rule, ec) && korvane::MouseIdentity() == korvane::SupportedMouse.identity;
+  const bool installed = std::filesystem::is_regular_file(rule, ec) && korvane::SearchedPairs() == korvane::PairsOf(korvane::MouseModels);
   return (installed ? "the udev rule " + rule.string() + " is installed"
                     : std::string("install the udev rule (korvanectl udev-rule > /etc/udev/rules.d/" KORVANE_UDEV_RULE_NAME
                                   ", as root)")) +
@@ -132,12 +113,12 @@ std::string PermissionFix() {
 
 int UdevRuleCommand(Args args) {
   if (args.size() == 1 && args[0] == "--built-in") {
-    std::cout << UdevRule(korvane::SupportedMouse.identity);
+    std::cout << korvane::UdevRule(korvane::PairsOf(korvane::MouseModels));
     return 0;
   }
   if (!args.empty()) return UsageError("usage: korvanectl udev-rule [--built-in]");
   UseProgramDataFolders(false);
-  std::cout << UdevRule(korvane::MouseIdentity());
+  std::cout << korvane::UdevRule(korvane::SearchedPairs());
   return 0;
 }
 

@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
   // The start-up download asks for the press of the first host-side button; answer it so that
   // the blink ends and every state below is set by hand.
   const int prompt = PromptButtonNumber;
-  mouse.Press(ButtonHardwareIndex[prompt]);
-  mouse.Release(ButtonHardwareIndex[prompt]);
+  mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
+  mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
   Settle([] { return DriverRunning == 1 && BlinkThreadRunning == 0; });
 
   // Main page: the prompt in its visible phase, a function field under the pointer.
@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
   CurrentProfileNumber = 1;
   LoadProfile(ConfigFilePath, 1, false);
   for (int i = 0; i < 2; ++i) {
-    mouse.Press(ButtonHardwareIndex[prompt]);
-    mouse.Release(ButtonHardwareIndex[prompt]);
+    mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
+    mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
     Settle([&] { return mouse.FeatureReports().size() >= 10 + static_cast<std::size_t>(i); });
   }
   panel.Refresh();
