@@ -25,12 +25,9 @@
 namespace korvane {
 namespace {
 
-constexpr int ChordPauseMs = 20;
-
 constexpr std::uint8_t VkSnapshot = 44;
 constexpr std::uint8_t VkPause = 19;
 constexpr std::uint8_t VkLeftWindows = 91;
-constexpr std::uint8_t VkF4 = 0x73;
 
 bool IsExtended(std::uint8_t vk) { return VirtualKeyOf(vk).extended; }
 
