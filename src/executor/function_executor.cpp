@@ -19,18 +19,16 @@
 #include "platform/log.h"
 #include "platform/thread_priority.h"
 #include "profile/app_paths.h"
+#include "profile/function_catalogue.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
 
 namespace korvane {
 namespace {
 
-constexpr int ChordPauseMs = 20;
-
 constexpr std::uint8_t VkSnapshot = 44;
 constexpr std::uint8_t VkPause = 19;
 constexpr std::uint8_t VkLeftWindows = 91;
-constexpr std::uint8_t VkF4 = 0x73;
 
 bool IsExtended(std::uint8_t vk) { return VirtualKeyOf(vk).extended; }
 
@@ -179,12 +177,13 @@ void PerformButtonFunction(int b) {
     return;
   }
   const FunctionCode f = CurrentProfile.ButtonFunction[b];
-  if (f >= FirstMacroFunction && f - FirstMacroFunction < MacroCount) {
-    PlayMacro(f - FirstMacroFunction);
-    return;
-  }
-  switch (f) {
-    case LedToggleFunction:
+  const FunctionRow* row = FunctionRowOf(f);
+  if (!row) return;
+  switch (row->action) {
+    case HostAction::None: break;
+    // Stepped above, by the direction the download gave the button rather than the function it holds now.
+    case HostAction::StepDpi: break;
+    case HostAction::ToggleLed:
       ToggleLed();
       DownloadedLedMode = CurrentProfile.LedMode.load();
       SendCurrentDpiLed(CurrentProfile.LedMode);
@@ -193,17 +192,13 @@ void PerformButtonFunction(int b) {
         SaveLedMode(ConfigFilePath, n, mode);
       });
       break;
-    case VolumeMuteFunction: Key(VkVolumeMute, 0, 0); break;
-    case CopyFunction: SendKeyChord(VkControl, 'C', ChordPauseMs); break;
-    case PasteFunction: SendKeyChord(VkControl, 'V', ChordPauseMs); break;
-    case SelectAllFunction: SendKeyChord(VkControl, 'A', ChordPauseMs); break;
-    case UndoFunction: SendKeyChord(VkControl, 'Z', ChordPauseMs); break;
-    case CloseWindowFunction: SendKeyChord(VkMenu, VkF4, 0); break;
-    case ComputerFolderFunction: Run<OpenComputerFolder>(); break;
-    case LockFunction: Run<LockWorkStation>(); break;
-    case CalculatorFunction: Run<StartCalculator>(); break;
-    case TerminalFunction: Run<StartTerminal>(); break;
-    case NextProfileFunction:
+    case HostAction::PressKey: Key(row->keys.key, 0, 0); break;
+    case HostAction::KeyChord: SendKeyChord(row->keys.modifier, row->keys.key, row->keys.pauseMs); break;
+    case HostAction::OpenComputerFolder: Run<OpenComputerFolder>(); break;
+    case HostAction::LockScreen: Run<LockWorkStation>(); break;
+    case HostAction::StartCalculator: Run<StartCalculator>(); break;
+    case HostAction::StartTerminal: Run<StartTerminal>(); break;
+    case HostAction::NextProfile:
       // The load reads config.ini and the download writes it: all of it on the settings worker.
       HandToSettingsWorker("the next profile", [] {
         CurrentProfileNumber = NextProfileNumber(CurrentProfileNumber);
@@ -212,7 +207,9 @@ void PerformButtonFunction(int b) {
         RequestRepaint();
       });
       break;
-    default: break;
+    case HostAction::PlayMacro:
+      if (f - FirstMacroFunction < MacroCount) PlayMacro(f - FirstMacroFunction);
+      break;
   }
 }
 

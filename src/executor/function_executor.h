@@ -9,17 +9,18 @@
 // While a function runs the loop does not, so the monitor turns further presses into stop
 // requests (or drops them); they are never queued.
 //
-// A button's function, in this order of tests:
-//   DpiCycleDirection[b] != 0   StepDpiLevel; the DPI/LED report; repaint; DPI_LEVEL saved (*)
-//   41 + i, i < MacroCount      PlayMacro(i)
-//   19  LED toggle: ToggleLed; the toggled mode becomes the downloaded one (so the file and the
-//       later DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved (*)
-//   26  volume mute pressed, never released
-//   31..34  Ctrl + C, V, A, Z with 20 ms between the key's press and release
-//   35  Alt + F4 without a pause
-//   36..39  computer folder, lock, calculator, terminal (shell_actions.h)
-//   40  next profile: 1 after 5 (or any number outside 1..4), loaded, downloaded, repaint (*)
-//   anything else: nothing
+// A button's function: DpiCycleDirection[b] != 0 steps the DPI level (StepDpiLevel; the DPI/LED
+// report; repaint; DPI_LEVEL saved (*)); otherwise the host action of its code's row in the
+// function catalogue (function_catalogue.h):
+//   PlayMacro    PlayMacro(code - 41) when that macro exists
+//   ToggleLed    ToggleLed; the toggled mode becomes the downloaded one (so the file and the later
+//                DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved (*)
+//   PressKey     the row's key pressed, never released (the volume mute)
+//   KeyChord     the row's modifier and key with its pause between the key's press and release
+//                (Ctrl + C, V, A, Z with 20 ms; Alt + F4 without a pause)
+//   OpenComputerFolder, LockScreen, StartCalculator, StartTerminal   shell_actions.h
+//   NextProfile  1 after 5 (or any number outside 1..4), loaded, downloaded, repaint (*)
+//   None, StepDpi (without a direction), a code without a row: nothing
 // (*) on the settings worker (worker_threads.h), in the order of the presses: the executor does
 // no file I/O, so a press is never delayed by a disk. A save writes the profile number and value
 // of its press.

@@ -32,6 +32,12 @@
 
 namespace korvane {
 
+// Virtual-key codes the program sends by name.
+constexpr std::uint8_t VkControl = 0x11;
+constexpr std::uint8_t VkMenu = 0x12;  // Alt
+constexpr std::uint8_t VkF4 = 0x73;
+constexpr std::uint8_t VkVolumeMute = 0xAD;
+
 constexpr std::string_view UnrecordableKeyName = KORVANE_TEXT("korvane", "不可录制");
 
 struct VirtualKey {

@@ -1,8 +1,12 @@
 #include "profile/function_catalogue.h"
 
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "macro/macro_state.h"
+#include "platform/virtual_keys.h"
 
 namespace korvane {
 namespace {
@@ -14,7 +18,7 @@ struct CatalogueRow {
   int direction;
 };
 
-// Every code from -1 to 53, with what the download sends for it.
+// Every code from -1 to 54, with what the download sends for it.
 const CatalogueRow Catalogue[] = {
     {-1, false, 0, 0}, {0, true, 0, 0},   {1, true, 1, 0},   {2, true, 2, 0},   {3, true, 3, 0},
     {4, true, 4, 0},   {5, true, 5, 0},   {6, true, 31, 2},  {7, false, 0, 0},  {8, false, 0, 0},
@@ -27,6 +31,7 @@ const CatalogueRow Catalogue[] = {
     {39, true, 31, 0}, {40, true, 31, 0}, {41, true, 31, 0}, {42, true, 31, 0}, {43, true, 31, 0},
     {44, true, 31, 0}, {45, true, 31, 0}, {46, true, 31, 0}, {47, true, 31, 0}, {48, true, 31, 0},
     {49, true, 31, 0}, {50, true, 31, 0}, {51, true, 31, 0}, {52, true, 31, 0}, {53, false, 0, 0},
+    {54, false, 0, 0},
 };
 
 void PrintTo(const CatalogueRow& row, std::ostream* os) { *os << "function " << row.function; }
@@ -52,6 +57,68 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, CatalogueTest, testing::ValuesIn(Catalogue),
 TEST(Catalogue, FarOutsideTheTableHasNoCode) {
   for (FunctionCode f : {100, 255, 256, -31, 2147483647})
     EXPECT_FALSE(DeviceCodeFor(f).hasCode) << f;
+}
+
+// --- The rows themselves ------------------------------------------------------------------------
+
+bool Offered(const FunctionRow& f) { return f.menuRow != 0 && (f.code != f.menuRow || f.code <= LastDirectRow); }
+
+TEST(FunctionRows, EachCodeHasOneRowAndIsFoundByIt) {
+  std::set<FunctionCode> codes;
+  for (const FunctionRow& f : Functions) {
+    EXPECT_TRUE(codes.insert(f.code).second) << "two rows for " << f.code;
+    EXPECT_EQ(FunctionRowOf(f.code), &f) << f.code;
+  }
+  for (FunctionCode f : {-1, static_cast<FunctionCode>(Functions.size()), 2147483647})
+    EXPECT_EQ(FunctionRowOf(f), nullptr) << f;
+}
+
+// A host action is only ever reached through a press the mouse reports, and an offered function
+// the mouse reports must do something.
+TEST(FunctionRows, HostActionsAndTheHostDeviceCodeGoTogether) {
+  for (const FunctionRow& f : Functions) {
+    if (f.action != HostAction::None) {
+      EXPECT_EQ(f.device, HostFunctionCode) << "the mouse never reports " << f.code;
+    }
+    if (Offered(f) && f.device == HostFunctionCode) {
+      EXPECT_NE(f.action, HostAction::None) << "offered, reported and then nothing: " << f.code;
+    }
+    EXPECT_EQ(f.action == HostAction::StepDpi, f.dpiStep != 0) << f.code;
+  }
+}
+
+TEST(FunctionRows, KeyActionsNameKeysTheInjectorsCanSend) {
+  for (const FunctionRow& f : Functions) {
+    if (f.action != HostAction::PressKey && f.action != HostAction::KeyChord) continue;
+    EXPECT_NE(VirtualKeyToEvdev(f.keys.key), 0) << f.code;
+    EXPECT_NE(VirtualKeyToKeysym(f.keys.key), 0u) << f.code;
+    if (f.action == HostAction::KeyChord) {
+      EXPECT_NE(VirtualKeyToEvdev(f.keys.modifier), 0) << f.code;
+      EXPECT_NE(VirtualKeyToScanCode(f.keys.key), 0) << "a chord's key carries its scan code: " << f.code;
+    }
+  }
+}
+
+TEST(FunctionRows, MacroRowsAreTheMacroSlotsInOrder) {
+  int macros = 0;
+  for (const FunctionRow& f : Functions) {
+    if (f.action != HostAction::PlayMacro) continue;
+    EXPECT_EQ(f.code, FirstMacroFunction + macros) << "macro i is code 41 + i";
+    ++macros;
+  }
+  EXPECT_EQ(macros, MacroSlotCount);
+  EXPECT_EQ(FirstMacroFunction + macros - 1, LastMacroFunction);
+}
+
+// The skin's [FUN_STRING] entry k is written from row k in each language: entry 0 stays empty,
+// every other one has a name, and a comma would end the INI value's text field.
+TEST(FunctionRows, EveryCodeButZeroHasANameInBothLanguages) {
+  for (const FunctionRow& f : Functions) {
+    for (std::string_view name : {f.chinese, f.english}) {
+      EXPECT_EQ(name.empty(), f.code == 0) << f.code;
+      EXPECT_EQ(name.find(','), std::string_view::npos) << f.code;
+    }
+  }
 }
 
 // --- The pop-up's categories ---------------------------------------------------------------------

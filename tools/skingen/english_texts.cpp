@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include "profile/function_catalogue.h"
-
 namespace skingen {
 namespace {
 
@@ -69,30 +67,6 @@ QString EnglishText(const QString& chinese) {
   // "配置 1" .. "配置 5": the profile segments.
   if (chinese.startsWith(QString::fromUtf8("配置 "))) return "Profile " + chinese.mid(3);
   return chinese;
-}
-
-const std::array<QString, korvane::FunctionTextCount>& EnglishFunctionNames() {
-  using namespace korvane;
-  static const std::array<QString, FunctionTextCount> names = [] {
-    std::array<QString, FunctionTextCount> n;
-    // Rows 7..10 of the first list are the categories of the second lists.
-    const char* fixed[FirstMacroFunction] = {
-        "",           "Left click",   "Right click",  "Middle click",  "Back",
-        "Forward",    "DPI cycle",    "Mouse",        "Media",         "Macro",
-        "Shortcuts",  "Double click", "Triple click", "Scroll up",     "Scroll down",
-        "Scroll left", "Scroll right", "DPI up",      "DPI down",      "LED on/off",
-        "None",       "Media: Play/Pause", "Media: Next", "Media: Previous", "Volume up",
-        "Volume down", "Mute",        "None",         "None",          "None",
-        "None",       "Copy",         "Paste",        "Select all",    "Undo",
-        "Close window", "File manager", "Lock screen", "Calculator",   "Terminal",
-        "Next profile"};
-    for (FunctionCode f = 0; f < FirstMacroFunction; ++f) n[f] = fixed[f];
-    for (FunctionCode f = FirstMacroFunction; f <= LastMacroFunction; ++f)
-      n[f] = QString("Macro %1").arg(f - FirstMacroFunction + 1);
-    for (int k = LastMacroFunction + 1; k < FunctionTextCount; ++k) n[k] = "None";
-    return n;
-  }();
-  return names;
 }
 
 QFont WindowTextFont() {

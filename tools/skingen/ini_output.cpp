@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include "english_texts.h"
+#include "profile/function_catalogue.h"
+#include "skin/layout.h"
 #include "skin_layout.h"
 
 namespace skingen {
@@ -61,11 +63,16 @@ bool Write(const QString& path, const QStringList& lines) {
 }  // namespace
 
 bool WriteSkinInis(const QString& directory, Language language) {
-  const auto& names = language == Language::Chinese ? FunctionNames() : EnglishFunctionNames();
+  // [FUN_STRING] k names function code k, from 1.
+  static_assert(korvane::Functions.size() == korvane::FunctionTextCount);
   QStringList main;
   Items(main, MainItems(), language);
   Section(main, "FUN_STRING");
-  for (int k = 1; k < static_cast<int>(names.size()); ++k) main << QString("%1=%2").arg(k).arg(names[k]);
+  for (const korvane::FunctionRow& f : korvane::Functions) {
+    if (f.code == 0) continue;
+    const std::string_view name = language == Language::Chinese ? f.chinese : f.english;
+    main << QString("%1=%2").arg(f.code).arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
 
   QStringList color;
   Items(color, ColorItems(), language);

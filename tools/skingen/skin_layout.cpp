@@ -1,6 +1,5 @@
 #include "skin_layout.h"
 
-#include "profile/function_catalogue.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"
 
@@ -156,26 +155,6 @@ const ControlBoxes& MacroControls() {
   static const ControlBoxes boxes{QRect(582, 182, 100, 30), QRect(32, 384, 140, 30), QRect(32, 140, 216, 236),
                                   QRect(282, 140, 266, 236)};
   return boxes;
-}
-
-const std::array<QString, korvane::FunctionTextCount>& FunctionNames() {
-  using namespace korvane;
-  static const std::array<QString, FunctionTextCount> names = [] {
-    std::array<QString, FunctionTextCount> n;
-    const char* fixed[FirstMacroFunction] = {
-        "",         "左键",     "右键",     "中键",     "后退",     "前进",     "DPI 循环",
-        "鼠标功能", "多媒体",   "宏",       "快捷功能", "双击",     "三连击",   "向上滚动",
-        "向下滚动", "向左滚动", "向右滚动", "DPI 增加", "DPI 减小", "灯光开关", "无",
-        "播放/暂停", "下一曲",  "上一曲",   "音量增加", "音量减小", "静音",     "无",
-        "无",       "无",       "无",       "复制",     "粘贴",     "全选",     "撤销",
-        "关闭窗口", "计算机",   "锁定电脑", "计算器",   "终端",     "切换配置"};
-    for (FunctionCode f = 0; f < FirstMacroFunction; ++f) n[f] = fixed[f];
-    for (FunctionCode f = FirstMacroFunction; f <= LastMacroFunction; ++f)
-      n[f] = QString("宏 %1").arg(f - FirstMacroFunction + 1);
-    for (int k = LastMacroFunction + 1; k < FunctionTextCount; ++k) n[k] = "无";
-    return n;
-  }();
-  return names;
 }
 
 }  // namespace skingen

@@ -72,10 +72,6 @@ struct ControlBoxes {
 };
 const ControlBoxes& MacroControls();
 
-// [FUN_STRING] 1..54: the name of every function code; entries 7..10 also name the pop-up's
-// categories (the first list's rows 7..10).
-const std::array<QString, korvane::FunctionTextCount>& FunctionNames();
-
 // DPI slider: the stop of step s sits at position (s + 4) % 5 from the left, so the slider reads
 // 1200, 1600, 2000, 2400, 3200 from left to right (step 0 is the highest DPI).
 int StopPosition(int step);

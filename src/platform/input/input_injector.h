@@ -41,11 +41,6 @@ constexpr std::uint32_t MouseRightUp = 0x0010;
 constexpr std::uint32_t MouseMiddleDown = 0x0020;
 constexpr std::uint32_t MouseMiddleUp = 0x0040;
 
-// Virtual-key codes the program sends by name.
-constexpr std::uint8_t VkControl = 0x11;
-constexpr std::uint8_t VkMenu = 0x12;  // Alt
-constexpr std::uint8_t VkVolumeMute = 0xAD;
-
 class InputInjector {
  public:
   virtual ~InputInjector() = default;
