@@ -21,7 +21,7 @@
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
-#include "macro/recorder.h"
+#include "macro/macro_state.h"
 #include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -196,7 +196,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case ExportMacrosItem: ExportMacros(); break;
     case AddMacroItem: AddMacro(); break;
     case DeleteMacroItem: DeleteMacro(); break;
-    case RecordItem: ToggleRecording(); break;
+    case RecordItem: MacroPageRecorder.Toggle(); break;
     case RepeatCountItem: SetRepeatCount(); break;
     case RepeatModeItem: ToggleRepeatMode(); break;
     case MacroModeItem: ToggleMacroMode(); break;

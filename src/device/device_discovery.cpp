@@ -23,13 +23,10 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Set at start-up before the search runs, read by the window thread only.
-std::optional<HidAttributes> IdentityOverride;
-
 // The model of an interface with this pair: with an override only the override's pair is the
 // supported mouse.
 const MouseModel* ModelOf(const HidAttributes& identity) {
-  if (IdentityOverride) return identity == *IdentityOverride ? &SupportedMouse : nullptr;
+  if (const std::optional<HidAttributes> pair = IdentityOverride) return identity == *pair ? &SupportedMouse : nullptr;
   return MouseModelFor(identity);
 }
 
@@ -43,7 +40,7 @@ std::optional<std::uint16_t> ParseHex16(std::string_view text) {
 
 }  // namespace
 
-HidAttributes MouseIdentity() { return IdentityOverride.value_or(SupportedMouse.identity); }
+HidAttributes MouseIdentity() { return IdentityOverride.get().value_or(SupportedMouse.identity); }
 
 void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
 

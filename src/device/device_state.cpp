@@ -6,6 +6,7 @@
 namespace korvane {
 
 DeviceLinkRecord DeviceLink;
+WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride{std::nullopt};
 
 std::atomic<std::int32_t> HostFunctionPending{0};
 std::atomic<std::uint8_t> PendingHostCode{0};
@@ -58,6 +59,7 @@ void ResetStatusFlags() {
 
 void ResetDeviceState() {
   ResetDeviceLink();
+  IdentityOverride = std::nullopt;
   ClearHandOver();
   ResetStatusFlags();
   CurrentPage = MainPage;

@@ -5,6 +5,8 @@
 //
 //   name                     type                 writers          readers        reset
 //   DeviceLink               DeviceLinkRecord     W (the search)   W, M, E        nothing found, nothing open
+//   IdentityOverride         optional HidAttri-   W (start-up)     W (the search) none
+//                            butes (W only)
 //   HostFunctionPending      atomic int32         M sets, E clears E, M           0
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
@@ -38,6 +40,8 @@
 //   LedPreviewThreadRunning  the same for LedPreviewThread
 //   PreviewColorIndex        the colour 0..3 the LED swatch shows
 //   PreviewDark              1: the swatch is drawn dark
+//   IdentityOverride         the pair device.ini names (device_discovery.h: SetMouseIdentity,
+//                            MouseIdentity); none, the built-in model's pair is searched
 //   HidSystem                the HID interfaces: hidraw in the program, the emulated mouse in tests
 //                            and the demo; unbound, the search finds nothing
 //   SystemPointerSpeed       the system pointer speed: X11 in the program, a double in tests;
@@ -46,14 +50,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "device/device_link.h"
+#include "device/window_thread_only.h"
 #include "platform/hid.h"
 #include "platform/pointer_speed.h"
 
 namespace korvane {
 
 extern DeviceLinkRecord DeviceLink;
+extern WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride;
 
 extern std::atomic<std::int32_t> HostFunctionPending;  // 1: a press waits for the executor
 extern std::atomic<std::uint8_t> PendingHostCode;      // the press code of that press
@@ -81,8 +88,8 @@ extern std::atomic<PointerSpeedControl*> SystemPointerSpeed;
 // Back to start-up values. No worker may be running.
 void ResetDeviceLink();    // nothing found, nothing open: also how a test takes the mouse away
 void ClearHandOver();      // all three 0, as start-up does before the workers start
-// Both of the above, the status flags (DriverRunning 1, the rest 0), CurrentPage, the services
-// and window hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
+// Both of the above, the identity override cleared, the status flags (DriverRunning 1, the rest
+// 0), CurrentPage, the services and window hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
 // reset through ResetProcessState, which calls this.
 void ResetDeviceState();
 

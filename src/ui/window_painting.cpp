@@ -85,7 +85,7 @@ void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, Pict
 
 void DrawAdvancedPageState(QPainter& p, const QImage& down) {
   const Profile& profile = CurrentProfile;
-  if (Recording) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
+  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
   CopyItem(p, down, ItemAt(AdvanceLayout, profile.PointerSpeed));
   if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(AdvanceLayout, MacroModeItem));
   if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
@@ -163,7 +163,7 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
 }
 
 PaintTexts CurrentPaintTexts() {
-  const char* record = Recording ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
+  const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
   return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
           "↑" + std::to_string(UpLineCount)};
 }

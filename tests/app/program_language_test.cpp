@@ -163,7 +163,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
-    Recording = recording;
+    recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
     const QString record = QString::fromStdString(CurrentPaintTexts().record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
