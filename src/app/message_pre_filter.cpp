@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/main_window.h"
-#include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/event_editing.h"
 #include "macro/macro_page.h"
 #include "macro/recorder.h"

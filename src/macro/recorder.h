@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <functional>
 
-
 namespace korvane {
 
 // The kinds of key message, numbered as the desktop messages of the macro format's home: a key

@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/translatable_text.h"

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/message_pre_filter.h"
+#include "device/window_flags.h"
 #include "interaction_fixture.h"
 #include "macro/event_editing.h"
 #include "profile/app_paths.h"

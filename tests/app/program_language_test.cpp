@@ -20,6 +20,7 @@
 #include "app/tray_icon.h"
 #include "device/device_discovery.h"
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "executor/process_state.h"
 #include "macro/macro_state.h"

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <X11/keysym.h>
 
+#include "device/window_flags.h"
 #include "interaction_fixture.h"
 #include "macro/event_editing.h"
 #include "macro/macro_file.h"

@@ -14,6 +14,7 @@
 
 #include "support/painting_fixture.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "interaction_fixture.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"

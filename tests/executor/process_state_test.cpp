@@ -11,6 +11,7 @@
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/executor_state.h"
@@ -96,7 +97,11 @@ const StateRow Rows[] = {
     // device
     {"DeviceLink", [] { DeviceLink.DevicePresent = 1, DeviceLink.DevicePath = "/dev/hidraw9"; },
      [] { return DeviceLink.DevicePresent == 0 && DeviceLink.DevicePath.empty(); }},
-    {"IdentityOverride", [] { SetMouseIdentity(HidAttributes{0x1209, 0x0001}); }, [] { return !IdentityOverride.get(); }},
+    {"IdentityOverride",
+     [] {
+       SetMouseIdentity(HidAttributes{0x1209, 0x0001});
+     },
+     [] { return !IdentityOverride.get(); }},
     {"DeviceLink handles", [] { DeviceLink.ReadHandle = Mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read); },
      [] { return DeviceLink.ReadHandle.load() == nullptr; }},
     {"HostFunctionPending", [] { HostFunctionPending = 1; }, [] { return HostFunctionPending == 0; }},

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "device/window_flags.h"
 #include "support/painting_fixture.h"
 #include "skin/layout_items.h"
 

@@ -22,6 +22,7 @@
 #include "app/start_up.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
+#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"

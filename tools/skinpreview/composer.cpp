@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
