@@ -10,6 +10,7 @@
 
 #include "bench_setup.h"
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/window_shape.h"

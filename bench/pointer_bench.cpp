@@ -13,6 +13,7 @@
 #include "app/start_up.h"
 #include "bench_setup.h"
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "profile/profile.h"
 #include "skin/layout.h"

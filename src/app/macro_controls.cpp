@@ -10,6 +10,7 @@
 // control is empty: what the page shows comes from RefreshMacroList. The event list's editor opens
 // from the event menu's modify delay, and each end of it applies the edited delay.
 #include "app/main_window.h"
+#include "app/message_pre_filter.h"
 #include "macro/event_editing.h"
 #include "macro/event_list.h"
 #include "skin/layout.h"
@@ -45,6 +46,8 @@ List* MakeList(QWidget& window, ControlIndex c) {
 
 }  // namespace
 
+void CQOV_GMouseDlg::SetMessageFilter(MessagePreFilter* filter) { messageFilter_ = filter; }
+
 void CQOV_GMouseDlg::CreateMacroControls() {
   if (MacroPage.Controls == &controls_) return;
   repeatCountEdit_.Bind(MakeEdit(*this, RepeatCountEditIndex));
@@ -54,7 +57,9 @@ void CQOV_GMouseDlg::CreateMacroControls() {
   CEditableListBox* eventList = MakeList<CEditableListBox>(*this, EventListIndex);
   eventList_.Bind(eventList);
   // Every end of a delay edit, kept or not, stores the line's number as the delay.
-  connect(eventList, &CEditableListBox::EditFinished, this, [] { ApplyEditedDelay(); });
+  connect(eventList, &CEditableListBox::EditFinished, this, [this] {
+    if (messageFilter_) ApplyEditedDelay(messageFilter_->EventMenuRecorded());
+  });
   MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
     if (list) list->BeginEdit();
   };

@@ -9,7 +9,7 @@
 #include "app/start_up.h"
 #include "device/profile_download.h"
 #include "macro/macro_page.h"
-#include "macro/recorder.h"
+#include "macro/macro_state.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
 #include "ui/function_menu.h"
@@ -36,7 +36,7 @@ void CQOV_GMouseDlg::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   // A keyboard grab left behind would lock the user out of the desktop.
-  RemoveKeyboardHook();
+  MacroPageRecorder.RemoveKeyboardHook();
   if (sign_) sign_->hide();
   hide();
   // A dialog's own loop runs inside the window's run: ended first, or the run could not return.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +39,8 @@
 #include "platform/translatable_text.h"
 
 namespace korvane {
+
+class MessagePreFilter;
 
 // An import from a file without an exported profile: "The chosen file holds no profile
 // ([Config7]); nothing was changed."
@@ -142,6 +145,10 @@ class CQOV_GMouseDlg : public QWidget {
   QListWidget* MacroList() const { return macroList_.Widget(); }
   QListWidget* EventList() const { return eventList_.Widget(); }
 
+  // The message filter installed for the window (start-up): its event-menu record names the delay
+  // an edit of the event list stores. Without one an edit stores nothing.
+  void SetMessageFilter(MessagePreFilter* filter);
+
   // The decoded skin pictures, kept between paints.
   PictureCache& Pictures() { return pictures_; }
 
@@ -205,6 +212,7 @@ class CQOV_GMouseDlg : public QWidget {
   MacroPageControls controls_{macroNameEdit_, repeatCountEdit_, macroList_, eventList_};
 
   TrayIcon tray_{*this};
+  QPointer<MessagePreFilter> messageFilter_;
 
   // The profile the settings file holds, as FormatProfile writes it, and its number.
   std::int32_t storedProfileNumber_ = 0;

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/main_window.h"
-#include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/event_editing.h"
 #include "macro/macro_page.h"
 #include "macro/recorder.h"
@@ -84,10 +84,10 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!widget_) return false;
   // Hidden or minimised, the window loses its keyboard grab to the desktop: the recording ends
   // with what it has rather than go on without the keys.
-  if (watched == widget_ && Recording &&
+  if (watched == widget_ && MacroPageRecorder.Recording() &&
       (event->type() == QEvent::Hide || (event->type() == QEvent::WindowStateChange && widget_->isMinimized()))) {
     FlushRelease();
-    EndRecording();
+    MacroPageRecorder.End();
     return false;
   }
   // At the window: once per event, before any of its widgets sees it.
@@ -101,7 +101,7 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease: {
       const auto& mouse = static_cast<const QMouseEvent&>(*event);
-      if (mouse.button() == Qt::RightButton && !Recording && CurrentPage == AdvancedPage && MacroPage.Controls)
+      if (mouse.button() == Qt::RightButton && !MacroPageRecorder.Recording() && CurrentPage == AdvancedPage && MacroPage.Controls)
         RightClick(mouse);
       return false;
     }
@@ -111,13 +111,13 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
 
 bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
   const KeyMessage kind = KindOf(event);
-  if (Recording) return RecordKey(event, kind);
+  if (MacroPageRecorder.Recording()) return RecordKey(event, kind);
   if (event.key() == Qt::Key_F10) return true;
   // Ctrl+A on the event list opens its delay editor: only on a delay line, and for the macro
   // shown, whether or not a right-click came first.
   if (kind == KeyDownMessage && IsSelectAll(event) && window_ &&
       QApplication::focusWidget() == window_->EventList())
-    return !KeyboardEditStep();
+    return !KeyboardEditStep(menuRecord_);
   // The function lists leave the focus with the window, whose Escape closes them.
   if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
   return kind == KeyDownMessage &&
@@ -136,7 +136,7 @@ bool MessagePreFilter::RecordKey(const QKeyEvent& event, KeyMessage kind) {
   } else {
     if (release_ && release_->xKeycode == event.nativeScanCode() && release_->time == time) release_.reset();
     FlushRelease();
-    RecordKeyMessage(kind, code, time);
+    MacroPageRecorder.RecordKeyMessage(kind, code, time);
   }
   // The keys are the macro's, not commands to the page's controls.
   return true;
@@ -147,7 +147,7 @@ void MessagePreFilter::FlushRelease() {
   if (!release_) return;
   const Release release = *release_;
   release_.reset();
-  if (Recording) RecordKeyMessage(release.kind, release.code, release.time);
+  if (MacroPageRecorder.Recording()) MacroPageRecorder.RecordKeyMessage(release.kind, release.code, release.time);
 }
 
 void MessagePreFilter::RightClick(const QMouseEvent& event) {
@@ -161,22 +161,24 @@ void MessagePreFilter::RightClick(const QMouseEvent& event) {
   const int h = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
   const EventListClick click{r.top(), list->verticalScrollBar()->value(), h, p.y(), r.contains(p)};
   chosen_ = 0;
-  RightClickStep(click, [this, p] {
+  RightClickStep(menuRecord_, click, [this, p] {
     if (QMenu* menu = eventMenu_.SubMenu(0)) menu->exec(p);
   });
   // The command reaches the window after the step, as the menu's message would.
   if (const int id = chosen_)
-    QMetaObject::invokeMethod(this, [id] { EventMenuCommand(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, id] { EventMenuCommand(menuRecord_, id); }, Qt::QueuedConnection);
 }
 
 MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window) {
   auto* filter = new MessagePreFilter(window);
   QCoreApplication::instance()->installEventFilter(filter);
   const QPointer<CQOV_GMouseDlg> target(&window);
-  KeyboardCapture.install = [target] { return target && TakeKeyboard(*target); };
-  KeyboardCapture.remove = [target] {
-    if (target) target->releaseKeyboard();
-  };
+  window.SetMessageFilter(filter);
+  MacroPageRecorder.BindKeyboardCapture({.install = [target] { return target && TakeKeyboard(*target); },
+                                         .remove =
+                                             [target] {
+                                               if (target) target->releaseKeyboard();
+                                             }});
   return filter;
 }
 

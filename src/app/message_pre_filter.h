@@ -12,11 +12,12 @@
 //                        closes open function lists), and F10 always; Ctrl+A on the event list
 //                        opens its delay editor on a delay line (KeyboardEditStep) and is dropped
 //                        on any other line
-//   the window hidden or minimised during a recording: the recording ends (EndRecording), as
+//   the window hidden or minimised during a recording: the recording ends (MacroRecorder::End), as
 //                        the desktop has ended the window's keyboard grab
 //   right-button release on the macro page, not recording: the right-click step of the event
 //                        list (an open delay edit is ended first, keeping its text), and the
-//                        event menu's command after it
+//                        event menu's command after it; what the step saw stays in the
+//                        filter's event-menu record for the commands and the delay edit
 //
 // A key's message kind is the system-key kind while Alt is held (or is the key), and its code
 // comes from the key's X keysym and keycode (platform/virtual_keys.h); 0 ("不可录制") where the
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "macro/event_editing.h"
 #include "macro/recorder.h"
 #include "ui/qov_menu.h"
 
@@ -53,6 +55,8 @@ class MessagePreFilter : public QObject {
 
   // The event list's context menu: one entry "MENU_CN" whose sub-menu is what is shown.
   CQovMenu& EventMenu() { return eventMenu_; }
+  // What the last right-click on the event list (or Ctrl+A on a delay line) saw.
+  const EventMenuRecord& EventMenuRecorded() const { return menuRecord_; }
 
  private:
   bool FilterKey(const QKeyEvent& event);
@@ -77,11 +81,12 @@ class MessagePreFilter : public QObject {
   CQovMenu eventMenu_;
   // The command chosen in the menu the last right-click opened; 0 for none.
   int chosen_ = 0;
+  EventMenuRecord menuRecord_;
 };
 
 // Start-up: the filter made (with the owner-drawn event menu), installed on the application for
-// the window's life, and the recorder's keyboard capture bound to an active keyboard grab of the
-// window.
+// the window's life and handed to the window, and the page recorder's keyboard capture bound to an
+// active keyboard grab of the window.
 MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window);
 
 }  // namespace korvane

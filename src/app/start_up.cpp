@@ -27,8 +27,8 @@
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
+#include "macro/macro_state.h"
 #include "macro/macro_table.h"
-#include "macro/recorder.h"
 #include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
@@ -127,7 +127,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void UnbindHooks() {
   BindWindowHooks({});
-  MacroTextTranslation = {};
+  MacroTextTranslation = MacroTextTranslator();
   RepaintTarget = nullptr;
 }
 
@@ -268,7 +268,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void Shutdown() {
   // The Alt releases below go to the desktop, not to a recording's grab.
-  RemoveKeyboardHook();
+  MacroPageRecorder.RemoveKeyboardHook();
   if (InputInjector* injector = Injector.load())
     for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();

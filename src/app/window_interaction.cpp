@@ -15,14 +15,14 @@
 #include "app/main_window.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
-#include "device/device_state.h"
 #include "device/led_preview_thread.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
-#include "macro/recorder.h"
+#include "macro/macro_state.h"
 #include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -198,7 +198,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case ExportMacrosItem: ExportMacros(); break;
     case AddMacroItem: AddMacro(); break;
     case DeleteMacroItem: DeleteMacro(); break;
-    case RecordItem: ToggleRecording(); break;
+    case RecordItem: MacroPageRecorder.Toggle(); break;
     case RepeatCountItem: SetRepeatCount(); break;
     case RepeatModeItem: ToggleRepeatMode(); break;
     case MacroModeItem: ToggleMacroMode(); break;

@@ -24,14 +24,13 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Set at start-up (or by a test) before the search runs, read by the window thread only.
-std::optional<HidAttributes> IdentityOverride;
+// Which models the search knows: every built-in one, or a test's shapes (SetSearchedModels).
 std::span<const MouseModel> SearchedModels = MouseModels;
 
 // The model of an interface with this pair: with an override only the override's pair is the
 // mouse, with today's mouse's layout.
 const MouseModel* ModelOf(const HidAttributes& identity) {
-  if (IdentityOverride) return identity == *IdentityOverride ? &SupportedMouse : nullptr;
+  if (const std::optional<HidAttributes> pair = IdentityOverride) return identity == *pair ? &SupportedMouse : nullptr;
   return MouseModelFor(identity, SearchedModels);
 }
 
@@ -48,7 +47,7 @@ std::optional<std::uint16_t> ParseHex16(std::string_view text) {
 void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
 
 std::vector<HidAttributes> SearchedPairs() {
-  if (IdentityOverride) return {*IdentityOverride};
+  if (const std::optional<HidAttributes> pair = IdentityOverride) return {*pair};
   return PairsOf(SearchedModels);
 }
 

@@ -6,21 +6,13 @@
 namespace korvane {
 
 DeviceLinkRecord DeviceLink;
+WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride{std::nullopt};
 
 std::atomic<std::int32_t> HostFunctionPending{0};
 std::atomic<std::uint8_t> PendingHostCode{0};
 std::atomic<std::int32_t> MacroStopRequest{0};
 
 std::atomic<std::int32_t> DriverRunning{1};
-std::atomic<std::int32_t> PromptButtonNumber{0};
-std::atomic<std::int32_t> BlinkVisible{0};
-std::atomic<std::int32_t> BlinkArmed{0};
-std::atomic<std::int32_t> BlinkThreadRunning{0};
-std::atomic<std::int32_t> LedPreviewThreadRunning{0};
-std::atomic<std::int32_t> PreviewColorIndex{0};
-std::atomic<std::int32_t> PreviewDark{0};
-
-std::atomic<std::int32_t> CurrentPage{MainPage};
 
 std::atomic<HidBus*> HidSystem{nullptr};
 std::atomic<PointerSpeedControl*> SystemPointerSpeed{nullptr};
@@ -43,26 +35,11 @@ void ClearHandOver() {
   MacroStopRequest = 0;
 }
 
-namespace {
-
-void ResetStatusFlags() {
-  DriverRunning = 1;
-  PromptButtonNumber = 0;
-  BlinkVisible = 0;
-  BlinkArmed = 0;
-  BlinkThreadRunning = 0;
-  LedPreviewThreadRunning = 0;
-  PreviewColorIndex = 0;
-  PreviewDark = 0;
-}
-
-}  // namespace
-
 void ResetDeviceState() {
   ResetDeviceLink();
+  IdentityOverride = std::nullopt;
   ClearHandOver();
-  ResetStatusFlags();
-  CurrentPage = MainPage;
+  DriverRunning = 1;
   HidSystem = nullptr;
   SystemPointerSpeed = nullptr;
   BindWindowHooks({});

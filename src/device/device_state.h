@@ -1,24 +1,19 @@
 // The device subsystem's process-wide state: the device link, the hand-over between the input
-// monitor and the executor, the status flags, the page shown and the bound platform services.
+// monitor and the executor, whether the host-side functions are armed and the bound platform
+// services. What the window shows of it (the page, the prompt and its blink, the LED swatch, the
+// animation threads) is the window's: device/window_flags.h, in ui/window_state.h's register.
 // Word-sized values are atomics written whole; the last writer wins. Threads: window (W), input
 // monitor (M), executor (E), BlinkThread (B), LedPreviewThread (L).
 //
 //   name                     type                 writers          readers        reset
 //   DeviceLink               DeviceLinkRecord     W (the search)   W, M, E        nothing found, nothing open
+//   IdentityOverride         optional HidAttri-   W (start-up)     W (the search) none
+//                            butes (W only)
 //   HostFunctionPending      atomic int32         M sets, E clears E, M           0
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
 //   DriverRunning            atomic int32         W, E (download), W, E, M, B     1
 //                                                 M (confirmation)
-//   PromptButtonNumber       atomic int32         W, E (download)  W (painting)   0
-//   BlinkVisible             atomic int32         B, M, W, E       W (painting)   0
-//   BlinkArmed               atomic int32         W, E (download), W, E, M        0
-//                                                 M
-//   BlinkThreadRunning       atomic int32         its starter, B   its starters   0
-//   LedPreviewThreadRunning  atomic int32         its starter, L   its starter    0
-//   PreviewColorIndex        atomic int32         L                W (painting)   0
-//   PreviewDark              atomic int32         L                W (painting)   0
-//   CurrentPage              atomic int32         W                W, B, L        MainPage
 //   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
 //   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, E           unbound
 //                            Control*
@@ -29,15 +24,9 @@
 // empty pause hook).
 //
 //   DriverRunning            1: host-side functions armed; 0: waiting for the user to press button
-//                            PromptButtonNumber after a download
-//   PromptButtonNumber       the button 1..7 the user is asked to press
-//   BlinkVisible             blink phase: 1 shows the prompt's number and marker, 0 hides them
-//   BlinkArmed               a BlinkThread was started for the current wait
-//   BlinkThreadRunning       a BlinkThread exists: set by its starter before starting it, cleared
-//                            by the thread as its last action
-//   LedPreviewThreadRunning  the same for LedPreviewThread
-//   PreviewColorIndex        the colour 0..3 the LED swatch shows
-//   PreviewDark              1: the swatch is drawn dark
+//                            PromptButtonNumber after a download (device/window_flags.h)
+//   IdentityOverride         the pair device.ini names (device_discovery.h: SetMouseIdentity,
+//                            MouseIdentity); none, the built-in model's pair is searched
 //   HidSystem                the HID interfaces: hidraw in the program, the emulated mouse in tests
 //                            and the demo; unbound, the search finds nothing
 //   SystemPointerSpeed       the system pointer speed: X11 in the program, a double in tests;
@@ -46,33 +35,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "device/device_link.h"
+#include "device/window_thread_only.h"
 #include "platform/hid/hid.h"
 #include "platform/pointer_speed/pointer_speed.h"
 
 namespace korvane {
 
 extern DeviceLinkRecord DeviceLink;
+extern WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride;
 
 extern std::atomic<std::int32_t> HostFunctionPending;  // 1: a press waits for the executor
 extern std::atomic<std::uint8_t> PendingHostCode;      // the press code of that press
 extern std::atomic<std::int32_t> MacroStopRequest;     // 1: stop the macro being played
 
 extern std::atomic<std::int32_t> DriverRunning;
-extern std::atomic<std::int32_t> PromptButtonNumber;
-extern std::atomic<std::int32_t> BlinkVisible;
-extern std::atomic<std::int32_t> BlinkArmed;
-extern std::atomic<std::int32_t> BlinkThreadRunning;
-extern std::atomic<std::int32_t> LedPreviewThreadRunning;
-extern std::atomic<std::int32_t> PreviewColorIndex;
-extern std::atomic<std::int32_t> PreviewDark;
-
-// The page the main window shows; the animation threads end when it is left.
-constexpr std::int32_t MainPage = 0;
-constexpr std::int32_t AdvancedPage = 1;
-constexpr std::int32_t ColorPage = 2;
-extern std::atomic<std::int32_t> CurrentPage;
 
 // Bound by start-up before any worker thread starts.
 extern std::atomic<HidBus*> HidSystem;
@@ -81,8 +60,8 @@ extern std::atomic<PointerSpeedControl*> SystemPointerSpeed;
 // Back to start-up values. No worker may be running.
 void ResetDeviceLink();    // nothing found, nothing open: also how a test takes the mouse away
 void ClearHandOver();      // all three 0, as start-up does before the workers start
-// Both of the above, the status flags (DriverRunning 1, the rest 0), CurrentPage, the services
-// and window hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
+// Both of the above, the identity override cleared, DriverRunning 1, the services and window
+// hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
 // reset through ResetProcessState, which calls this.
 void ResetDeviceState();
 

@@ -8,6 +8,7 @@
 
 #include "device/device_state.h"
 #include "device/hand_over.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "device/device_state.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "profile/led_modes.h"

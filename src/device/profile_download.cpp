@@ -3,6 +3,7 @@
 #include "device/blink_thread.h"
 #include "device/device_state.h"
 #include "device/feature_reports.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "profile/function_catalogue.h"

@@ -1,6 +1,7 @@
 #include "executor/process_state.h"
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "executor/executor_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
@@ -13,6 +14,7 @@ void ResetProcessState() {
   ResetMacroState();
   MacroPage = {};
   ResetDeviceState();
+  ResetWindowFlags();
   ResetExecutorState();
 }
 

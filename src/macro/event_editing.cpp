@@ -16,26 +16,26 @@ namespace {
 // The last slot a menu command may name: a macro list line beyond it counts as it.
 constexpr int LastMenuMacro = MacroSlotCount - 1;
 
-bool CommandsAllowed() { return !Recording && IsMacroSlot(MenuMacro); }
+bool CommandsAllowed(const EventMenuRecord& menu) { return !MacroPageRecorder.Recording() && IsMacroSlot(menu.macro); }
 
 void CopyEvent(MacroRecord& macro, int to, int from) {
   macro.SetEvent(to, macro.EventCode(from), macro.EventAction(from), macro.Delay(from));
 }
 
-void InsertAt(const InsertCommand& command) {
+void InsertAt(const EventMenuRecord& menu, const InsertCommand& command) {
   MacroPageControls* c = MacroPage.Controls;
-  const int before = MacroTable[MenuMacro].EventCount();
+  const int before = MacroTable[menu.macro].EventCount();
   if (command.after && c && c->EventList.Count() > 0) {
-    InsertMouseEvent(MenuMacro, MenuEvent + 1, command.code, command.action);
+    InsertMouseEvent(menu.macro, menu.event + 1, command.code, command.action);
   } else if (command.after) {
-    InsertMouseEvent(MenuMacro, 0, command.code, command.action);
+    InsertMouseEvent(menu.macro, 0, command.code, command.action);
     EventListLine = 0;
   } else {
-    InsertMouseEvent(MenuMacro, MenuEvent, command.code, command.action);
+    InsertMouseEvent(menu.macro, menu.event, command.code, command.action);
   }
-  ShowMacroEvents(MenuMacro);
+  ShowMacroEvents(menu.macro);
   // A full macro refused the event.
-  if (MacroTable[MenuMacro].EventCount() != before) MacroTableChanged();
+  if (MacroTable[menu.macro].EventCount() != before) MacroTableChanged();
 }
 
 }  // namespace
@@ -45,26 +45,26 @@ int ClickedLine(const EventListClick& click) {
   return (click.lineHeight * click.scroll - click.top + click.y) / click.lineHeight;
 }
 
-void RightClickStep(const EventListClick& click, const std::function<void()>& showMenu) {
+void RightClickStep(EventMenuRecord& menu, const EventListClick& click, const std::function<void()>& showMenu) {
   MacroPageControls* c = MacroPage.Controls;
   if (!c) return;
   const int line = ClickedLine(click);
   EventListLine = line;
   c->EventList.Select(line);
-  MenuLineCount = c->EventList.Count();
-  if (click.inside && (line < MenuLineCount || MenuLineCount == 0) && showMenu) showMenu();
-  MenuListLine = c->EventList.Selection();
-  MenuMacro = std::min(c->MacroList.Selection(), LastMenuMacro);
-  MenuEvent = MenuListLine / 2;
+  menu.lineCount = c->EventList.Count();
+  if (click.inside && (line < menu.lineCount || menu.lineCount == 0) && showMenu) showMenu();
+  menu.listLine = c->EventList.Selection();
+  menu.macro = std::min(c->MacroList.Selection(), LastMenuMacro);
+  menu.event = menu.listLine / 2;
 }
 
-void EventMenuCommand(int id) {
-  if (id == ModifyDelayCommand) return ModifyDelay();
-  if (id == DeleteEventCommand) return DeleteEvent();
+void EventMenuCommand(const EventMenuRecord& menu, int id) {
+  if (id == ModifyDelayCommand) return ModifyDelay(menu);
+  if (id == DeleteEventCommand) return DeleteEvent(menu);
   auto it = std::find_if(InsertCommands.begin(), InsertCommands.end(),
                          [id](const InsertCommand& command) { return command.id == id; });
-  if (it == InsertCommands.end() || !CommandsAllowed()) return;
-  InsertAt(*it);
+  if (it == InsertCommands.end() || !CommandsAllowed(menu)) return;
+  InsertAt(menu, *it);
 }
 
 void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action) {
@@ -83,20 +83,20 @@ void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action) {
   macro.SetEvent(pos, code, action, InsertedEventDelay);
 }
 
-void DeleteEvent() {
-  if (!CommandsAllowed()) return;
-  MacroRecord& macro = MacroTable[MenuMacro];
+void DeleteEvent(const EventMenuRecord& menu) {
+  if (!CommandsAllowed(menu)) return;
+  MacroRecord& macro = MacroTable[menu.macro];
   const int n = macro.EventCount();
   const int m = n > 0 ? n - 1 : 0;
   macro.SetEventCount(static_cast<std::uint8_t>(m));
-  for (int k = std::max(MenuEvent, 0); k < m; ++k) CopyEvent(macro, k, k + 1);
+  for (int k = std::max(menu.event, 0); k < m; ++k) CopyEvent(macro, k, k + 1);
   EventListLine = EventListLine > 2 ? EventListLine - 2 : 0;
-  ShowMacroEvents(MenuMacro);
+  ShowMacroEvents(menu.macro);
   MacroTableChanged();
 }
 
-void ModifyDelay() {
-  if (!CommandsAllowed() || MenuLineCount == 0) return;
+void ModifyDelay(const EventMenuRecord& menu) {
+  if (!CommandsAllowed(menu) || menu.lineCount == 0) return;
   if (EventListLine > 0 && EventListLine % 2 == 1 && MacroPage.BeginEventEdit) MacroPage.BeginEventEdit();
 }
 
@@ -110,34 +110,34 @@ std::uint16_t EditedDelayValue(std::string_view text) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
-void ApplyEditedDelay() {
+void ApplyEditedDelay(const EventMenuRecord& menu) {
   MacroPageControls* c = MacroPage.Controls;
-  if (!c || !IsMacroSlot(MenuMacro)) return;
+  if (!c || !IsMacroSlot(menu.macro)) return;
   const std::string t =
       EventListLine >= 0 && EventListLine < c->EventList.Count() ? c->EventList.Line(EventListLine) : std::string();
   bool changed = false;
-  if (MenuEvent >= 0 && MenuEvent < MacroEventSlots) {
-    MacroRecord& macro = MacroTable[MenuMacro];
+  if (menu.event >= 0 && menu.event < MacroEventSlots) {
+    MacroRecord& macro = MacroTable[menu.macro];
     const std::uint16_t delay = EditedDelayValue(t);
-    changed = macro.Delay(MenuEvent) != delay;
-    macro.SetDelay(MenuEvent, delay);
+    changed = macro.Delay(menu.event) != delay;
+    macro.SetDelay(menu.event, delay);
   }
-  ShowMacroEvents(MenuMacro);
+  ShowMacroEvents(menu.macro);
   // A discarded edit, and the second end of a kept one, store the same delay again: no write.
   if (changed) MacroTableChanged();
 }
 
-bool KeyboardEditStep() {
+bool KeyboardEditStep(EventMenuRecord& menu) {
   MacroPageControls* c = MacroPage.Controls;
-  if (!c || Recording) return false;
+  if (!c || MacroPageRecorder.Recording()) return false;
   const int line = c->EventList.Selection();
   if (line < 0 || line % 2 == 0) return false;
   EventListLine = line;
-  MenuLineCount = c->EventList.Count();
-  MenuListLine = line;
-  MenuMacro = std::min(c->MacroList.Selection(), LastMenuMacro);
-  MenuEvent = line / 2;
-  return IsMacroSlot(MenuMacro);
+  menu.lineCount = c->EventList.Count();
+  menu.listLine = line;
+  menu.macro = std::min(c->MacroList.Selection(), LastMenuMacro);
+  menu.event = line / 2;
+  return IsMacroSlot(menu.macro);
 }
 
 }  // namespace korvane

@@ -3,21 +3,22 @@
 // in-place editor on a delay line whose text becomes the delay when the edit ends.
 //
 // The right-click step (from the window's message filter, on a right-button release while the
-// macro page is shown and no recording runs) notes which line and macro the commands work on:
+// macro page is shown and no recording runs) notes in the filter's EventMenuRecord which line and
+// macro the commands work on:
 //
 //   line          = (h * s - r.top + p.y) / h   (0 when h is 0)   r the list's screen rectangle,
 //                                                                 s its scroll position in lines,
 //                                                                 p the pointer, h a line's height
 //   EventListLine = line; that line selected (none when it is outside the list)
-//   MenuLineCount = the list's lines
-//   the menu      only when p lies in r and line < MenuLineCount (or the list is empty)
-//   MenuListLine  = the selected line after the menu closed, MenuEvent = MenuListLine / 2
-//   MenuMacro     = the selected macro, 11 for a line beyond 11, -1 for none
+//   lineCount     = the list's lines
+//   the menu      only when p lies in r and line < lineCount (or the list is empty)
+//   listLine      = the selected line after the menu closed, event = listLine / 2
+//   macro         = the selected macro, 11 for a line beyond 11, -1 for none
 //
-// The chosen command arrives after the step, with these values. Every command does nothing while
-// a recording runs and nothing while MenuMacro is -1 (no macro selected: no slot to change).
-// Every change of a macro writes Macro.dat at once (an insert, a delete, an edit that stores a
-// new delay). Window thread only.
+// The chosen command arrives after the step, with that record. Every command does nothing while
+// the page's recorder records and nothing while the record's macro is -1 (no macro selected: no
+// slot to change). Every change of a macro writes Macro.dat at once (an insert, a delete, an edit
+// that stores a new delay). Window thread only.
 #pragma once
 
 #include <array>
@@ -67,36 +68,47 @@ struct EventListClick {
   bool inside = false;
 };
 
+// What the last right-click on the event list (or Ctrl+A on a delay line) saw, for the commands
+// that follow it: the list's lines, its selected line after the menu closed (-1 for none), the
+// selected macro (-1 for none, 11 for a line beyond 11) and the event of the selected line. Kept by
+// the window's message filter, which takes the click; a fresh record names no macro.
+struct EventMenuRecord {
+  std::int32_t lineCount = 0;
+  std::int32_t listLine = -1;
+  std::int32_t macro = -1;
+  std::int32_t event = 0;
+};
+
 // The line the click names (any value: above, below or beyond the list).
 int ClickedLine(const EventListClick& click);
 
 // The right-click step; showMenu opens the event menu and returns when it has closed.
-void RightClickStep(const EventListClick& click, const std::function<void()>& showMenu);
+void RightClickStep(EventMenuRecord& menu, const EventListClick& click, const std::function<void()>& showMenu);
 
 // A command chosen in the event menu; other ids are not the event menu's and do nothing.
-void EventMenuCommand(int id);
+void EventMenuCommand(const EventMenuRecord& menu, int id);
 
 // Inserts (code, action) with delay 30 as event pos of slot i (pos past the events appends) and
 // moves EventListLine two lines on. At 254 events: "Overflow!!!" and no change.
 void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action);
 
-// Command 32781: event MenuEvent of MenuMacro removed (the last one when MenuEvent lies beyond),
-// EventListLine two lines back (not below 0), the list refilled.
-void DeleteEvent();
+// Command 32781: the record's event of its macro removed (the last one when the event lies
+// beyond), EventListLine two lines back (not below 0), the list refilled.
+void DeleteEvent(const EventMenuRecord& menu);
 
 // Command 32780: on a delay line (odd EventListLine) the event list's editor opens on it.
-void ModifyDelay();
+void ModifyDelay(const EventMenuRecord& menu);
 
 // Ctrl+A on the event list, which opens its editor on the selected line without the menu: on a
-// delay line the step notes that line and the selected macro as a right-click would, and answers
+// delay line the step notes that line and the selected macro in menu as a right-click would, and answers
 // true (the editor may open); anywhere else (an event line, no selection, no macro, a recording)
 // false, and the key is to do nothing.
-bool KeyboardEditStep();
+bool KeyboardEditStep(EventMenuRecord& menu);
 
 // After every end of an edit: line EventListLine's text, up to a first "ms", read as a decimal
-// number (0 when none), becomes the delay of MenuEvent of MenuMacro, modulo 65536; the list is
-// refilled, and Macro.dat written when the delay changed.
-void ApplyEditedDelay();
+// number (0 when none), becomes the delay of the record's event of its macro, modulo 65536; the
+// list is refilled, and Macro.dat written when the delay changed.
+void ApplyEditedDelay(const EventMenuRecord& menu);
 
 // The delay a line's text gives: "12ms34" 12, "abc" 0, 70000 4464.
 std::uint16_t EditedDelayValue(std::string_view text);

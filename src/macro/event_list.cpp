@@ -20,7 +20,7 @@ void RefreshMacroList() {
   for (int i = 0; i < count; ++i) c->MacroList.Append(Utf8FromUtf16(MacroTable[i].Name()));
   if (count == 0) return;
   // A CurrentMacro below 0 would select nothing and show no macro: the first one is shown instead.
-  const int s = std::clamp(CurrentMacro, 0, std::max(c->MacroList.Count() - 1, 0));
+  const int s = std::clamp(CurrentMacro.get(), 0, std::max(c->MacroList.Count() - 1, 0));
   CurrentMacro = s;
   c->MacroList.Select(s);
   SelectMacro();
@@ -47,7 +47,8 @@ void ShowMacroEvents(int index) {
   const MacroRecord& macro = MacroTable[index];
   const int count = macro.EventCount();
   if (count == 0) return;
-  for (int k = 0; k < count; ++k) AppendEventLines(index, k);
+  const bool recording = MacroPageRecorder.Recording();
+  for (int k = 0; k < count; ++k) AppendEventLines(index, k, recording);
   if (macro.RepeatMode() == 1) {
     c->RepeatCountEdit.SetText(std::to_string(macro.RepeatCount()));
     c->RepeatCountEdit.SetEnabled(true);
@@ -57,7 +58,7 @@ void ShowMacroEvents(int index) {
   }
 }
 
-void AppendEventLines(int index, int k) {
+void AppendEventLines(int index, int k, bool selectLast) {
   if (!IsMacroSlot(index) || k < 0 || k >= MacroEventSlots) return;
   const MacroRecord& macro = MacroTable[index];
   // Counted also while another page is shown: a recording goes on there, and its press limit
@@ -70,7 +71,7 @@ void AppendEventLines(int index, int k) {
   if (k > 0) c->EventList.Append(DelayLineText(macro.Delay(k - 1)));
   c->EventList.Append(EventLineText(macro.EventCode(k), action));
   RequestRepaint();
-  c->EventList.Select(Recording ? c->EventList.Count() - 1 : EventListLine);
+  c->EventList.Select(selectLast ? c->EventList.Count() - 1 : EventListLine.get());
 }
 
 }  // namespace korvane

@@ -41,8 +41,8 @@ void ShowMacroEvents(int index);
 // Appends the lines of event k of slot index: the delay line of event k - 1 first when k > 0,
 // then the event line, counted in DownLineCount or UpLineCount (counted also without the page's
 // controls, which a recording on another page needs for its press limit). Then asks for a repaint (the
-// counters are drawn under the list) and selects the last line while recording, else line
-// EventListLine.
-void AppendEventLines(int index, int k);
+// counters are drawn under the list) and selects the last line with selectLast (a recording
+// appends), else line EventListLine.
+void AppendEventLines(int index, int k, bool selectLast);
 
 }  // namespace korvane

@@ -57,7 +57,8 @@ bool AllDigits(std::string_view text) {
 
 // A message that names a file, in the user's language.
 void TellUser(const char* text, const std::filesystem::path& file) {
-  std::string message = MacroTextTranslation ? MacroTextTranslation(text) : std::string(text);
+  const MacroTextTranslator translate = MacroTextTranslation;
+  std::string message = translate ? translate(text) : std::string(text);
   if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
   ShowMessageBox(message);
 }

@@ -58,7 +58,7 @@ void AddMacro() {
 
 void DeleteMacro() {
   MacroPageControls* c = MacroPage.Controls;
-  if (!c || c->MacroList.Count() == 0 || Recording) return;
+  if (!c || c->MacroList.Count() == 0 || MacroPageRecorder.Recording()) return;
   int count = MacroCount;
   // Without a selection (or with a list that names more macros than the table holds) there is
   // no macro to delete.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/device_state.h"
+#include "device/window_flags.h"
 #include "skin/layout_items.h"
 #include "ui/ui_state.h"
 

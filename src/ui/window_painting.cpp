@@ -13,6 +13,7 @@
 
 #include "device/device_discovery.h"
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/translatable_text.h"
@@ -86,7 +87,7 @@ void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, Pict
 
 void DrawAdvancedPageState(QPainter& p, const QImage& down) {
   const Profile& profile = CurrentProfile;
-  if (Recording) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
+  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
   CopyItem(p, down, ItemAt(AdvanceLayout, profile.PointerSpeed));
   if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(AdvanceLayout, MacroModeItem));
   if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
@@ -159,7 +160,7 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
 }
 
 PaintTexts CurrentPaintTexts() {
-  const char* record = Recording ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
+  const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
   return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
           "↑" + std::to_string(UpLineCount)};
 }

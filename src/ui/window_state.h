@@ -18,6 +18,11 @@
 //   LastChooserFolder       path             W (a chosen file)        W (next chooser) empty
 //   skin tables, shape      skin/layout.h,   W (start-up)             W (painting,     empty
 //                           window_shape.h                            hit tests)
+//   CurrentPage, the        atomic int32s    W, and below the window: W (painting),    ResetProcess-
+//   prompt's number and     (device/window_  the blink and LED        the animation    State (Reset-
+//   blink, the LED swatch,  flags.h, with    preview threads, the     threads          WindowFlags)
+//   the animation threads'  their table)     input monitor, the
+//   flags                                    download
 //
 // Kept in the file that alone touches it: the window a posted repaint reaches (app/start_up.cpp;
 // bound with the window's hooks, unbound at teardown). The picture cache and the hot items the last

@@ -1,37 +1,12 @@
-// A value that only the window thread may touch. Debug builds (NDEBUG not defined) stop the
-// program when another thread reads or writes it, so a worker that reaches for the window's state
-// instead of asking for a repaint is caught by the tests; release builds keep a plain value.
+// A guarded reference to a window for the window's state (Qt), with the same debug check as the
+// plain values of device/window_thread_only.h.
 #pragma once
-
-#include <cassert>
 
 #include <QPointer>
 
-#include "device/window_hooks.h"
+#include "device/window_thread_only.h"
 
 namespace korvane {
-
-template <typename T>
-class WindowThreadOnly {
- public:
-  constexpr WindowThreadOnly(T value) : value_(value) {}
-  WindowThreadOnly(const WindowThreadOnly&) = delete;
-
-  operator T() const {
-    Check();
-    return value_;
-  }
-  WindowThreadOnly& operator=(T value) {
-    Check();
-    value_ = value;
-    return *this;
-  }
-
- private:
-  static void Check() { assert(OnWindowThread()); }
-
-  T value_;
-};
 
 // A guarded reference to a window (QPointer: null once the window is gone) that only the window
 // thread may touch, with the same check as WindowThreadOnly.
@@ -56,7 +31,7 @@ class WindowThreadPointer {
   }
 
  private:
-  static void Check() { assert(OnWindowThread()); }
+  static void Check() { AssertWindowThread(); }
 
   QPointer<T> value_;
 };

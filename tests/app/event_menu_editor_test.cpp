@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/message_pre_filter.h"
+#include "device/window_flags.h"
 #include "interaction_fixture.h"
 #include "macro/event_editing.h"
 #include "profile/app_paths.h"
@@ -157,7 +158,7 @@ TEST_F(EventMenuTest, NoMenuBelowTheLastLineWhileRecordingOrOnTheMainPage) {
     c.arrange();
     bool opened = false;
     QPoint below = LinePoint(8) + QPoint(0, 3 * list_->sizeHintForRow(0));
-    if (Recording) below = LinePoint(2);
+    if (MacroPageRecorder.Recording()) below = LinePoint(2);
     RightClick(below, [&opened](QMenu* menu) { opened = menu != nullptr; });
     EXPECT_FALSE(opened) << c.name;
   }

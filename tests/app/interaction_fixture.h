@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include "device/window_flags.h"
 #include "profile/settings_file.h"
 #include "skin/layout_items.h"
 #include "start_up_fixture.h"

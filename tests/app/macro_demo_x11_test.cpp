@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"

@@ -20,6 +20,7 @@
 #include "app/tray_icon.h"
 #include "device/device_discovery.h"
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "executor/process_state.h"
 #include "macro/macro_state.h"
@@ -163,7 +164,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
-    Recording = recording;
+    recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
     const QString record = QString::fromStdString(CurrentPaintTexts().record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);

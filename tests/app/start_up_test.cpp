@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "device/window_flags.h"
 #include "macro/event_list.h"
 #include "platform/log.h"
 #include "skin/layout_items.h"

@@ -14,6 +14,7 @@
 
 #include "support/painting_fixture.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "interaction_fixture.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
@@ -556,12 +557,12 @@ TEST_F(WindowInteractionTest, TheRecordButtonStartsAndStopsARecordingOfTheSelect
   MoveTo(AdvanceLayout[RecordItem]);
   Press(AdvanceLayout[RecordItem]);
   EXPECT_TRUE(ButtonHeld);
-  EXPECT_TRUE(Recording);
-  EXPECT_EQ(RecordingMacro, macro);
+  EXPECT_TRUE(MacroPageRecorder.Recording());
+  EXPECT_EQ(MacroPageRecorder.Slot(), macro);
   EXPECT_EQ(window_->EventList()->count(), 0);
   Release(AdvanceLayout[RecordItem]);
   Click(AdvanceLayout[RecordItem]);
-  EXPECT_FALSE(Recording);
+  EXPECT_FALSE(MacroPageRecorder.Recording());
   EXPECT_EQ(MacroTable[macro].EventCount(), 0);
 }
 

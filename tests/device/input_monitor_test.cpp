@@ -7,6 +7,7 @@
 
 #include "device/device_discovery.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "device_fixture.h"
 #include "platform/log.h"
 #include "recording_handle.h"

@@ -5,6 +5,7 @@
 #include "device/input_monitor.h"
 #include "device/led_preview_thread.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "device_fixture.h"
 
 namespace korvane {

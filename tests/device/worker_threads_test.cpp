@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/blink_thread.h"
+#include "device/window_flags.h"
 #include "device_fixture.h"
 
 namespace korvane {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
+#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/executor_state.h"
@@ -67,7 +69,26 @@ const StateRow Rows[] = {
     {"MacroCount", [] { MacroCount = 12; }, [] { return MacroCount == 0; }},
     {"CurrentMacro", [] { CurrentMacro = 5; }, [] { return CurrentMacro == 0; }},
     {"EventListLine", [] { EventListLine = 4; }, [] { return EventListLine == 0; }},
-    {"Recording", [] { Recording = true; }, [] { return !Recording; }},
+    {"MacroPageRecorder",
+     [] {
+       MacroPageRecorder.Start(3);
+       MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'A', 5);
+     },
+     [] {
+       return !MacroPageRecorder.Recording() && MacroPageRecorder.Slot() == 0 && MacroPageRecorder.EventCount() == 0 &&
+              MacroPageRecorder.LastCode() == 0 && !MacroPageRecorder.KeyboardTaken();
+     }},
+    // A capture bound by a window that is gone: unbound, a start takes the keys without it.
+    {"the recorder's keyboard capture",
+     [] { MacroPageRecorder.BindKeyboardCapture({.install = [] { return false; }, .remove = [] {}}); },
+     [] {
+       MacroPageRecorder.Start(0);
+       const bool taken = MacroPageRecorder.KeyboardTaken();
+       MacroPageRecorder.Reset();
+       return taken;
+     }},
+    {"MacroTextTranslation", [] { MacroTextTranslation = [](const char*) { return std::string("x"); }; },
+     [] { return !MacroTextTranslation.get(); }},
     {"DownLineCount", [] { DownLineCount = 2; }, [] { return DownLineCount == 0; }},
     {"UpLineCount", [] { UpLineCount = 2; }, [] { return UpLineCount == 0; }},
     // The pointer is only compared, never followed.
@@ -76,6 +97,11 @@ const StateRow Rows[] = {
     // device
     {"DeviceLink", [] { DeviceLink.DevicePresent = 1, DeviceLink.DevicePath = "/dev/hidraw9"; },
      [] { return DeviceLink.DevicePresent == 0 && DeviceLink.DevicePath.empty(); }},
+    {"IdentityOverride",
+     [] {
+       SetMouseIdentity(HidAttributes{0x1209, 0x0001});
+     },
+     [] { return !IdentityOverride.get(); }},
     {"DeviceLink handles", [] { DeviceLink.ReadHandle = Mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read); },
      [] { return DeviceLink.ReadHandle.load() == nullptr; }},
     {"DeviceLink model", [] { DeviceLink.Model = &SupportedMouse; }, [] { return DeviceLink.Model.load() == nullptr; }},

@@ -59,14 +59,16 @@ class EventEditingTest : public MacroPageFixture {
 
   // A right-button release over line `line` of the list (not scrolled), the menu noted as shown.
   void RightClick(int line, bool inside = true) {
-    RightClickStep({ListTop, 0, LineHeight, ListTop + line * LineHeight + 5, inside}, [this] { ++menus_; });
+    RightClickStep(menu_, {ListTop, 0, LineHeight, ListTop + line * LineHeight + 5, inside}, [this] { ++menus_; });
   }
 
   void Choose(int line, int command) {
     RightClick(line);
-    EventMenuCommand(command);
+    EventMenuCommand(menu_, command);
   }
 
+  // The record the window's message filter keeps.
+  EventMenuRecord menu_;
   int menus_ = 0;
   int edits_ = 0;
 };
@@ -94,10 +96,10 @@ TEST_F(EventEditingTest, TheRightClickNotesLineMacroAndEventAndOpensTheMenuOnALi
   EXPECT_EQ(menus_, 1);
   EXPECT_EQ(EventListLine, 3);
   EXPECT_EQ(eventList_.selection, 3);
-  EXPECT_EQ(MenuLineCount, 9);
-  EXPECT_EQ(MenuListLine, 3);
-  EXPECT_EQ(MenuMacro, 0);
-  EXPECT_EQ(MenuEvent, 1);
+  EXPECT_EQ(menu_.lineCount, 9);
+  EXPECT_EQ(menu_.listLine, 3);
+  EXPECT_EQ(menu_.macro, 0);
+  EXPECT_EQ(menu_.event, 1);
   // Below the last line and outside the list: no menu, but the values follow.
   RightClick(9);
   RightClick(2, false);
@@ -105,22 +107,22 @@ TEST_F(EventEditingTest, TheRightClickNotesLineMacroAndEventAndOpensTheMenuOnALi
   EXPECT_EQ(EventListLine, 2);
   RightClick(9);
   EXPECT_EQ(eventList_.selection, -1);
-  EXPECT_EQ(MenuListLine, -1);
-  EXPECT_EQ(MenuEvent, 0);
+  EXPECT_EQ(menu_.listLine, -1);
+  EXPECT_EQ(menu_.event, 0);
 }
 
 TEST_F(EventEditingTest, AMacroLineBeyond11CountsAs11AndNoSelectionAs_1) {
   macroList_.lines.resize(13);
   macroList_.selection = 12;
   RightClick(0);
-  EXPECT_EQ(MenuMacro, 11);
+  EXPECT_EQ(menu_.macro, 11);
   macroList_.selection = -1;
   RightClick(0);
-  EXPECT_EQ(MenuMacro, -1);
+  EXPECT_EQ(menu_.macro, -1);
   // Without a selected macro no command changes anything.
-  EventMenuCommand(32802);
-  EventMenuCommand(DeleteEventCommand);
-  EventMenuCommand(ModifyDelayCommand);
+  EventMenuCommand(menu_, 32802);
+  EventMenuCommand(menu_, DeleteEventCommand);
+  EventMenuCommand(menu_, ModifyDelayCommand);
   EXPECT_EQ(Events(), FiveEvents);
   EXPECT_EQ(edits_, 0);
 }
@@ -248,10 +250,10 @@ TEST_F(EventEditingTest, A253EventMacroTakesExactlyOneMoreInsert) {
 
 TEST_F(EventEditingTest, NothingWhileRecording) {
   RightClick(3);
-  Recording = true;
-  for (const InsertCommand& command : InsertCommands) EventMenuCommand(command.id);
-  EventMenuCommand(DeleteEventCommand);
-  EventMenuCommand(ModifyDelayCommand);
+  MacroPageRecorder.Start(0);
+  for (const InsertCommand& command : InsertCommands) EventMenuCommand(menu_, command.id);
+  EventMenuCommand(menu_, DeleteEventCommand);
+  EventMenuCommand(menu_, ModifyDelayCommand);
   EXPECT_EQ(Events(), FiveEvents);
   EXPECT_EQ(EventListLine, 3);
   EXPECT_EQ(edits_, 0);
@@ -271,7 +273,7 @@ TEST_F(EventEditingTest, ModifyDelayOpensTheEditorOnDelayLinesOnly) {
   edits_ = 0;
   Choose(0, ModifyDelayCommand);
   EventListLine = 1;
-  EventMenuCommand(ModifyDelayCommand);
+  EventMenuCommand(menu_, ModifyDelayCommand);
   EXPECT_EQ(edits_, 0);
 }
 
@@ -298,7 +300,7 @@ TEST(EditedDelayValueTest, ReadsTheNumberBeforeMsModulo65536) {
 TEST_F(EventEditingTest, AnEditedDelayLineStoresItsValueAsTwoBytesAndIsShownAgain) {
   RightClick(3);
   eventList_.lines[3] = "70000";
-  ApplyEditedDelay();
+  ApplyEditedDelay(menu_);
   EXPECT_EQ(MacroTable[0].Byte(DelaysOffset + 2), 112);
   EXPECT_EQ(MacroTable[0].Byte(DelaysOffset + 3), 17);
   EXPECT_EQ(eventList_.lines[3], "    4464ms");
@@ -311,11 +313,11 @@ TEST_F(EventEditingTest, AnEditedDelayLineStoresItsValueAsTwoBytesAndIsShownAgai
 // Ctrl+A opens the editor on the selected line without a right-click: on a delay line the edit
 // is the selected macro's, also before any right-click (no macro noted yet).
 TEST_F(EventEditingTest, CtrlAOnADelayLineEditsThatDelayOfTheSelectedMacro) {
-  ASSERT_EQ(MenuMacro, -1);
+  ASSERT_EQ(menu_.macro, -1);
   eventList_.Select(5);
-  ASSERT_TRUE(KeyboardEditStep());
+  ASSERT_TRUE(KeyboardEditStep(menu_));
   eventList_.lines[5] = "250";
-  ApplyEditedDelay();
+  ApplyEditedDelay(menu_);
   EXPECT_EQ(MacroTable[0].Delay(2), 250);
   EXPECT_EQ(eventList_.lines[5], "    250ms");
   EXPECT_NE(ReadFile(MacroFilePath).find("067001250000"), std::string::npos);
@@ -331,8 +333,8 @@ TEST_F(EventEditingTest, CtrlAOnADelayLineEditsThatDelayOfTheSelectedMacro) {
   for (const Case& c : refused) {
     eventList_.Select(c.line);
     macroList_.Select(c.macro);
-    Recording = c.recording;
-    EXPECT_FALSE(KeyboardEditStep()) << c.what;
+    c.recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
+    EXPECT_FALSE(KeyboardEditStep(menu_)) << c.what;
   }
 }
 

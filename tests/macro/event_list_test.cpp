@@ -63,7 +63,7 @@ TEST_F(EventListTest, ARefillClearsTheCountersAndSelectsTheLastLineWhileRecordin
   Macros(3);
   DownLineCount = 40;
   UpLineCount = 40;
-  Recording = true;
+  MacroPageRecorder.Start(2);
   ShowMacroEvents(2);
   EXPECT_EQ(eventList_.lines.size(), 5u);
   EXPECT_EQ(eventList_.selection, 4);
@@ -157,7 +157,7 @@ TEST_F(EventListTest, NothingHappensWhileThePageIsClosed) {
   MacroPage.Controls = nullptr;
   RefreshMacroList();
   ShowMacroEvents(1);
-  AppendEventLines(1, 0);
+  AppendEventLines(1, 0, false);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_TRUE(eventList_.lines.empty());
   EXPECT_EQ(repaints_, 0);

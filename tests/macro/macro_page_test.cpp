@@ -164,12 +164,12 @@ TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
   DeleteMacro();
   EXPECT_EQ(MacroCount, 3);
   macroList_.Select(1);
-  Recording = true;
+  MacroPageRecorder.Start(1);
   DeleteMacro();
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 3u);
   // A list line that names no macro in the table.
-  Recording = false;
+  MacroPageRecorder.Reset();
   macroList_.Append("stray");
   macroList_.Select(3);
   DeleteMacro();

@@ -80,13 +80,13 @@ class MacroSavingTest : public MacroPageFixture {
   }
 
   // Z typed into macro B, the recording ended by stop.
-  void RecordIntoB(void (*stop)()) {
+  void RecordIntoB(void (MacroRecorder::*stop)()) {
     macroList_.Select(1);
-    ToggleRecording();
-    RecordKeyMessage(KeyDownMessage, 'Z', 1000);
-    RecordKeyMessage(KeyUpMessage, 'Z', 1040);
-    stop();
-    ASSERT_FALSE(Recording);
+    MacroPageRecorder.Toggle();
+    MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'Z', 1000);
+    MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'Z', 1040);
+    (MacroPageRecorder.*stop)();
+    ASSERT_FALSE(MacroPageRecorder.Recording());
     ASSERT_EQ(MacroTable[1].EventCount(), 2);
   }
 
@@ -116,28 +116,22 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
          countEdit_.text = "9";
          SetRepeatCount();
        }},
-      {"the stop of a recording", [this] { RecordIntoB(ToggleRecording); }},
-      {"a recording ended by the window going", [this] { RecordIntoB(EndRecording); }},
+      {"the stop of a recording", [this] { RecordIntoB(&MacroRecorder::Toggle); }},
+      {"a recording ended by the window going", [this] { RecordIntoB(&MacroRecorder::End); }},
       {"an event inserted",
        [] {
-         MenuMacro = 1;
-         MenuEvent = 1;
-         EventMenuCommand(32811);
+         EventMenuCommand({.macro = 1, .event = 1}, 32811);
        }},
       {"an event deleted",
        [] {
-         MenuMacro = 1;
-         MenuEvent = 0;
-         EventMenuCommand(DeleteEventCommand);
+         EventMenuCommand({.macro = 1, .event = 0}, DeleteEventCommand);
        }},
       {"a delay edit kept",
        [this] {
          ShowMacroEvents(1);
-         MenuMacro = 1;
-         MenuEvent = 0;
          EventListLine = 1;
          eventList_.lines[1] = "333";
-         ApplyEditedDelay();
+         ApplyEditedDelay({.macro = 1, .event = 0});
        }},
   };
   for (const UserAction& action : actions) {
@@ -162,10 +156,8 @@ TEST_F(MacroSavingTest, ADelayEditThatChangesNothingWritesNothing) {
   RecordThree();
   std::filesystem::remove(MacroFilePath);
   ShowMacroEvents(1);
-  MenuMacro = 1;
-  MenuEvent = 0;
   EventListLine = 1;
-  ApplyEditedDelay();
+  ApplyEditedDelay({.macro = 1, .event = 0});
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 }
 

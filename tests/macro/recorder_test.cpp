@@ -47,15 +47,16 @@ class RecorderTest : public MacroPageFixture {
     MacroTable[1].SetRepeatCount(9);
     MacroTable[1].SetEvent(0, 'Q', KeyDownAction, 77);
     macroList_.Select(1);
-    KeyboardCapture.install = [this] {
-      captures_.push_back("install");
-      return installs_;
-    };
-    KeyboardCapture.remove = [this] { captures_.push_back("remove"); };
+    MacroPageRecorder.BindKeyboardCapture({.install =
+                                               [this] {
+                                                 captures_.push_back("install");
+                                                 return installs_;
+                                               },
+                                           .remove = [this] { captures_.push_back("remove"); }});
   }
 
   static void Type(const std::vector<Key>& keys) {
-    for (const Key& key : keys) RecordKeyMessage(key.kind, key.code, key.time);
+    for (const Key& key : keys) MacroPageRecorder.RecordKeyMessage(key.kind, key.code, key.time);
   }
 
   static std::vector<Event> Events(int slot) {
@@ -67,11 +68,11 @@ class RecorderTest : public MacroPageFixture {
 
   // A whole recording into the selected macro.
   std::vector<Event> Record(const std::vector<Key>& keys) {
-    ToggleRecording();
-    EXPECT_TRUE(Recording);
+    MacroPageRecorder.Toggle();
+    EXPECT_TRUE(MacroPageRecorder.Recording());
     Type(keys);
-    ToggleRecording();
-    EXPECT_FALSE(Recording);
+    MacroPageRecorder.Toggle();
+    EXPECT_FALSE(MacroPageRecorder.Recording());
     return Events(1);
   }
 
@@ -80,7 +81,7 @@ class RecorderTest : public MacroPageFixture {
 };
 
 TEST_F(RecorderTest, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasuredDelays) {
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   Type({{KeyDownMessage, 'A', 5000}, {KeyUpMessage, 'A', 5120}, {KeyDownMessage, 'B', 5200}, {KeyUpMessage, 'B', 5290}});
   // The slot plays nothing until the stop.
   EXPECT_EQ(MacroTable[1].EventCount(), 0);
@@ -89,16 +90,16 @@ TEST_F(RecorderTest, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasuredDela
   EXPECT_EQ(eventList_.selection, 6);
   EXPECT_EQ(DownLineCount, 2);
   EXPECT_EQ(UpLineCount, 2);
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 120}, {'A', 2, 80}, {'B', 1, 90}, {'B', 2, 30}}));
 }
 
 TEST_F(RecorderTest, AStartClearsTheSelectedSlotAndTakesTheKeyboardUntilTheStop) {
   countEdit_.text = "9";
   eventList_.lines = {"[↓]Q"};
-  ToggleRecording();
-  EXPECT_TRUE(Recording);
-  EXPECT_EQ(RecordingMacro, 1);
+  MacroPageRecorder.Toggle();
+  EXPECT_TRUE(MacroPageRecorder.Recording());
+  EXPECT_EQ(MacroPageRecorder.Slot(), 1);
   EXPECT_EQ(CurrentMacro, 1);
   EXPECT_EQ(MacroTable[1].Name(), u"rec");
   EXPECT_EQ(MacroTable[1].RepeatMode(), 0);
@@ -110,9 +111,9 @@ TEST_F(RecorderTest, AStartClearsTheSelectedSlotAndTakesTheKeyboardUntilTheStop)
   EXPECT_TRUE(eventList_.lines.empty());
   EXPECT_EQ(eventList_.focusCount, 1);
   EXPECT_EQ(captures_, std::vector<std::string>{"install"});
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
-  EXPECT_FALSE(KeyboardHook);
+  EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
 }
 
 TEST_F(RecorderTest, AKeyboardThatCouldNotBeTakenIsNotGivenBack) {
@@ -126,22 +127,22 @@ TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
   macroList_.Select(0);
   DeleteMacro();
   ASSERT_EQ(macroList_.Count(), 0);
-  ToggleRecording();
-  EXPECT_FALSE(Recording);
+  MacroPageRecorder.Toggle();
+  EXPECT_FALSE(MacroPageRecorder.Recording());
   EXPECT_TRUE(captures_.empty());
 }
 
 // The start changes nothing on disk (the old macro stays there until the stop); the stop, or the
 // end of the recording when the window goes, writes the recording.
 TEST_F(RecorderTest, TheEndOfARecordingWritesItAtOnce) {
-  for (void (*stop)() : {ToggleRecording, EndRecording}) {
+  for (void (MacroRecorder::*stop)() : {&MacroRecorder::Toggle, &MacroRecorder::End}) {
     const std::string saved = ReadFile(MacroFilePath);
-    ToggleRecording();
+    MacroPageRecorder.Toggle();
     EXPECT_EQ(ReadFile(MacroFilePath), saved);
     Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 50}});
-    stop();
-    EXPECT_FALSE(Recording);
-    EXPECT_FALSE(KeyboardHook);
+    (MacroPageRecorder.*stop)();
+    EXPECT_FALSE(MacroPageRecorder.Recording());
+    EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
     const std::vector<Event> recorded = Events(1);
     ResetMacroState();
     LoadMacroFile(MacroFilePath);
@@ -152,7 +153,7 @@ TEST_F(RecorderTest, TheEndOfARecordingWritesItAtOnce) {
   }
   // Without a recording, ending one does nothing.
   std::filesystem::remove(MacroFilePath);
-  EndRecording();
+  MacroPageRecorder.End();
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 }
 
@@ -216,16 +217,16 @@ std::vector<Key> UpToThePressLimit() {
 }
 
 TEST_F(RecorderTest, The109thPressIsRefusedWhileReleasesOfHeldKeysStillRecordUpTo216Events) {
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   Type(UpToThePressLimit());
-  ASSERT_EQ(RecordedEventCount, 212);
+  ASSERT_EQ(MacroPageRecorder.EventCount(), 212);
   ASSERT_EQ(DownLineCount, 108);
   // The 109th press and its release; then releases of the held keys.
   Type({{KeyDownMessage, 'G', 0}, {KeyUpMessage, 'G', 0}, {KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}});
-  EXPECT_EQ(RecordedEventCount, 214);
+  EXPECT_EQ(MacroPageRecorder.EventCount(), 214);
   Type({{KeyDownMessage, 'H', 0}, {KeyUpMessage, 'E', 0}, {KeyUpMessage, 'F', 0}});
-  EXPECT_EQ(RecordedEventCount, 216);
-  ToggleRecording();
+  EXPECT_EQ(MacroPageRecorder.EventCount(), 216);
+  MacroPageRecorder.Toggle();
   const std::vector<Event> events = Events(1);
   ASSERT_EQ(events.size(), 216u);
   EXPECT_EQ(events[212], (Event{'C', 2, 0}));
@@ -234,16 +235,21 @@ TEST_F(RecorderTest, The109thPressIsRefusedWhileReleasesOfHeldKeysStillRecordUpT
 }
 
 TEST_F(RecorderTest, AtMost216EventsEvenWhenMoreReleasesFollow) {
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   Type(UpToThePressLimit());
-  RecordedEventCount = 215;  // as if more had been recorded
+  // Another macro chosen in the list meanwhile: the press counter now counts that macro's lines,
+  // so three more presses pass and reach 215 events with seven keys held.
+  macroList_.Select(0);
+  SelectMacro();
+  Type({{KeyDownMessage, 'G', 0}, {KeyDownMessage, 'H', 0}, {KeyDownMessage, 'I', 0}});
+  ASSERT_EQ(MacroPageRecorder.EventCount(), 215);
   Type({{KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}, {KeyUpMessage, 'E', 0}});
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   EXPECT_EQ(MacroTable[1].EventCount(), 216);
   EXPECT_EQ(MacroTable[1].EventCode(215), 'C');
   // The refused release still counts as the last message.
-  EXPECT_EQ(LastKeyMessage, KeyUpMessage);
-  EXPECT_EQ(LastKeyCode, static_cast<std::uint32_t>('E'));
+  EXPECT_EQ(MacroPageRecorder.LastKind(), KeyUpMessage);
+  EXPECT_EQ(MacroPageRecorder.LastCode(), static_cast<std::uint32_t>('E'));
 }
 
 TEST_F(RecorderTest, TheLastKeyMessageCarriesIntoTheNextRecordingAsADuplicate) {
@@ -254,22 +260,48 @@ TEST_F(RecorderTest, TheLastKeyMessageCarriesIntoTheNextRecordingAsADuplicate) {
 }
 
 TEST_F(RecorderTest, ARecordingOnAnotherPageCountsItsPressesAndStopsThere) {
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   MacroPage.Controls = nullptr;
   Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 10}});
   EXPECT_EQ(DownLineCount, 1);
   OpenPage();
-  ToggleRecording();
+  MacroPageRecorder.Toggle();
   EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 10}, {'A', 2, 30}}));
 }
 
-TEST_F(RecorderTest, RemovingTheHookKeepsTheRecordingRunning) {
-  ToggleRecording();
-  RemoveKeyboardHook();
-  RemoveKeyboardHook();
-  EXPECT_TRUE(Recording);
+// Each recorder keeps its own keys, counts, last message and time: a second one recording beside
+// the page's neither sees the page's key as its auto-repeat nor measures from the page's time.
+TEST_F(RecorderTest, TwoRecordersShareNoState) {
+  MacroRecorder other;
+  MacroPageRecorder.Start(0);
+  other.Start(1);
+  MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'A', 0);
+  other.RecordKeyMessage(KeyDownMessage, 'A', 10);
+  MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'A', 40);
+  other.RecordKeyMessage(KeyUpMessage, 'B', 50);  // B was never pressed for this one
+  other.RecordKeyMessage(KeyUpMessage, 'A', 70);
+  EXPECT_EQ(MacroPageRecorder.EventCount(), 2);
+  EXPECT_EQ(other.EventCount(), 2);
+  EXPECT_EQ(MacroPageRecorder.Slot(), 0);
+  EXPECT_EQ(other.Slot(), 1);
+  // Only the page's recorder has the window's capture.
+  EXPECT_TRUE(other.KeyboardTaken());
+  other.End();
+  EXPECT_TRUE(MacroPageRecorder.Recording());
+  EXPECT_EQ(captures_, std::vector<std::string>{"install"});
+  MacroPageRecorder.End();
   EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
-  ToggleRecording();
+  EXPECT_EQ(Events(0), (std::vector<Event>{{'A', 1, 40}, {'A', 2, 30}}));
+  EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 60}, {'A', 2, 30}}));
+}
+
+TEST_F(RecorderTest, RemovingTheHookKeepsTheRecordingRunning) {
+  MacroPageRecorder.Toggle();
+  MacroPageRecorder.RemoveKeyboardHook();
+  MacroPageRecorder.RemoveKeyboardHook();
+  EXPECT_TRUE(MacroPageRecorder.Recording());
+  EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
+  MacroPageRecorder.Toggle();
   EXPECT_EQ(captures_.size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "ui/ui_state.h"
 
 namespace korvane {

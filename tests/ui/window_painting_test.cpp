@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "device/window_flags.h"
 #include "support/painting_fixture.h"
 #include "support/second_mouse_model.h"
 #include "skin/layout_items.h"
@@ -179,7 +180,7 @@ const StateRow StateRows[] = {
      },
      'a', {{RepeatModeItem, "normal"}}},
     {"RepeatModeOtherThan1", AdvancedPage, [] { MacroTable[0].SetRepeatMode(2); }, 'a', {{RepeatModeItem, "normal"}}},
-    {"Recording", AdvancedPage, [] { Recording = true; }, 'a', {{RecordItem, "down"}}},
+    {"Recording", AdvancedPage, [] { MacroPageRecorder.Start(0); }, 'a', {{RecordItem, "down"}}},
     {"LedMode2", ColorPage, [] { CurrentProfile.LedMode = 2; }, 'c',
      {{0, "normal"}, {1, "normal"}, {2, "down"}, {3, "normal"}}},
 };
@@ -424,7 +425,7 @@ TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   const QFontMetrics metrics(WindowFont());
   EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("录制"));
   EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->colour, HotTextColour);
-  Recording = true;
+  MacroPageRecorder.Start(0);
   EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("停止"));
   EXPECT_EQ(PlaceItemText(17 + KeyDownCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↓12"));
   EXPECT_EQ(PlaceItemText(17 + KeyUpCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↑7"));
@@ -444,7 +445,7 @@ TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   DriverRunning = 0;
   PromptButtonNumber = 3;
   BlinkVisible = 1;
-  Recording = true;
+  MacroPageRecorder.Start(0);
   DownLineCount = 12;
   UpLineCount = 7;
   const auto main = MainLayout;

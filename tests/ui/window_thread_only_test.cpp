@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <thread>
 
+#include "device/device_discovery.h"
 #include "device/window_hooks.h"
+#include "macro/macro_state.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
@@ -38,6 +40,12 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   EXPECT_DEATH(std::thread([] { [[maybe_unused]] QWidget* menu = PopUp.FunctionMenu; }).join(), "");
   EXPECT_DEATH(std::thread([] { PopUp.CloseFunctionMenu = true; }).join(), "");
   EXPECT_DEATH(std::thread([] { MenuHotRow = 2; }).join(), "");
+  // The macro page's names below the window take the same check, and so do the recorder and the
+  // mouse's identity override.
+  EXPECT_DEATH(std::thread([] { CurrentMacro = 1; }).join(), "");
+  EXPECT_DEATH(std::thread([] { ++DownLineCount; }).join(), "");
+  EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool recording = MacroPageRecorder.Recording(); }).join(), "");
+  EXPECT_DEATH(std::thread([] { SetMouseIdentity(std::nullopt); }).join(), "");
   EXPECT_EQ(MainHotItem, 4);
 }
 #endif

@@ -18,6 +18,7 @@
 #include "device/emulated_mouse.h"
 #include "device/mouse_model.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "platform/hid/hid.h"
 #include "platform/input/input_injector.h"

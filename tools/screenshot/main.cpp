@@ -24,6 +24,7 @@
 #include "app/start_up.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
+#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -195,11 +196,12 @@ int main(int argc, char** argv) {
   Hover(window, AdvanceLayout[RecordItem]);
   Show(window);
   ok = Save(out, "advanced.png", Shaped(window)) && ok;
-  Recording = true;
+  // Drawn as while recording: the recorder starts on macro 0 without clearing it or the page.
+  MacroPageRecorder.Start(0);
   Hover(window, MainLayout[MainTabItem]);
   Show(window);
   ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
-  Recording = false;
+  MacroPageRecorder.Reset();
 
   // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
   // lights off and the swatch dark.

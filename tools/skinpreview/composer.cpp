@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "device/device_state.h"
+#include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
@@ -63,7 +64,9 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
   PreviewColorIndex = s.previewIndex;
   PreviewDark = s.previewDark ? 1 : 0;
-  Recording = s.recording;
+  // A recorder started on macro 0 draws the page as while recording, clearing nothing.
+  if (s.recording) MacroPageRecorder.Start(0);
+  else MacroPageRecorder.Reset();
   profile.PointerSpeed = static_cast<std::uint8_t>(s.pointerSpeed);
   profile.MacroMode = s.macroMode;
   CurrentMacro = 0;
