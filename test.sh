@@ -50,7 +50,9 @@ echo "== asan build"
 export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
-cmake --build build/asan
+# What its ctest runs and the soak; the benchmarks, the VM's tests and the preview tools run from
+# the normal build only.
+cmake --build build/asan --target korvane_test_programs soak_bench
 ctest --test-dir build/asan --output-on-failure -j2 --timeout 600
 echo "== soak: a minute of presses at 1000 Hz, host functions and macros while the window works (ASan+UBSan)"
 # Fails on a press lost, a file changed that no action writes, or a sanitizer report.
