@@ -41,14 +41,19 @@ bin=build/release/bin
 tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" "$bin/vm_focus_tests" \
   "$bin/uinput_latency_bench"
 echo "== asan build"
-export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+# intercept_tls_get_addr=0: GCC 12's runtime takes a thread's dynamic TLS block that malloc placed
+# 16 bytes past a page boundary for an old glibc's block header and reads a start and size from the
+# allocator's bytes before it; LeakSanitizer's tracer then scans that made-up range at exit and dies
+# ("Tracer caught signal 11"). Qt's xcb platform and the libraries it loads have such blocks, so the
+# programs on an X server met it now and then. The blocks stay reachable through each thread's
+# dtv, so the leak check still sees what they hold.
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=address,undefined
-cmake --build build/asan
-ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -LE x11
-# LeakSanitizer's own tracer has now and then crashed at the exit of the programs that run on an X
-# server ("Tracer caught signal 11", after all of their tests passed): such a test gets a second
-# run. A leak, a sanitizer report or a failing assertion that comes back fails both.
-ctest --test-dir build/asan --output-on-failure -j2 --timeout 600 -L x11 --repeat until-pass:2
+# What its ctest runs and the soak; the benchmarks, the VM's tests and the preview tools run from
+# the normal build only.
+cmake --build build/asan --target korvane_test_programs soak_bench
+ctest --test-dir build/asan --output-on-failure -j2 --timeout 600
 echo "== soak: a minute of presses at 1000 Hz, host functions and macros while the window works (ASan+UBSan)"
 # Fails on a press lost, a file changed that no action writes, or a sanitizer report.
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 build/asan/bin/soak_bench 60

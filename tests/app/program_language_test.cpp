@@ -33,19 +33,13 @@
 #include "skin/skin_files.h"
 #include "skin/skin_messages.h"
 #include "support/case_name.h"
+#include "support/fake_environment.h"
 #include "ui/qov_menu.h"
 #include "ui/qt_controls.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
 namespace {
-
-std::map<std::string, std::string> FakeEnvironment;
-
-const char* Lookup(const char* name) {
-  auto it = FakeEnvironment.find(name);
-  return it == FakeEnvironment.end() ? nullptr : it->second.c_str();
-}
 
 QString Translated(const char* text) { return QCoreApplication::translate(TextContext, text); }
 
@@ -74,7 +68,7 @@ class ProgramLanguageTest : public testing::Test {
 
   Language SetUp(std::map<std::string, std::string> environment, const char* font = "WenQuanYi Micro Hei") {
     FakeEnvironment = std::move(environment);
-    return SetUpLanguage(Lookup, Font(font));
+    return SetUpLanguage(LookUpFakeEnvironment, Font(font));
   }
 
   std::vector<std::string> log_;

@@ -13,6 +13,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "start_up_fixture.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -31,13 +32,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 class SettingsTemplateTest : public testing::Test {
  protected:
   void SetUp() override {
-    // A folder of its own for each test: ctest runs them side by side.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = std::filesystem::path(testing::TempDir()) / ("korvane_settings_template_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("settings_template");
     config_ = dir_ / "config.ini";
     SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
   }

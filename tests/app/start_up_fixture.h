@@ -35,6 +35,7 @@
 #include "skin/layout.h"
 #include "skin/window_shape.h"
 #include "support/eventually.h"
+#include "support/test_folder.h"
 #include "support/timeline.h"
 #include "support/window_events.h"
 #include "ui/function_menu.h"
@@ -121,10 +122,7 @@ class StartUpTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetAll();
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(testing::TempDir()) / ("korvane_app_" + std::string(test->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("app");
     SetAppDirectory(dir_);
     std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, SkinDirectory);
     std::filesystem::copy_file(SHIPPED_CONFIG, ConfigFilePath);

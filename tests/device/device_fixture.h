@@ -8,11 +8,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -25,6 +23,8 @@
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "support/eventually.h"
+#include "support/pause_gate.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 
@@ -35,57 +35,11 @@ struct HookCounts {
   std::atomic<int> messages{0};
 };
 
-// A pause hook that holds worker pauses until the test lets them through: pause n (counted from 1)
-// returns once Allow(n) or Open was called, so a worker stands inside its timeline for as long
-// as the test wants. An open gate ends the worker at its next pause.
-class PauseGate {
- public:
-  bool Pause() {
-    std::unique_lock lock(mutex_);
-    const int n = ++entered_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_ || allowed_ >= n; });
-    return !open_;
-  }
-  void Allow(int n) {
-    std::lock_guard lock(mutex_);
-    allowed_ = n;
-    changed_.notify_all();
-  }
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // Waits (within the hang guard) until pause n was entered.
-  bool WaitEntered(int n) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= n; });
-  }
-  int Entered() {
-    std::lock_guard lock(mutex_);
-    return entered_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int entered_ = 0;
-  int allowed_ = 0;
-  bool open_ = false;
-};
-
 class DeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "korvane_" + std::string(test->test_suite_name()) + "_" + test->name() + "_" +
-                       std::to_string(getpid());
-    for (char& c : name) c = c == '/' ? '_' : c;
-    dir_ = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("device");
     SetAppDirectory(dir_);
     UseBus(std::make_unique<EmulatedMouse>());
     SystemPointerSpeed = &pointerSpeed_;

@@ -11,20 +11,10 @@
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "support/fake_controls.h"
+#include "support/macro_event.h"
 
 namespace korvane {
 namespace {
-
-struct Event {
-  std::uint8_t code;
-  std::uint8_t action;
-  std::uint16_t delay;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "(" << int(e.code) << "," << int(e.action) << "," << e.delay << ")";
-}
 
 constexpr int ListTop = 300;
 constexpr int LineHeight = 16;

@@ -11,6 +11,7 @@
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "support/fake_controls.h"
+#include "support/macro_event.h"
 
 namespace korvane {
 namespace {
@@ -20,17 +21,6 @@ struct Key {
   std::uint32_t code;
   std::uint32_t time;
 };
-
-struct Event {
-  std::uint8_t code;
-  std::uint8_t action;
-  std::uint16_t delay;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "(" << int(e.code) << "," << int(e.action) << "," << e.delay << ")";
-}
 
 class RecorderTest : public MacroPageFixture {
  protected:

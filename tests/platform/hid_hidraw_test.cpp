@@ -13,6 +13,7 @@
 
 #include "platform/hid/hid.h"
 #include "platform/log.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 class HidrawFailureTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / ("korvane_hidraw_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("hidraw");
     SetLogSink([this](std::string_view line) {
       std::lock_guard lock(mutex_);
       lines_.emplace_back(line);

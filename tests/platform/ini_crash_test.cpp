@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini/ini_file.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -36,9 +37,7 @@ bool IsWholeValue(const std::string& v) {
 }
 
 TEST(IniCrash, KillDuringWritesLeavesEveryKeyWhole) {
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "ini_crash";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = FreshTestFolder("ini_crash");
   const std::filesystem::path file = dir / "config.ini";
   WriteAll(file, 0);
 

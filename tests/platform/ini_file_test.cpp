@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -38,11 +39,7 @@ mode_t ModeOf(const fs::path& p) {
 class IniFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("korvane_ini_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("ini");
     file_ = dir_ / "config.ini";
     SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
   }

@@ -8,16 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/fake_environment.h"
 
 namespace korvane {
 namespace {
-
-std::map<std::string, std::string> FakeEnvironment;
-
-const char* Lookup(const char* name) {
-  auto it = FakeEnvironment.find(name);
-  return it == FakeEnvironment.end() ? nullptr : it->second.c_str();
-}
 
 struct ChoiceCase {
   const char* what;
@@ -32,7 +26,7 @@ class LanguageChoiceTest : public testing::TestWithParam<ChoiceCase> {
 
 TEST_P(LanguageChoiceTest, ChoosesTheLanguage) {
   FakeEnvironment = GetParam().environment;
-  EXPECT_EQ(ChooseLanguage(Lookup), GetParam().expected) << GetParam().what;
+  EXPECT_EQ(ChooseLanguage(LookUpFakeEnvironment), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 #include "platform/pointer_speed/pointer_speed.h"
 #include "support/eventually.h"
 #include "support/private_bus.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -62,9 +63,7 @@ bool NameHasOwner(GDBusConnection* bus, const char* name) {
 class DconfPointerSpeedTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home_ = new std::filesystem::path(std::filesystem::path(testing::TempDir()) /
-                                      ("dconf-speed-" + std::to_string(getpid())));
-    std::filesystem::remove_all(*home_);
+    home_ = new std::filesystem::path(FreshTestFolder("dconf"));
     std::filesystem::create_directories(*home_ / "config");
     std::filesystem::create_directories(*home_ / "runtime");
     std::filesystem::permissions(*home_ / "runtime", std::filesystem::perms::owner_all);

@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "support/eventually.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -167,9 +168,7 @@ TEST(SpawnShellActions, RunsProgramsAndReportsTheirStatus) {
 
 // An argument is one argument, whatever it holds: nothing is read by a shell.
 TEST(SpawnShellActions, PassesArgumentsWithoutAShell) {
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "spawn";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = FreshTestFolder("spawn");
   std::string name = "a b;$(touch injected)|`x`";
   SpawnShellActions shell;
   ASSERT_EQ(shell.Run({"touch", (dir / name).string()}), 0);

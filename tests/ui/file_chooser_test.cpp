@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/app_paths.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -41,9 +42,9 @@ TEST_P(FileChooserTest, TheDialogHasItsKindsFilterThenAllFilesAndItsSuffix) {
 // folder, later ones where the last file was chosen, and the home folder again once that folder
 // is gone.
 TEST_P(FileChooserTest, TheDialogStartsAtHomeThenInTheLastFolderUsed) {
-  const std::string name = GetParam().name;
-  const std::filesystem::path program = std::filesystem::path(testing::TempDir()) / ("chooser_program_" + name);
-  const std::filesystem::path last = std::filesystem::path(testing::TempDir()) / ("chooser_last_" + name);
+  const std::filesystem::path folder = FreshTestFolder("chooser");
+  const std::filesystem::path program = folder / "program";
+  const std::filesystem::path last = folder / "last";
   std::filesystem::create_directories(program);
   std::filesystem::create_directories(last);
   SetAppDirectory(program);

@@ -12,6 +12,7 @@
 #include "support/painting_fixture.h"
 #include "support/second_mouse_model.h"
 #include "skin/layout_items.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -586,8 +587,7 @@ TEST_F(PaintingTest, DecodeEveryPaintReadsThePicturesAgain) {
 }
 
 TEST_F(PaintingTest, MissingPicturesLeaveBlackAndTheRest) {
-  const std::filesystem::path skin = std::filesystem::path(testing::TempDir()) / "painting_missing" / "skins";
-  std::filesystem::remove_all(skin.parent_path());
+  const std::filesystem::path skin = FreshTestFolder("painting") / "skins";
   std::filesystem::create_directories(skin);
   SkinDirectory = skin;
   const QImage composed = Compose();

@@ -13,24 +13,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace korvane {
+#include "support/eventually.h"
 
-// Devices appear and go away asynchronously: poll for the condition.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+namespace korvane {
 
 // The event node of the input device named name that has the key or button code (0: any);
 // empty while the kernel has none.

@@ -22,6 +22,7 @@
 #include "device/device_state.h"
 #include "device/mouse_firmware.h"
 #include "device/mouse_model.h"
+#include "support/eventually.h"
 #include "uhid_mouse.h"
 
 namespace korvane {
@@ -32,15 +33,6 @@ using namespace std::chrono_literals;
 constexpr HidAttributes OtherPair{0x1D57, 0xFA60};
 // The user that the VM's device nodes (root's, 0600, no udev rule) are not open to.
 constexpr uid_t Nobody = 65534;
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3000ms) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 int VendorCollections(HidBus& bus, HidAttributes pair) {
   int count = 0;

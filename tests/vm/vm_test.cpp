@@ -32,6 +32,8 @@
 #include "executor/process_state.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
+#include "support/eventually.h"
+#include "support/test_folder.h"
 #include "uhid_mouse.h"
 
 extern char** environ;
@@ -53,16 +55,6 @@ std::string FirstFour(const Report& r) {
   return text;
 }
 
-// Devices appear and go away asynchronously: poll for the condition.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3000ms) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
 int MouseCollections(HidBus& bus, std::uint16_t product = SupportedMouse.identity.ProductID) {
   int count = 0;
   for (const auto& hid : bus.Interfaces())
@@ -74,9 +66,7 @@ class KernelMouse : public testing::TestWithParam<UhidShape> {
  protected:
   void SetUp() override {
     ResetProcessState();
-    dir_ = std::filesystem::path(testing::TempDir()) / "vm";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("vm");
     SetAppDirectory(dir_);
     bus_ = MakeHidrawBus();
     HidSystem = bus_.get();
