@@ -97,7 +97,9 @@ class MacroDemoX11Test : public testing::Test {
     posix_spawn_file_actions_destroy(&actions);
 
     std::string window;
-    ASSERT_TRUE(Eventually([&] { return Shell("xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null", &window); }));
+    // A hang guard: the demo's start under the sanitizers on a loaded machine took over ten seconds.
+    ASSERT_TRUE(PollUntil([&] { return Shell("xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null", &window); },
+                          std::chrono::seconds(30), std::chrono::milliseconds(50)));
     window_ = window.substr(0, window.find('\n'));
     // No window manager here to give the window the keyboard focus a click gives it on a desktop.
     Xdo("windowfocus --sync " + window_);
