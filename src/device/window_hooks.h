@@ -7,6 +7,8 @@
 //   hook                 called from               what the window does
 //   requestRepaint       any thread                invalidates the whole client area; paints only
 //                                                  on the window thread, never on the caller's
+//   profileDownloaded    any thread                tells the window (on the window thread) that a
+//                                                  download ended: the active profile may be new
 //   showMessageBox       window thread only        message box, program name as caption, OK;
 //                                                  returns when it is closed
 //   showMessageBoxWith   window thread only        the same for a text with %1, which the window
@@ -33,6 +35,7 @@ namespace korvane {
 // Every hook starts unbound, so a test binds only the hooks it watches by name.
 struct WindowHooks {
   std::function<void()> requestRepaint{};
+  std::function<void()> profileDownloaded{};
   std::function<void(std::string_view text)> showMessageBox{};
   std::function<void()> removeTrayIcon{};
   std::function<void()> destroyWindow{};
@@ -48,6 +51,7 @@ struct WindowHooks {
 void BindWindowHooks(WindowHooks hooks);
 
 void RequestRepaint();
+void NoteProfileDownloaded();
 void ShowMessageBox(std::string_view text);
 // text holds %1 for argument (a file name). Without showMessageBoxWith bound, showMessageBox gets
 // the text with the argument put in.
