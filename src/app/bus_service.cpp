@@ -78,4 +78,13 @@ void BusService::OnProfileDownloaded() {
   if (!connection_.send(signal)) LogFailure(Fault::System, "cannot send PropertiesChanged on", "the session bus");
 }
 
+ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver) {
+  auto* follower = new ProfileFollower(window, std::move(resolver));
+  follower->setParent(&window);
+  auto* service = new BusService(QDBusConnection::sessionBus(), window, *follower);
+  // Deleted with the follower it calls.
+  service->setParent(follower);
+  return *follower;
+}
+
 }  // namespace korvane

@@ -25,10 +25,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include "app/profile_follower.h"
+
 namespace korvane {
 
 class CQOV_GMouseDlg;
-class ProfileFollower;
 
 inline constexpr char BusName[] = "org.korvane.Korvane1";
 inline constexpr char BusObjectPath[] = "/org/korvane/Korvane1";
@@ -39,6 +40,20 @@ inline constexpr char UnsavedEditsError[] = "org.korvane.Korvane1.Error.UnsavedE
 class BusService : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.korvane.Korvane1")
+  // Written out for the annotations: the names are fixed while the program runs (its skin's).
+  Q_CLASSINFO("D-Bus Introspection",
+              "  <interface name=\"org.korvane.Korvane1\">\n"
+              "    <property name=\"ActiveProfile\" type=\"i\" access=\"read\">\n"
+              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"true\"/>\n"
+              "    </property>\n"
+              "    <property name=\"ProfileNames\" type=\"as\" access=\"read\">\n"
+              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"const\"/>\n"
+              "    </property>\n"
+              "    <method name=\"SwitchProfile\">\n"
+              "      <arg name=\"n\" type=\"i\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "    <method name=\"Show\"/>\n"
+              "  </interface>\n")
   Q_PROPERTY(int ActiveProfile READ ActiveProfile)
   Q_PROPERTY(QStringList ProfileNames READ ProfileNames)
 
@@ -68,5 +83,10 @@ class BusService : public QObject, protected QDBusContext {
   bool registered_ = false;
   std::int32_t announced_ = 0;
 };
+
+// What the running program offers the desktop once its window is shown, gone with the window:
+// the follower, whose OnFocus takes the focus changes (resolver: the rules; null follows
+// nothing), and this service on the session bus.
+ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver);
 
 }  // namespace korvane
