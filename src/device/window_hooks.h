@@ -35,7 +35,6 @@ namespace korvane {
 // Every hook starts unbound, so a test binds only the hooks it watches by name.
 struct WindowHooks {
   std::function<void()> requestRepaint{};
-  std::function<void()> profileDownloaded{};
   std::function<void(std::string_view text)> showMessageBox{};
   std::function<void()> removeTrayIcon{};
   std::function<void()> destroyWindow{};
@@ -45,6 +44,8 @@ struct WindowHooks {
   std::function<std::optional<std::filesystem::path>()> chooseImportFile{};
   std::function<std::optional<std::filesystem::path>()> chooseExportFile{};
   std::function<void(std::string_view text, std::string_view argument)> showMessageBoxWith{};
+  // Last, so that the records written in order before it stay valid.
+  std::function<void()> profileDownloaded{};
 };
 
 // Replaces the bound hooks (an empty WindowHooks unbinds them).
