@@ -167,6 +167,14 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Discard and Switch</translation>
     </message>
     <message>
+        <source>配置 %1：%2</source>
+        <translation>Profile %1: %2</translation>
+    </message>
+    <message>
+        <source>配置 %1</source>
+        <translation>Profile %1</translation>
+    </message>
+    <message>
         <source>已保存到配置 %1。</source>
         <translation>Saved to profile %1.</translation>
     </message>

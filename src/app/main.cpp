@@ -11,6 +11,7 @@
 // away.
 #include <QApplication>
 
+#include "app/bus_service.h"
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = hidden;
   theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
+    // The session bus interface; no rules follow applications yet.
+    korvane::OfferToDesktop(window, nullptr);
     if (hidden) window.HideToTray();
   });
   // The workers use the services above and the process-wide state; they end before either goes.

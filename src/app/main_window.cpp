@@ -8,6 +8,7 @@
 #include "app/platform_services.h"
 #include "app/start_up.h"
 #include "device/profile_download.h"
+#include "profile/profile_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "skin/layout.h"
@@ -26,6 +27,9 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
   setMouseTracking(true);
   ApplyControlColours(*this);
   signTimer_.setSingleShot(true);
+  connect(this, &CQOV_GMouseDlg::ProfileDownloaded, this, [this] {
+    if (const std::int32_t n = DownloadedProfileNumber; n != shownProfile_) ShowActiveProfile(n, {});
+  });
 }
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
@@ -55,6 +59,18 @@ void CQOV_GMouseDlg::Restore() {
   show();
   raise();
   activateWindow();
+}
+
+void CQOV_GMouseDlg::ShowActiveProfile(std::int32_t profile, const QString& application) {
+  shownProfile_ = profile;
+  const QString number = QString::number(profile);
+  const QString note =
+      application.isEmpty()
+          ? QCoreApplication::translate(TextContext, ActiveProfileByHand).arg(number)
+          : QCoreApplication::translate(TextContext, ActiveProfileByApplication).arg(number, application);
+  StatusNote = note.toStdString();
+  tray_.SetNote(note);
+  update();
 }
 
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {

@@ -67,6 +67,10 @@ inline constexpr char DiscardEditsConfirm[] = KORVANE_TEXT("korvane", "放弃更
 // The signs that a save and an apply went through, shown at their buttons.
 inline constexpr char SavedSign[] = KORVANE_TEXT("korvane", "已保存到配置 %1。");
 inline constexpr char AppliedSign[] = KORVANE_TEXT("korvane", "已应用到鼠标，并保存到配置 %1。");
+// The profile in the mouse, in the status line and the tray's tooltip: chosen by the rule of the
+// application in front ("Profile %1: %2"), or by hand, a mouse button or the bus ("Profile %1").
+inline constexpr char ActiveProfileByApplication[] = KORVANE_TEXT("korvane", "配置 %1：%2");
+inline constexpr char ActiveProfileByHand[] = KORVANE_TEXT("korvane", "配置 %1");
 // How long a sign stays, in milliseconds.
 inline constexpr int SignDuration = 3000;
 
@@ -125,6 +129,16 @@ class CQOV_GMouseDlg : public QWidget {
   // the window is only minimised, so that it can always be found again.
   void HideToTray();
 
+  // Whether the profile holds edits that config.ini does not: a switch made for the user
+  // (the application in front, the bus) waits for none and would discard them.
+  bool HasUnsavedEdits() const { return ProfileEdited(); }
+
+  // The status line and the tray's tooltip name the profile in the mouse and the application
+  // that chose it (empty: chosen otherwise). A download of another profile that follows without a
+  // new reason shows that profile without one.
+  void ShowActiveProfile(std::int32_t profile, const QString& application);
+  std::int32_t ShownProfile() const { return shownProfile_; }
+
   // The notification-area icon and its menu, owned by the window.
   TrayIcon& Tray() { return tray_; }
 
@@ -157,6 +171,8 @@ class CQOV_GMouseDlg : public QWidget {
 
  signals:
   void WindowDestroyed();
+  // A download ended (the window's, the executor's, a switch's): posted to the window thread.
+  void ProfileDownloaded();
 
  public slots:
   // logind's PrepareForSleep: once the system is back (sleeping false) the mouse, which lost its
@@ -213,6 +229,9 @@ class CQOV_GMouseDlg : public QWidget {
 
   TrayIcon tray_{*this};
   QPointer<MessagePreFilter> messageFilter_;
+
+  // The profile the status line names (0: none yet).
+  std::int32_t shownProfile_ = 0;
 
   // The profile the settings file holds, as FormatProfile writes it, and its number.
   std::int32_t storedProfileNumber_ = 0;

@@ -91,6 +91,15 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         },
         Qt::QueuedConnection);
   };
+  // Always posted, also from the window thread: the download's caller finishes (its own notes
+  // of the switch) before the window looks at what the mouse now holds.
+  hooks.profileDownloaded = [target] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [target] {
+          if (target) emit target->ProfileDownloaded();
+        },
+        Qt::QueuedConnection);
+  };
   hooks.showMessageBox = message;
   // The macro file's messages name files: translated before the names go in.
   MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };

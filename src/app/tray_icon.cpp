@@ -53,7 +53,7 @@ bool TrayIcon::Add() {
   protocol_ = CurrentTrayProtocol();
   if (protocol_ == TrayProtocol::NoTray) return false;
   icon_ = new QSystemTrayIcon(AppIcon(), this);
-  icon_->setToolTip(QString::fromUtf8(TrayToolTip));
+  icon_->setToolTip(ToolTip());
   connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
   if (protocol_ == TrayProtocol::StatusNotifierItem && Menu()) {
     // The host reads the menu over D-Bus and draws it: plain entries with the owner-drawn
@@ -70,6 +70,16 @@ bool TrayIcon::Add() {
   }
   icon_->show();
   return true;
+}
+
+QString TrayIcon::ToolTip() const {
+  const QString name = QString::fromUtf8(TrayToolTip);
+  return note_.isEmpty() ? name : name + QLatin1Char('\n') + note_;
+}
+
+void TrayIcon::SetNote(const QString& note) {
+  note_ = note;
+  if (icon_) icon_->setToolTip(ToolTip());
 }
 
 void TrayIcon::Remove() {

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <QMenu>
+#include <QString>
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -62,9 +63,13 @@ class TrayIcon : public QObject {
   // Loads the tray menu and makes it owner drawn (start-up).
   void LoadTrayMenu();
 
-  // Adds the icon: AppIcon with the tooltip "Korvane". True when the icon is there (also when it
+  // Adds the icon: AppIcon with the tooltip "Korvane" (and the note on a second line). True when the icon is there (also when it
   // already was); false where the desktop has no tray.
   bool Add();
+  // The tooltip's second line: the active profile and why; kept for an icon added later.
+  void SetNote(const QString& note);
+  QString ToolTip() const;
+
   // Deletes the icon; nothing when there is none.
   void Remove();
   bool Present() const { return icon_ != nullptr; }
@@ -95,6 +100,7 @@ class TrayIcon : public QObject {
   QSystemTrayIcon* icon_ = nullptr;  // a child of this object
   std::unique_ptr<QMenu> hostMenu_;
   TrayProtocol protocol_ = TrayProtocol::NoTray;
+  QString note_;
 };
 
 }  // namespace korvane

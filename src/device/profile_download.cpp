@@ -19,8 +19,11 @@ std::uint8_t SpeedToApply(std::uint8_t speed) { return speed == 8 ? 7 : speed; }
 
 }  // namespace
 
-bool DownloadProfile() {
+bool DownloadProfile(Confirmation confirmation) {
   Profile& p = CurrentProfile;
+  // A mouse that waits for a confirming press keeps waiting whatever is skipped: then every
+  // report goes, and the wait is asked for as usual.
+  const bool keepHostButtons = confirmation == Confirmation::WhenMoved && DriverRunning == 1;
   DriverRunning = 1;
   bool saved = SaveCurrentProfileNumber(ConfigFilePath, CurrentProfileNumber);
   saved = SaveProfile(ConfigFilePath, SnapshotProfileNumber) && saved;
@@ -29,7 +32,9 @@ bool DownloadProfile() {
     const DeviceMapping mapping = DeviceCodeFor(p.ButtonFunction[b]);
     DpiCycleDirection[b] = mapping.direction;
     if (!mapping.hasCode) continue;
+    if (keepHostButtons && mapping.code == HostFunctionCode && DownloadedButtonCode[b] == HostFunctionCode) continue;
     SendButtonMap(b, mapping.code);
+    DownloadedButtonCode[b] = mapping.code;
     // Only the first host-side button of this download enters the wait; the user is asked to
     // press that one.
     if (mapping.code == HostFunctionCode && DriverRunning == 1) {
@@ -57,7 +62,10 @@ bool DownloadProfile() {
     speed->SetMouseSpeed(AppliedPointerSpeed);
   }
 
-  return SaveProfile(ConfigFilePath, CurrentProfileNumber) && saved;
+  saved = SaveProfile(ConfigFilePath, CurrentProfileNumber) && saved;
+  DownloadedProfileNumber = CurrentProfileNumber.load();
+  NoteProfileDownloaded();
+  return saved;
 }
 
 void CloseDeviceSession() {

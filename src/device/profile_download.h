@@ -2,7 +2,19 @@
 // the closing of the session.
 #pragma once
 
+#include <cstdint>
+
 namespace korvane {
+
+// Whether a download asks the user to press the host-function button again.
+enum class Confirmation : std::uint8_t {
+  // Every button's map report is sent; the first host-side button enters the wait.
+  Ask,
+  // A switch that follows the application: while the mouse is not waiting, a button that the
+  // mouse already maps to the host function gets no report (a map to it would make the mouse
+  // wait for a confirming press), so the wait comes only when a host-side button moved.
+  WhenMoved,
+};
 
 // In this order: DriverRunning = 1; CurConfig and the snapshot Config6 saved; one button-map
 // report per button that has a device code (the first button with the host function code while
@@ -10,8 +22,10 @@ namespace korvane {
 // BlinkThread unless one is armed); the wheel report; the DPI/LED report after copying the steps
 // and LED mode into the download copies; a repaint; the pointer speed (8 becomes 7) when it can
 // be read; the profile saved. Runs to the end whatever the sends return. Window or executor
-// thread. True when every save reached config.ini.
-bool DownloadProfile();
+// thread. True when every save reached config.ini. Each report sent is kept in
+// DownloadedButtonCode, and the profile's number in DownloadedProfileNumber; the window is told
+// (ProfileDownloaded) after the last save.
+bool DownloadProfile(Confirmation confirmation = Confirmation::Ask);
 
 // The close report when the mouse is open, then the pointer speed back to 10 when it can be read.
 void CloseDeviceSession();

@@ -43,6 +43,7 @@ void BindWindowHooks(WindowHooks hooks) {
 }
 
 void RequestRepaint() { Call(AnyThread, &WindowHooks::requestRepaint); }
+void NoteProfileDownloaded() { Call(AnyThread, &WindowHooks::profileDownloaded); }
 void ShowMessageBox(std::string_view text) { Call(WindowThreadOnly, &WindowHooks::showMessageBox, text); }
 void ShowMessageBox(std::string_view text, std::string_view argument) {
   if (auto bound = Bound.load(); bound && bound->hooks.showMessageBoxWith) {

@@ -7,6 +7,8 @@
 //   hook                 called from               what the window does
 //   requestRepaint       any thread                invalidates the whole client area; paints only
 //                                                  on the window thread, never on the caller's
+//   profileDownloaded    any thread                tells the window (on the window thread) that a
+//                                                  download ended: the active profile may be new
 //   showMessageBox       window thread only        message box, program name as caption, OK;
 //                                                  returns when it is closed
 //   showMessageBoxWith   window thread only        the same for a text with %1, which the window
@@ -42,12 +44,15 @@ struct WindowHooks {
   std::function<std::optional<std::filesystem::path>()> chooseImportFile{};
   std::function<std::optional<std::filesystem::path>()> chooseExportFile{};
   std::function<void(std::string_view text, std::string_view argument)> showMessageBoxWith{};
+  // Last, so that the records written in order before it stay valid.
+  std::function<void()> profileDownloaded{};
 };
 
 // Replaces the bound hooks (an empty WindowHooks unbinds them).
 void BindWindowHooks(WindowHooks hooks);
 
 void RequestRepaint();
+void NoteProfileDownloaded();
 void ShowMessageBox(std::string_view text);
 // text holds %1 for argument (a file name). Without showMessageBoxWith bound, showMessageBox gets
 // the text with the argument put in.

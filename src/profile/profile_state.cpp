@@ -10,6 +10,9 @@ std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep{};
 std::atomic<std::uint8_t> DownloadedLedMode{0};
 std::atomic<std::uint8_t> AppliedPointerSpeed{0};
 std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection{};
+static_assert(ButtonCount + 1 == 8, "one unknown code a button below");
+std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode{-1, -1, -1, -1, -1, -1, -1, -1};
+std::atomic<std::int32_t> DownloadedProfileNumber{0};
 
 void ResetProfileState() {
   Profile& p = CurrentProfile;
@@ -29,6 +32,8 @@ void ResetProfileState() {
   DownloadedLedMode = 0;
   AppliedPointerSpeed = 0;
   for (auto& d : DpiCycleDirection) d = 0;
+  for (auto& c : DownloadedButtonCode) c = -1;
+  DownloadedProfileNumber = 0;
   ResetSettingsNotices();
 }
 

@@ -13,6 +13,9 @@
 //                                                  LED toggle               LedPreviewThread
 //   AppliedPointerSpeed   atomic uint8             download                 download                  0
 //   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
+//   DownloadedButtonCode  atomic int32 [1..7]      download                 download                  all -1
+//   DownloadedProfileNumber atomic int32           download                 window, the follower,     0
+//                                                                           the bus service
 //   settings notices      vector (a mutex)         loads (settings_file.h)  the window                none
 //   AppDirectory and the  filesystem::path         start-up, before any     everyone                  kept: each test
 //   paths beside it                                worker (app_paths.h)                               sets its own
@@ -51,8 +54,15 @@ extern std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep;
 extern std::atomic<std::uint8_t> DownloadedLedMode;
 extern std::atomic<std::uint8_t> AppliedPointerSpeed;
 extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection;  // [1..7]
+// The device code each button's map report last gave the mouse, -1 before any: the mouse keeps
+// its map until told otherwise, also for a button whose function sends no report.
+extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode;  // [1..7]
+// The profile number the last download sent (0 before any): the profile in the mouse, which the
+// window's profile buttons do not change until an apply.
+extern std::atomic<std::int32_t> DownloadedProfileNumber;
 
-// Puts the record, its number and the download copies back to their start-up values (all zero).
+// Puts the record, its number and the download copies back to their start-up values (all zero;
+// the button codes unknown).
 void ResetProfileState();
 
 }  // namespace korvane

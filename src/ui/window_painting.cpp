@@ -143,8 +143,13 @@ QFont WindowFont() {
   return font;
 }
 
+std::string StatusNote;
+
 std::string StatusText() {
-  if (DriverRunning != 0) return QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
+  if (DriverRunning != 0) {
+    const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
+    return StatusNote.empty() ? running : running + "  " + StatusNote;
+  }
   const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }

@@ -54,9 +54,14 @@ constexpr QColor HotTextColour(255, 0, 0);
 // screen has.
 QFont WindowFont();
 
-// The status line: "驱动运行中..." while DriverRunning is set; else "配置完成，请点击鼠标第[" and
-// PromptButtonNumber (a single space in the hidden blink phase) and "]键运行驱动".
+// The status line: "驱动运行中..." and StatusNote while DriverRunning is set; else
+// "配置完成，请点击鼠标第[" and PromptButtonNumber (a single space in the hidden blink phase) and
+// "]键运行驱动" (the request to press fills the line on its own).
 std::string StatusText();
+
+// What the status line adds while the driver runs: the profile in the mouse and the application
+// that chose it ("配置 2：firefox"); empty adds nothing. Window thread; ResetWindowState empties it.
+extern std::string StatusNote;
 
 // The name a button's function field shows: FunctionTexts[f] below 41, else the name held in
 // MacroTable[f - 41] (used or not). Nothing for a code outside both tables.

@@ -5,6 +5,7 @@
 #include "ui/file_chooser.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
+#include "ui/window_painting.h"
 
 namespace korvane {
 
@@ -14,6 +15,7 @@ void ResetWindowState() {
   ResetSkinState();
   ResetWindowShape();
   LastChooserFolder = std::filesystem::path();
+  StatusNote.clear();
 }
 
 }  // namespace korvane

@@ -16,6 +16,8 @@
 //   SubMenuItemCount        int32            W (second list)          W                0
 //   LastSubMenuChoice       int32            W (second list)          W                0
 //   LastChooserFolder       path             W (a chosen file)        W (next chooser) empty
+//   StatusNote              string           W (the active profile    W (painting)     empty
+//                                            shown)
 //   skin tables, shape      skin/layout.h,   W (start-up)             W (painting,     empty
 //                           window_shape.h                            hit tests)
 //   CurrentPage, the        atomic int32s    W, and below the window: W (painting),    ResetProcess-

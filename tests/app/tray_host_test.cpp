@@ -17,8 +17,10 @@ TEST_F(TrayHostTest, HidingRegistersTheIconWithItsToolTipAndUnmapsTheWindow) {
   HideIntoTray();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_FALSE(x_.Mapped(window_->winId())) << "an unmapped window has no taskbar entry";
+  // The program's name, then the profile in the mouse (start-up downloaded profile 1).
+  const std::string expected = "Korvane\n" + QCoreApplication::translate("korvane", "配置 %1").arg(1).toStdString();
   std::string tip;
-  EXPECT_TRUE(Eventually([&] { return (tip = Host().ToolTip(Tray())) == "Korvane"; })) << tip;
+  EXPECT_TRUE(Eventually([&] { return (tip = Host().ToolTip(Tray())) == expected; })) << tip;
 }
 
 TEST_F(TrayHostTest, TheIconIsTheProgramsOwnAtEveryDesktopSizeAsTheWindowsIs) {

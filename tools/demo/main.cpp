@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/bus_service.h"
 #include "app/cqov_gmouse_app.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
+    // The session bus interface; no rules follow applications yet.
+    korvane::OfferToDesktop(window, nullptr);
     panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
     korvanedemo::PlaceBeside(window, *panel);
     panel->show();

@@ -36,6 +36,7 @@ constexpr std::string_view Usage =
     "usage: korvanectl COMMAND ...\n"
     "  profile show CONFIG N       print profile N of CONFIG as it would be saved\n"
     "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
+    "  profile switch N            have the running korvane put profile N into the mouse\n"
     "  ini get FILE SECTION KEY    print one value\n"
     "  ini set FILE SECTION KEY VALUE\n"
     "  ini run SCRIPT              run a script of INI calls and print a transcript\n"

@@ -1,0 +1,73 @@
+#include "app/profile_follower.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "app/main_window.h"
+#include "app/settings_template.h"
+#include "device/device_state.h"
+#include "device/profile_download.h"
+#include "platform/log.h"
+#include "profile/app_paths.h"
+#include "profile/profile_state.h"
+#include "profile/settings_file.h"
+
+namespace korvane {
+
+ProfileFollower::ProfileFollower(CQOV_GMouseDlg& window, Resolver resolver, std::chrono::milliseconds settle)
+    : window_(window), resolver_(std::move(resolver)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(settle);
+  connect(&settle_, &QTimer::timeout, this, &ProfileFollower::Settle);
+}
+
+void ProfileFollower::OnFocus(const std::string& application) {
+  last_ = application;
+  settle_.start();
+}
+
+void ProfileFollower::Settle() {
+  settle_.stop();
+  // Our own window in front: the user works on the profiles there, and leaving it for another
+  // application comes as a focus change of its own.
+  if (last_.empty() || IsOwnApplication(last_) || !resolver_) return;
+  const std::int32_t n = resolver_(last_);
+  if (n == 0) return;
+  switch (SwitchTo(n, last_)) {
+    case SwitchResult::NoMouse:
+      LogInfo("profile " + std::to_string(n) + " for " + last_ + " not sent: no mouse open");
+      break;
+    case SwitchResult::UnsavedEdits:
+      LogInfo("profile " + std::to_string(n) + " for " + last_ + " not sent: the window holds edits not saved");
+      break;
+    case SwitchResult::BadProfile:
+      LogFailure(Fault::Ours, "no profile " + std::to_string(n) + " for", last_);
+      break;
+    case SwitchResult::Switched:
+    case SwitchResult::AlreadyActive: break;
+  }
+}
+
+SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& application) {
+  if (n < 1 || n > LastUserProfile) return SwitchResult::BadProfile;
+  if (n == DownloadedProfileNumber) return SwitchResult::AlreadyActive;
+  if (!DeviceLink.WriteHandle.load()) return SwitchResult::NoMouse;
+  if (window_.HasUnsavedEdits()) return SwitchResult::UnsavedEdits;
+  CurrentProfileNumber = n;
+  LoadProfile(ConfigFilePath, n, false);
+  const bool saved = DownloadProfile(Confirmation::WhenMoved);
+  window_.NoteProfileStored();
+  window_.ShowActiveProfile(n, QString::fromStdString(application));
+  ShowSettingsNotices();
+  if (!saved) LogFailure(Fault::System, "cannot save the switch to profile " + std::to_string(n) + " in", ConfigFilePath.string());
+  return SwitchResult::Switched;
+}
+
+bool ProfileFollower::IsOwnApplication(const std::string& application) {
+  const QString name = QString::fromStdString(application);
+  for (const QString& own : {QCoreApplication::applicationName(), QGuiApplication::desktopFileName()})
+    if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+}  // namespace korvane

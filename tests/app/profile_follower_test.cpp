@@ -1,0 +1,196 @@
+// The profile that follows the application in front, on the emulated mouse: what the mouse
+// receives for a settled focus change, the settle time, the cases that send nothing, and the
+// status line and tooltip that say why.
+#include "app/profile_follower.h"
+
+#include <map>
+
+#include <QCoreApplication>
+
+#include "device/profile_download.h"
+#include "profile/settings_file.h"
+#include "start_up_fixture.h"
+#include "ui/window_painting.h"
+
+namespace korvane {
+namespace {
+
+// The shipped profiles: 1 starts in the mouse (buttons 6 and 7 host-side); 2 and 4 keep host-side
+// functions on 6 and 7 only; 3 adds them on 4 and 5.
+const std::map<std::string, std::int32_t> Rules = {
+    {"firefox", 4}, {"game", 2}, {"office", 3}, {"shell", 1}, {"notes", 0},
+};
+
+// A settle time the test never waits out: it ends the settle itself.
+constexpr std::chrono::hours Forever{1};
+
+class ProfileFollowerTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    InitMainWindow(*window_, services_);
+    // The user answers start-up's request and presses button 6 (hardware index 6).
+    mouse_.Press(6);
+    mouse_.Release(6);
+    EXPECT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    RunWindowEvents();
+    follower_ = std::make_unique<ProfileFollower>(*window_, Resolve, Forever);
+    timeline_.Clear();
+    config_ = FileText(ConfigFilePath);
+  }
+
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> reports;
+    for (const std::string& e : Events())
+      if (e.starts_with("report ") || e.starts_with("speed ")) reports.push_back(e);
+    return reports;
+  }
+
+  static std::int32_t Resolve(const std::string& application) {
+    const auto rule = Rules.find(application);
+    return rule == Rules.end() ? 0 : rule->second;
+  }
+
+  void TearDown() override {
+    follower_.reset();
+    StartUpTest::TearDown();
+  }
+
+  std::unique_ptr<ProfileFollower> follower_;
+  std::string config_;
+};
+
+const std::vector<std::string> ToProfile4 = {
+    "report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03", "report 07 10 05 05",
+    "report 07 10 04 04", "report 07 11 00 00", "report 07 09 01 A1", "speed 10",
+};
+const std::vector<std::string> ToProfile2 = {
+    "report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03", "report 07 10 05 05",
+    "report 07 10 04 04", "report 07 11 00 00", "report 07 09 01 92", "speed 10",
+};
+
+TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWithoutAskingForAPress) {
+  struct Step {
+    std::string application;
+    std::int32_t profile;
+    std::vector<std::string> reports;
+  };
+  for (const Step& step : {Step{"firefox", 4, ToProfile4}, Step{"game", 2, ToProfile2}, Step{"firefox", 4, ToProfile4}}) {
+    SCOPED_TRACE(step.application);
+    timeline_.Clear();
+    follower_->OnFocus(step.application);
+    EXPECT_TRUE(Reports().empty()) << "sent before the focus settled";
+    follower_->Settle();
+    // The host-side buttons 6 and 7 stay where they were: their map is not sent again, so the
+    // mouse does not wait for a confirming press and the window does not ask for one.
+    EXPECT_EQ(Reports(), step.reports);
+    EXPECT_EQ(DownloadedProfileNumber, step.profile);
+    EXPECT_EQ(CurrentProfileNumber, step.profile);
+    EXPECT_EQ(DriverRunning, 1);
+    EXPECT_FALSE(mouse_.Firmware().awaitingConfirmation);
+    EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(step.profile)), std::string::npos);
+  }
+}
+
+TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
+  follower_->OnFocus("office");
+  follower_->Settle();
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
+                                                 "report 07 10 05 1F", "report 07 10 04 1F", "report 07 11 00 00",
+                                                 "report 07 09 00 93", "speed 9"}));
+  EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
+  EXPECT_EQ(DriverRunning, 0);
+  EXPECT_EQ(PromptButtonNumber, 4);
+}
+
+TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndThePressAskedFor) {
+  // The confirmation above is undone: the mouse waits again, as after a download of its own.
+  DownloadProfile();
+  ASSERT_EQ(DriverRunning, 0);
+  timeline_.Clear();
+  follower_->OnFocus("firefox");
+  follower_->Settle();
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
+                                                 "report 07 10 05 05", "report 07 10 04 04", "report 07 10 06 1F",
+                                                 "report 07 10 08 1F", "report 07 11 00 00", "report 07 09 01 A1",
+                                                 "speed 10"}));
+  EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
+  EXPECT_EQ(DriverRunning, 0);
+  EXPECT_EQ(PromptButtonNumber, 6);
+}
+
+TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
+  const char* const tabbing[] = {"game", "firefox", "office", "game", "shell", "firefox", "office", "game", "notes", "firefox"};
+  for (const char* application : tabbing) follower_->OnFocus(application);
+  EXPECT_TRUE(follower_->Settling());
+  EXPECT_TRUE(Reports().empty());
+  follower_->Settle();
+  EXPECT_EQ(Reports(), ToProfile4);
+  EXPECT_FALSE(follower_->Settling());
+}
+
+TEST_F(ProfileFollowerTest, TheSettleTimerEndsTheSettle) {
+  ProfileFollower follower(*window_, Resolve, std::chrono::milliseconds(0));
+  follower.OnFocus("game");
+  EXPECT_TRUE(Eventually([] { return DownloadedProfileNumber == 2; }));
+  EXPECT_EQ(Reports(), ToProfile2);
+}
+
+TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> arrange;  // the application focused
+  };
+  const Case cases[] = {
+      {"our own window in front", [] { return QCoreApplication::applicationName().toUpper().toStdString(); }},
+      {"an application without a rule, default 0", [] { return std::string("unknown"); }},
+      {"a rule that leaves the profile as it is", [] { return std::string("notes"); }},
+      {"the profile already in the mouse", [] { return std::string("shell"); }},
+      {"edits in the window not saved",
+       [] {
+         CurrentProfile.WheelMode = 1;
+         return std::string("firefox");
+       }},
+      {"no mouse open",
+       [] {
+         CurrentProfile.WheelMode = 0;
+         ResetDeviceLink();
+         return std::string("firefox");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    follower_->OnFocus(c.arrange());
+    follower_->Settle();
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(DownloadedProfileNumber, 1);
+    EXPECT_EQ(FileText(ConfigFilePath), config_);
+  }
+}
+
+TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationThatChoseIt) {
+  follower_->OnFocus("firefox");
+  follower_->Settle();
+  RunWindowEvents();
+  EXPECT_EQ(StatusText(), "驱动运行中...  配置 4：firefox");
+  EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
+
+  // A download by other means (the window's apply, the mouse's next-profile button) asks for the
+  // press, which fills the status line alone; the tooltip keeps the reason while the profile is
+  // the same, and names another profile without one.
+  DownloadProfile();
+  RunWindowEvents();
+  EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
+  CurrentProfileNumber = 5;
+  LoadProfile(ConfigFilePath, 5, false);
+  DownloadProfile();
+  EXPECT_TRUE(Eventually([this] { return window_->ShownProfile() == 5; }));
+  EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 5");
+  mouse_.Press(6);
+  mouse_.Release(6);
+  EXPECT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  EXPECT_EQ(StatusText(), "驱动运行中...  配置 5");
+}
+
+}  // namespace
+}  // namespace korvane
