@@ -26,7 +26,9 @@ BusService::BusService(QDBusConnection connection, CQOV_GMouseDlg& window, Profi
     return;
   }
   if (!connection_.registerService(QString::fromLatin1(BusName))) {
-    LogFailure(Fault::System, "cannot own the bus name", std::string(BusName) + ": " + connection_.lastError().message().toStdString());
+    // Joined as a QString: g++ 12 warns (wrongly, -Warray-bounds) on the std::string joins here.
+    LogFailure(Fault::System, "cannot own the bus name",
+               (QString::fromLatin1(BusName) + QStringLiteral(": ") + connection_.lastError().message()).toStdString());
     connection_.unregisterObject(QString::fromLatin1(BusObjectPath));
     return;
   }
@@ -78,8 +80,9 @@ void BusService::OnProfileDownloaded() {
   if (!connection_.send(signal)) LogFailure(Fault::System, "cannot send PropertiesChanged on", "the session bus");
 }
 
-ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver) {
-  auto* follower = new ProfileFollower(window, std::move(resolver));
+ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver,
+                                std::chrono::milliseconds settle) {
+  auto* follower = new ProfileFollower(window, std::move(resolver), settle);
   follower->setParent(&window);
   auto* service = new BusService(QDBusConnection::sessionBus(), window, *follower);
   // Deleted with the follower it calls.

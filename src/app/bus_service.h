@@ -87,6 +87,7 @@ class BusService : public QObject, protected QDBusContext {
 // What the running program offers the desktop once its window is shown, gone with the window:
 // the follower, whose OnFocus takes the focus changes (resolver: the rules; null follows
 // nothing), and this service on the session bus.
-ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver);
+ProfileFollower& OfferToDesktop(CQOV_GMouseDlg& window, ProfileFollower::Resolver resolver,
+                                std::chrono::milliseconds settle = FollowSettleTime);
 
 }  // namespace korvane

@@ -11,8 +11,8 @@
 // away.
 #include <QApplication>
 
-#include "app/bus_service.h"
 #include "app/cqov_gmouse_app.h"
+#include "app/focus_following.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
 #include "app/real_platform.h"
@@ -20,6 +20,7 @@
 #include "app/terminate_signal.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
+#include "profile/app_rules.h"
 #include "profile/app_paths.h"
 
 int main(int argc, char** argv) {
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
   const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"));
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = hidden;
-  theApp.InitInstance(services, [hidden](korvane::CQOV_GMouseDlg& window) {
-    // The session bus interface; no rules follow applications yet.
-    korvane::OfferToDesktop(window, nullptr);
+  theApp.InitInstance(services, [hidden, &session](korvane::CQOV_GMouseDlg& window) {
+    // The session bus interface, and the profile that follows the application in front.
+    korvane::FollowTheFocus(window, session, korvane::AppRulesFilePath());
     if (hidden) window.HideToTray();
   });
   // The workers use the services above and the process-wide state; they end before either goes.

@@ -23,6 +23,7 @@ ProfileFollower::ProfileFollower(CQOV_GMouseDlg& window, Resolver resolver, std:
 
 void ProfileFollower::OnFocus(const std::string& application) {
   last_ = application;
+  if (!IsOwnApplication(application)) lastOther_ = application;
   settle_.start();
 }
 

@@ -68,6 +68,9 @@ class ProfileFollower : public QObject {
 
   // The last application reported, and whether its settle time is still running.
   const std::string& LastApplication() const { return last_; }
+  // The last application other than this program: the one that was in front before the user
+  // came to our window (the rules dialog offers it). Empty until one was reported.
+  const std::string& LastOtherApplication() const { return lastOther_; }
   bool Settling() const { return settle_.isActive(); }
 
  public slots:
@@ -82,6 +85,7 @@ class ProfileFollower : public QObject {
   Resolver resolver_;
   QTimer settle_;
   std::string last_;
+  std::string lastOther_;
 };
 
 }  // namespace korvane

@@ -12,6 +12,7 @@
 
 #include "app/about_box.h"
 #include "app/app_rules_dialog.h"
+#include "app/focus_following.h"
 #include "app/main_window.h"
 #include "app/settings_template.h"
 #include "device/blink_thread.h"
@@ -429,8 +430,14 @@ void CQOV_GMouseDlg::OnSystemCommand(int command) {
   // The low four bits are the system's own.
   const int masked = command & ~0xF;
   if (masked == AboutCommand) ShowAboutBox(this);
-  // The application in front before the menu, and why none can be followed, are not known yet.
-  else if (masked == AppRulesCommand) OpenAppRulesDialog(this, AppRulesFilePath(), {}, {}, {});
+  else if (masked == AppRulesCommand) {
+    // The application in front before the user came here, and why none can be followed; the
+    // follower reads the rules again once the file changed.
+    const FocusFollowing* following = FocusFollowingOf(*this);
+    OpenAppRulesDialog(this, following ? following->RulesFile() : AppRulesFilePath(),
+                       following ? following->LastOtherApplication() : std::string(),
+                       following ? following->Limitation() : QString(), {});
+  }
   else if (masked == MinimizeCommand) showMinimized();  // a taskbar entry, no tray icon
 }
 

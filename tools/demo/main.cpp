@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "app/bus_service.h"
 #include "app/cqov_gmouse_app.h"
+#include "app/focus_following.h"
 #include "app/program_language.h"
 #include "app/qt_messages.h"
 #include "app/real_platform.h"
@@ -14,6 +14,7 @@
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
+#include "profile/app_rules.h"
 #include "virtual_mouse_panel.h"
 
 int main(int argc, char** argv) {
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
-    // The session bus interface; no rules follow applications yet.
-    korvane::OfferToDesktop(window, nullptr);
+    // The session bus interface, and the profile that follows the application in front.
+    korvane::FollowTheFocus(window, session, korvane::AppRulesFilePath());
     panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
     korvanedemo::PlaceBeside(window, *panel);
     panel->show();

@@ -1,0 +1,62 @@
+#include "app/focus_following.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "app/bus_service.h"
+#include "app/main_window.h"
+
+namespace korvane {
+
+RulesOnDisk::Stamp RulesOnDisk::Now() const {
+  struct stat st {};
+  if (stat(file_.c_str(), &st) != 0) return {};
+  return {.exists = true,
+          .inode = static_cast<unsigned long>(st.st_ino),
+          .size = static_cast<long long>(st.st_size),
+          .modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+std::int32_t RulesOnDisk::ProfileFor(const std::string& application) {
+  const Stamp now = Now();
+  if (!loaded_ || now != stamp_) {
+    // A file that cannot be read is logged by the load and follows nothing.
+    rules_ = now.exists ? LoadAppRules(file_) : AppRules{};
+    stamp_ = now;
+    loaded_ = true;
+  }
+  return rules_.ProfileFor(application);
+}
+
+FocusFollowing::FocusFollowing(CQOV_GMouseDlg& window, std::filesystem::path rulesFile)
+    : QObject(&window), rulesFile_(std::move(rulesFile)) {}
+
+std::string FocusFollowing::LastOtherApplication() const {
+  return follower_ ? follower_->LastOtherApplication() : std::string();
+}
+
+QString FocusFollowing::Limitation() const {
+  return source_.limitation.empty() ? QString() : QCoreApplication::translate("korvane", source_.limitation.c_str());
+}
+
+FocusFollowing& FollowTheFocus(CQOV_GMouseDlg& window, const DesktopSession& session, std::filesystem::path rulesFile,
+                               std::chrono::milliseconds settle) {
+  auto* following = new FocusFollowing(window, std::move(rulesFile));
+  auto rules = std::make_shared<RulesOnDisk>(following->RulesFile());
+  following->follower_ =
+      &OfferToDesktop(window, [rules](const std::string& application) { return rules->ProfileFor(application); }, settle);
+  // The source may report while the window goes; the follower is gone first then.
+  QPointer<ProfileFollower> follower = following->follower_;
+  following->source_ = OpenFocusSource(session, [follower](const std::string& application) {
+    if (follower) follower->OnFocus(application);
+  });
+  return *following;
+}
+
+FocusFollowing* FocusFollowingOf(const QObject& window) {
+  return window.findChild<FocusFollowing*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace korvane

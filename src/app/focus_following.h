@@ -1,0 +1,76 @@
+// The profile follows the application in front: the session's focus source (X11, KWin, sway)
+// reports each change to the follower, which asks the rules in apps.ini. The rules are read again
+// whenever the file changed (the rules dialog, korvanectl apps), on the window thread, when the
+// focus has settled: a focus change writes nothing and reads nothing on a thread that serves
+// presses.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "app/profile_follower.h"
+#include "platform/desktop_session.h"
+#include "platform/focus/focus_source.h"
+#include "profile/app_rules.h"
+
+namespace korvane {
+
+class CQOV_GMouseDlg;
+
+// The rules as the file holds them now: loaded again when the file was replaced or changed
+// (another inode, size or modification time), else the copy read last. A missing file: no rules.
+class RulesOnDisk {
+ public:
+  explicit RulesOnDisk(std::filesystem::path file) : file_(std::move(file)) {}
+  std::int32_t ProfileFor(const std::string& application);
+
+ private:
+  struct Stamp {
+    bool exists = false;
+    unsigned long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp Now() const;
+
+  std::filesystem::path file_;
+  bool loaded_ = false;
+  Stamp stamp_;
+  AppRules rules_;
+};
+
+class FocusFollowing : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the rules dialog needs: the rules file, the application that was in front before our
+  // window, and why applications cannot be followed here (translated; empty where they can).
+  const std::filesystem::path& RulesFile() const { return rulesFile_; }
+  std::string LastOtherApplication() const;
+  QString Limitation() const;
+
+ private:
+  friend FocusFollowing& FollowTheFocus(CQOV_GMouseDlg&, const DesktopSession&, std::filesystem::path,
+                                        std::chrono::milliseconds);
+  FocusFollowing(CQOV_GMouseDlg& window, std::filesystem::path rulesFile);
+
+  std::filesystem::path rulesFile_;
+  ProfileFollower* follower_ = nullptr;
+  FocusSourceOpened source_;
+};
+
+// Once the window is shown: the program on the session bus with the follower, the rules of
+// rulesFile and the session's focus source; all gone with the window.
+FocusFollowing& FollowTheFocus(CQOV_GMouseDlg& window, const DesktopSession& session, std::filesystem::path rulesFile,
+                               std::chrono::milliseconds settle = FollowSettleTime);
+
+// The window's, or null (a window that does not follow, as in most tests).
+FocusFollowing* FocusFollowingOf(const QObject& window);
+
+}  // namespace korvane
