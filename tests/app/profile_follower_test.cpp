@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "profile/settings_file.h"
 #include "start_up_fixture.h"
 #include "ui/window_painting.h"
