@@ -52,9 +52,17 @@ class InteractionTest : public StartUpTest {
     ASSERT_FALSE(window_->IsDestroyed());
     window_->move(200, 100);
     window_->show();
-    // A hang guard, not a timing requirement: under a window manager on a loaded machine the
-    // window has been seen to take over Qt's default 5 s to be mapped.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), 30'000));
+    // openbox drops a map request that comes while it is still starting (the window then never
+    // appears; seen now and then on a fresh server): the window is shown again until it is
+    // exposed. A hang guard, not a timing requirement: on a loaded machine mapping has taken over
+    // Qt's default 5 s.
+    bool exposed = QTest::qWaitForWindowExposed(window_.get(), 10'000);
+    for (int again = 0; again < 4 && !exposed; ++again) {
+      window_->hide();
+      window_->show();
+      exposed = QTest::qWaitForWindowExposed(window_.get(), 10'000);
+    }
+    ASSERT_TRUE(exposed);
     // The desktop drops a move to where the pointer already is: start each test from a corner
     // outside the window's shape, so that the first move to an item always arrives.
     QTest::mouseMove(window_.get(), QPoint(1, 1));
