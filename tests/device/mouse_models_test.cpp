@@ -14,16 +14,12 @@
 #include "device/udev_rule.h"
 #include "device_fixture.h"
 #include "profile/settings_file.h"
+#include "recording_handle.h"
 #include "support/second_mouse_model.h"
 
 namespace korvane {
 namespace {
 
-std::string Head(const std::vector<std::uint8_t>& report) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", report[0], report[1], report[2], report[3]);
-  return text;
-}
 
 struct ModelCase {
   const char* name;

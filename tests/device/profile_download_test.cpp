@@ -14,12 +14,6 @@
 namespace korvane {
 namespace {
 
-// Bytes 0..3 of a report in upper-case hex, as the worked example writes them.
-std::string Head(const std::vector<std::uint8_t>& report) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", report[0], report[1], report[2], report[3]);
-  return text;
-}
 
 std::vector<std::string> Heads(const std::vector<std::vector<std::uint8_t>>& reports) {
   std::vector<std::string> heads;

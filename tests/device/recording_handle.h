@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -15,6 +17,13 @@
 #include "platform/hid/hid.h"
 
 namespace korvane {
+
+// Bytes 0..3 of a report in upper-case hex, as the worked example writes them.
+inline std::string Head(const std::vector<std::uint8_t>& report) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", report[0], report[1], report[2], report[3]);
+  return text;
+}
 
 class RecordingHandle : public HidHandle {
  public:

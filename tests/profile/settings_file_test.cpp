@@ -21,14 +21,7 @@
 namespace korvane {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 // One section of the shipped layout, as SaveProfile writes it.
 std::string Section(int n, const std::string& keys) { return "[Config" + std::to_string(n) + "]\r\n" + keys; }

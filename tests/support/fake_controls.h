@@ -49,15 +49,6 @@ class FakeList : public ListControl {
   int focusCount = 0;
 };
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 class MacroPageFixture : public testing::Test {
  protected:
   void SetUp() override {

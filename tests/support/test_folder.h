@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -62,6 +64,16 @@ inline std::string RunningTestName() {
 }
 
 }  // namespace test_folder_detail
+
+// A test's file, whole (empty when it cannot be read), and one written with exactly this text.
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 // TempDir()/group/<suite>.<test>.<pid>, emptied and made.
 inline std::filesystem::path FreshTestFolder(const std::filesystem::path& group = {}) {

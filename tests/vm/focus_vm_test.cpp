@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop_user.h"
 #include "platform/focus/focus_backends.h"
 
 extern char** environ;
@@ -44,27 +45,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 std::string TextOf(const std::filesystem::path& file) {
   std::ifstream in(file);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A process of the desktop user (uid and gid 1000) in a session of its own, with this environment,
-// its output (and errors) into a file.
-pid_t SpawnAsDesktopUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::filesystem::path& output) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setsid();
-  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  dup2(out, 1);
-  dup2(out, 2);
-  const gid_t group = 1000;
-  if (setgroups(1, &group) != 0 || setgid(1000) != 0 || setuid(1000) != 0) _exit(126);
-  std::vector<char*> args, vars;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-  args.push_back(nullptr);
-  vars.push_back(nullptr);
-  execve(args[0], args.data(), vars.data());
-  _exit(127);
 }
 
 // Runs a program to its end with its output into file; its exit status.
