@@ -14,6 +14,7 @@
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
 #include "device/profile_download.h"
+#include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "fuzz_folder.h"
 #include "platform/log.h"
