@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace korvane {
 
 // A process of the desktop user in a session of its own, with this environment, its output (and
@@ -31,6 +33,17 @@ inline pid_t SpawnAsDesktopUser(const std::vector<std::string>& argv, const std:
   vars.push_back(nullptr);
   execve(args[0], args.data(), vars.data());
   _exit(127);
+}
+
+// The desktop user's home (with sway's config folder) and runtime folder (0700), owned by it.
+inline void MakeDesktopUserFolders(const std::filesystem::path& home, const std::filesystem::path& runtime) {
+  for (const auto& dir : {home, home / ".config", home / ".config/sway", runtime.parent_path(), runtime}) {
+    std::filesystem::create_directories(dir);
+    if (dir != runtime.parent_path()) {
+      ASSERT_EQ(chown(dir.c_str(), 1000, 1000), 0) << dir;
+    }
+  }
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
 }
 
 }  // namespace korvane

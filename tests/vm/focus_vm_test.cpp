@@ -68,13 +68,7 @@ TEST(SwayFocus, TwoClientsFocusedInTurnAreReportedByTheirAppId) {
   if (!std::filesystem::exists("/usr/bin/sway") || !std::filesystem::exists("/usr/bin/foot"))
     GTEST_SKIP() << "no Wayland desktop in this image (run-vm-tests.sh --desktop)";
   const std::filesystem::path home = "/tmp/korvane", runtime = "/run/user/1000";
-  for (const auto& dir : {home, home / ".config", home / ".config/sway", runtime.parent_path(), runtime}) {
-    std::filesystem::create_directories(dir);
-    if (dir != runtime.parent_path()) {
-      ASSERT_EQ(chown(dir.c_str(), 1000, 1000), 0) << dir;
-    }
-  }
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ASSERT_NO_FATAL_FAILURE(MakeDesktopUserFolders(home, runtime));
   const std::filesystem::path socket = runtime / "sway-ipc.sock", swayOut = home / "sway-focus.out";
   // Left by an earlier desktop in this VM: sway takes SWAYSOCK only for a path that is free.
   std::filesystem::remove(socket);

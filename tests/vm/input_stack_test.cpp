@@ -452,13 +452,7 @@ TEST(WaylandDesktop, SwayGivesAMacroThatKorvanectlPlaysToTheFocusedClientInOrder
   if (!std::filesystem::exists("/usr/bin/sway")) GTEST_SKIP() << "no Wayland desktop in this image (run-vm-tests.sh --desktop)";
   ASSERT_TRUE(std::filesystem::exists(Tools() / "korvanectl")) << "KORVANE_TOOLS=" << Tools();
   const std::filesystem::path home = "/tmp/korvane", runtime = "/run/user/1000";
-  for (const auto& dir : {home, home / ".config", home / ".config/sway", runtime.parent_path(), runtime}) {
-    std::filesystem::create_directories(dir);
-    if (dir != runtime.parent_path()) {
-      ASSERT_EQ(chown(dir.c_str(), 1000, 1000), 0) << dir;
-    }
-  }
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ASSERT_NO_FATAL_FAILURE(MakeDesktopUserFolders(home, runtime));
   const std::filesystem::path wevOut = home / "wev.out", swayOut = home / "sway.out";
   std::ofstream(home / ".config/sway/config") << "xwayland disable\n"
                                                  "default_border none\n"
