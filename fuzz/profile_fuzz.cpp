@@ -14,7 +14,6 @@
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
 #include "device/profile_download.h"
-#include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "fuzz_folder.h"
 #include "platform/log.h"
@@ -36,8 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto mouse = std::make_unique<EmulatedMouse>();
   HidSystem = mouse.get();
   FUZZ_CHECK(FindMouse() == 1);
-  // A host-side button would start the blink thread; armed, the download only prompts.
-  BlinkArmed = 1;
 
   CurrentProfileNumber = LoadCurrentProfileNumber(file);
   LoadProfile(file, CurrentProfileNumber, false);

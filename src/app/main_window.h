@@ -35,6 +35,7 @@
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
+#include "ui/status_animations.h"
 #include "ui/ui_state.h"
 #include "platform/translatable_text.h"
 
@@ -165,6 +166,7 @@ class CQOV_GMouseDlg : public QWidget {
 
   // The decoded skin pictures, kept between paints.
   PictureCache& Pictures() { return pictures_; }
+  StatusAnimations& Animations() { return animations_; }
 
   // The short sign under a button that its action went through (null before the first).
   QLabel* Sign() const { return sign_; }
@@ -213,6 +215,8 @@ class CQOV_GMouseDlg : public QWidget {
   void PaintHover();
 
   PictureCache pictures_;
+  // The prompt's blink and the LED swatch, on the window's own timers.
+  StatusAnimations animations_{StatusAnimations::ProgramInputs([this] { update(); })};
   bool destroyed_ = false;
   // The three hot items as the last hover repaint showed them: a pointer move repaints only when
   // one differs.

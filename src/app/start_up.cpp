@@ -17,7 +17,6 @@
 #include "app/resume_watch.h"
 #include "app/session_watch.h"
 #include "app/settings_template.h"
-#include "device/blink_thread.h"
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/input_monitor.h"
@@ -209,7 +208,6 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   StartInputMonitor();
   StartFunctionExecutor();
-  StartBlinkThread();
 
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));

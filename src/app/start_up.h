@@ -5,8 +5,8 @@
 //       boxes, the tray icon's removal, the window's destruction; the skin's and the macro
 //       file's messages; the file choosers and the tray icon's addition
 //    2  HostFunctionPending and MacroStopRequest cleared
-//    3  InputMonitor, FunctionExecutor, then BlinkThread (BlinkThreadRunning set first; with
-//       DriverRunning still 1 it ends at once): they poll what the later steps fill in
+//    3  InputMonitor and FunctionExecutor: they poll what the later steps fill in (the window
+//       blinks the prompt and runs the LED swatch itself, on its own timers)
 //    4  (the window's menu with "&About QOV_GMouse..." is made when it opens: a right click on
 //       the header band where no item lies)
 //    5  the program's icon and the title "Korvane", by which a second copy finds the window

@@ -15,8 +15,6 @@
 #include "app/focus_following.h"
 #include "app/main_window.h"
 #include "app/settings_template.h"
-#include "device/blink_thread.h"
-#include "device/led_preview_thread.h"
 #include "device/profile_download.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
@@ -337,8 +335,8 @@ void CQOV_GMouseDlg::GoToPage(int page) {
   const int from = CurrentPage;
   if (page == from) return;
   CurrentPage = page;
+  animations_.Follow();
   if (page == MainPage) {
-    if (BlinkThreadRunning == 0) StartBlinkThread();
     if (from == AdvancedPage) DestroyMacroControls();
     update();
   } else if (page == AdvancedPage) {
@@ -347,7 +345,6 @@ void CQOV_GMouseDlg::GoToPage(int page) {
     RefreshMacroList();
     repaint(MacroPageRepaintRegion);
   } else {
-    if (LedPreviewThreadRunning == 0) StartLedPreviewThread();
     if (from == AdvancedPage) DestroyMacroControls();
     update();
   }

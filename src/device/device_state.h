@@ -1,9 +1,8 @@
 // The device subsystem's process-wide state: the device link, the hand-over between the input
 // monitor and the executor, whether the host-side functions are armed and the bound platform
-// services. What the window shows of it (the page, the prompt and its blink, the LED swatch, the
-// animation threads) is the window's: device/window_flags.h, in ui/window_state.h's register.
-// Word-sized values are atomics written whole; the last writer wins. Threads: window (W), input
-// monitor (M), executor (E), BlinkThread (B), LedPreviewThread (L).
+// services. The page shown and the button the user is asked to press are in device/window_flags.h,
+// in ui/window_state.h's register; the window animates them. Word-sized values are atomics
+// written whole; the last writer wins. Threads: window (W), input monitor (M), executor (E).
 //
 //   name                     type                 writers          readers        reset
 //   DeviceLink               DeviceLinkRecord     W (the search)   W, M, E        nothing found, nothing open
@@ -12,7 +11,7 @@
 //   HostFunctionPending      atomic int32         M sets, E clears E, M           0
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
-//   DriverRunning            atomic int32         W, E (download), W, E, M, B     1
+//   DriverRunning            atomic int32         W, E (download), W, E, M        1
 //                                                 M (confirmation)
 //   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
 //   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, E           unbound

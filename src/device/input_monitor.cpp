@@ -8,7 +8,6 @@
 
 #include "device/device_state.h"
 #include "device/hand_over.h"
-#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -53,8 +52,6 @@ void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> re
     }
   } else if (id == model.inputReportId && code == 0) {
     DriverRunning = 1;
-    BlinkArmed = 0;
-    BlinkVisible = 0;
     RequestRepaint();
   }
 }

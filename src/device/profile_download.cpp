@@ -1,6 +1,5 @@
 #include "device/profile_download.h"
 
-#include "device/blink_thread.h"
 #include "device/device_state.h"
 #include "device/feature_reports.h"
 #include "device/window_flags.h"
@@ -38,13 +37,8 @@ bool DownloadProfile(Confirmation confirmation) {
     // Only the first host-side button of this download enters the wait; the user is asked to
     // press that one.
     if (mapping.code == HostFunctionCode && DriverRunning == 1) {
-      DriverRunning = 0;
-      BlinkVisible = 1;
       PromptButtonNumber = b;
-      if (BlinkArmed == 0) {
-        BlinkArmed = 1;
-        StartBlinkThread();
-      }
+      DriverRunning = 0;
     }
   }
 

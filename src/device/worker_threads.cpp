@@ -13,7 +13,7 @@
 namespace korvane {
 namespace {
 
-constexpr std::size_t WorkerCount = 5;
+constexpr std::size_t WorkerCount = 3;
 
 std::atomic<bool> Stopping{false};
 

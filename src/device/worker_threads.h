@@ -1,5 +1,4 @@
-// The worker threads: the input monitor, the function executor, the two animation threads, and
-// the settings worker, which does the file work the real-time executor hands it (it may block on
+// The worker threads: the input monitor, the function executor and the settings worker, which does the file work the real-time executor hands it (it may block on
 // a disk; the executor never does).
 // None is ever detached. At process end (and at a test's tear-down) StopWorkers wakes every
 // worker out of its sleeps and its blocking read, and joins them all before process-wide state
@@ -14,12 +13,12 @@
 
 namespace korvane {
 
-enum class Worker { InputMonitor, FunctionExecutor, Blink, LedPreview, SettingsFile };
+enum class Worker { InputMonitor, FunctionExecutor, SettingsFile };
 
 // Runs body on the worker's thread and never waits for a live run: with no run live it starts a
 // new thread (after joining the last one, which has already returned or is just returning);
 // while a run is live, body is queued and runs on that same thread after it (and after the runs
-// queued before). So a starter on the window or executor thread is never held up by an animation
+// queued before). So a starter on the window or executor thread is never held up by a worker
 // that is still in its pauses, and no two runs of a worker overlap. Starts nothing and returns
 // false while the workers are being stopped; runs already queued still run then, and end at
 // their first pause.

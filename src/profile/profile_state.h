@@ -3,14 +3,14 @@
 //
 //   name                  type                     writers                  readers                   reset
 //   CurrentProfile        Profile (all atomics)    window; executor:        window, download,         all 0
-//                                                  DpiLevel, LedMode, the   executor, LedPreview-
-//                                                  whole record (next       Thread
+//                                                  DpiLevel, LedMode, the   executor
+//                                                  whole record (next
 //                                                  profile)
 //   CurrentProfileNumber  atomic int32             window, executor         window, executor          0
 //   DownloadedDpiStep     atomic uint8 [0..3]      download (window,        feature reports (window,  all 0
 //                                                  executor)                executor)
 //   DownloadedLedMode     atomic uint8             download, executor's     feature reports,          0
-//                                                  LED toggle               LedPreviewThread
+//                                                  LED toggle               window (LED swatch)
 //   AppliedPointerSpeed   atomic uint8             download                 download                  0
 //   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
 //   DownloadedButtonCode  atomic int32 [1..7]      download                 download                  all -1

@@ -1,8 +1,7 @@
 // The main window's UI state: which item is under the pointer, whether the left button holds it,
 // and where the function pop-up goes (its windows are in ui/function_menu.h). The window's
 // pointer handlers write it and painting reads it to choose each item's look. The page shown,
-// CurrentPage, lives in device/device_state.h because the animation threads read it too;
-// everything here belongs to the window thread alone.
+// CurrentPage, lives in device/window_flags.h beside the prompt's number; everything here belongs to the window thread alone.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "skin/skin_files.h"
 #include "skin/window_shape.h"
 #include "ui/app_icon.h"
+#include "ui/status_animations.h"
 #include "ui/ui_state.h"
 
 namespace korvane {

@@ -20,11 +20,12 @@
 //                                            shown)
 //   skin tables, shape      skin/layout.h,   W (start-up)             W (painting,     empty
 //                           window_shape.h                            hit tests)
-//   CurrentPage, the        atomic int32s    W, and below the window: W (painting),    ResetProcess-
-//   prompt's number and     (device/window_  the blink and LED        the animation    State (Reset-
-//   blink, the LED swatch,  flags.h, with    preview threads, the     threads          WindowFlags)
-//   the animation threads'  their table)     input monitor, the
-//   flags                                    download
+//   BlinkVisible            int32            W (the blink's timer)    W (painting)     1
+//   PreviewColorIndex       int32            W (the swatch's timer)   W (painting)     0
+//   PreviewDark             int32            W (the swatch's timer)   W (painting)     0
+//   CurrentPage and the     atomic int32s    W, and below the window: W (painting)     ResetProcess-
+//   prompt's number         (device/window_  the download                              State (Reset-
+//                           flags.h)                                                   WindowFlags)
 //
 // Kept in the file that alone touches it: the window a posted repaint reaches (app/start_up.cpp;
 // bound with the window's hooks, unbound at teardown). The picture cache and the hot items the last

@@ -36,6 +36,7 @@
 #include "support/fake_environment.h"
 #include "ui/qov_menu.h"
 #include "ui/qt_controls.h"
+#include "ui/status_animations.h"
 #include "ui/window_painting.h"
 
 namespace korvane {

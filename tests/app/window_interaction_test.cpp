@@ -20,6 +20,8 @@
 #include "macro/macro_table.h"
 #include "platform/ini/ini_file.h"
 #include "ui/editable_list_box.h"
+#include "support/eventually.h"
+#include "support/window_events.h"
 #include "ui/hit_test.h"
 
 namespace korvane {
@@ -435,15 +437,16 @@ TEST_F(WindowInteractionTest, TheMacroPageCreatesItsControlsAndLeavingItDestroys
 
 TEST_F(WindowInteractionTest, TheColourPageStartsTheLedPreviewAndTheMainPageTheBlink) {
   ConfirmDownload();
-  ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
+  // The confirmation's repaint (or the blink's next flip) ends the blink.
+  EXPECT_TRUE(korvane::Eventually([this] { return !window_->Animations().Blinking(); }, RunWindowEvents));
   GoToPage(ColorPage);
-  EXPECT_EQ(LedPreviewThreadRunning, 1);
+  EXPECT_TRUE(window_->Animations().Previewing());
   // The blink starts again with the main page (it runs while the mouse waits for its press); the
-  // preview ends by itself once its page is left.
+  // preview ends with its page.
   DriverRunning = 0;
   GoToPage(MainPage);
-  EXPECT_EQ(BlinkThreadRunning, 1);
-  EXPECT_TRUE(Eventually([] { return LedPreviewThreadRunning == 0; }));
+  EXPECT_TRUE(window_->Animations().Blinking());
+  EXPECT_FALSE(window_->Animations().Previewing());
   DriverRunning = 1;
 }
 

@@ -7,7 +7,6 @@
 
 #include "device/device_discovery.h"
 #include "device/profile_download.h"
-#include "device/window_flags.h"
 #include "device_fixture.h"
 #include "platform/log.h"
 #include "recording_handle.h"
@@ -37,8 +36,6 @@ class HandleInputReportTest : public DeviceTest, public testing::WithParamInterf
 TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
   const ReportCase& c = GetParam();
   DriverRunning = c.driverRunning;
-  BlinkArmed = 1 - c.driverRunning;
-  BlinkVisible = 1 - c.driverRunning;
   HostFunctionPending = c.pending;
   PendingHostCode = c.pending ? 0xF3 : 0;
   CurrentProfile.MacroMode = c.macroMode;
@@ -49,10 +46,6 @@ TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
   EXPECT_EQ(PendingHostCode, c.expectCode);
   EXPECT_EQ(MacroStopRequest, c.expectStop);
   EXPECT_EQ(DriverRunning, c.expectDriverRunning);
-  if (c.driverRunning == 0 && c.expectDriverRunning == 1) {
-    EXPECT_EQ(BlinkArmed, 0);
-    EXPECT_EQ(BlinkVisible, 0);
-  }
   EXPECT_EQ(hooks_.repaints, c.expectRepaints);
 }
 
@@ -103,7 +96,6 @@ TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
   mouse_->Press(6);                    // the firmware answers with the confirmation
   mouse_->Release(6);
   ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
-  EXPECT_EQ(BlinkArmed, 0);
   EXPECT_EQ(HostFunctionPending, 0);
 
   mouse_->Press(8);

@@ -35,23 +35,7 @@ class DownloadTest : public DeviceTest {
     ResetToDefaults();
     CurrentProfile.PointerSpeed = 10;
     CurrentProfileNumber = 1;
-    // Each blink thread the download starts makes one flip and ends at its first pause, so the
-    // pauses count the threads started.
-    SetWorkerPauseHook([this](std::chrono::milliseconds) {
-      ++blinkPauses_;
-      return false;
-    });
   }
-
-  // Waits for the blink threads the download started to end by themselves at their first pause,
-  // joins them and tells how many ran.
-  int BlinkThreadsRun() {
-    EXPECT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
-    StopWorkers();
-    return blinkPauses_;
-  }
-
-  std::atomic<int> blinkPauses_{0};
 };
 
 TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
@@ -68,10 +52,6 @@ TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
   EXPECT_EQ(directions, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 2, 0}));
   EXPECT_EQ(PromptButtonNumber, 6);
   EXPECT_EQ(DriverRunning, 0);
-  EXPECT_EQ(BlinkArmed, 1);
-  EXPECT_EQ(BlinkThreadsRun(), 1);
-  EXPECT_EQ(BlinkVisible, 1);
-  EXPECT_EQ(BlinkThreadRunning, 0);
   EXPECT_TRUE(mouse_->Firmware().awaitingConfirmation);
 }
 
@@ -104,25 +84,20 @@ INSTANTIATE_TEST_SUITE_P(Functions, ButtonReportTest,
                                          ButtonCase{16, "07 10 01 0C", 0}, ButtonCase{53, std::nullopt, 0},
                                          ButtonCase{17, "07 10 01 1F", 1}, ButtonCase{18, "07 10 01 1F", -1}));
 
-TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPromptedAndBlinksOnce) {
+TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPrompted) {
   for (int b = 1; b <= ButtonCount; ++b) CurrentProfile.ButtonFunction[b] = b == 3 || b == 5 ? 31 : b == 1 ? 1 : 2;
   DownloadProfile();
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[2], "07 10 03 1F");
   EXPECT_EQ(heads[4], "07 10 04 1F");  // button 5 has hardware index 4
   EXPECT_EQ(PromptButtonNumber, 3);
-  EXPECT_EQ(BlinkThreadsRun(), 1);
 }
 
-TEST_F(DownloadTest, ADownloadWhileArmedStartsNoSecondBlink) {
+TEST_F(DownloadTest, ADownloadWhileWaitingKeepsThePrompt) {
   DownloadProfile();
-  // The first blink is over before the second download: one that only starts while the second
-  // download has DriverRunning at 1 would end without a flip and count nothing.
-  ASSERT_TRUE(Eventually([] { return BlinkThreadRunning == 0; }));
   DownloadProfile();  // the user applies again before confirming
   EXPECT_EQ(DriverRunning, 0);
   EXPECT_EQ(PromptButtonNumber, 6);
-  EXPECT_EQ(BlinkThreadsRun(), 1);
   EXPECT_EQ(mouse_->FeatureReports().size(), 18u);
 }
 
@@ -132,7 +107,6 @@ TEST_F(DownloadTest, WithoutHostFunctionsTheDriverKeepsRunning) {
   DownloadProfile();
   EXPECT_EQ(DriverRunning, 1);
   EXPECT_EQ(PromptButtonNumber, 0);
-  EXPECT_EQ(BlinkThreadsRun(), 0);
   EXPECT_EQ(hooks_.repaints, 1);
 }
 

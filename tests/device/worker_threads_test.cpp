@@ -4,8 +4,6 @@
 #include <mutex>
 #include <vector>
 
-#include "device/blink_thread.h"
-#include "device/window_flags.h"
 #include "device_fixture.h"
 
 namespace korvane {
@@ -23,19 +21,17 @@ TEST_F(WorkerThreadsTest, StoppingCutsALongSleepShortAndJoins) {
 
 TEST_F(WorkerThreadsTest, NothingStartsWhileStopping) {
   StopWorkers();
-  EXPECT_FALSE(StartWorker(Worker::LedPreview, [] {}));
-  StartBlinkThread();
-  EXPECT_EQ(BlinkThreadRunning, 0);
+  EXPECT_FALSE(StartWorker(Worker::SettingsFile, [] {}));
   ResumeWorkers();
   std::atomic<bool> ran{false};
-  EXPECT_TRUE(StartWorker(Worker::LedPreview, [&] { ran = true; }));
+  EXPECT_TRUE(StartWorker(Worker::SettingsFile, [&] { ran = true; }));
   StopWorkers();
   EXPECT_TRUE(ran);
 }
 
 TEST_F(WorkerThreadsTest, ARestartJoinsTheFinishedRun) {
   std::atomic<int> runs{0};
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StartWorker(Worker::Blink, [&] { ++runs; }));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StartWorker(Worker::SettingsFile, [&] { ++runs; }));
   StopWorkers();
   EXPECT_EQ(runs, 3);
 }
@@ -57,9 +53,9 @@ TEST_F(WorkerThreadsTest, AStartDuringALiveRunNeverWaitsAndRunsAfterItAlone) {
       --inside;
     };
   };
-  ASSERT_TRUE(StartWorker(Worker::LedPreview, run(1)));
+  ASSERT_TRUE(StartWorker(Worker::SettingsFile, run(1)));
   ASSERT_TRUE(Eventually([&] { return inside == 1; }));
-  EXPECT_TRUE(ReturnsWithoutWaiting([&] { StartWorker(Worker::LedPreview, run(2)); }, [&] { release = true; }))
+  EXPECT_TRUE(ReturnsWithoutWaiting([&] { StartWorker(Worker::SettingsFile, run(2)); }, [&] { release = true; }))
       << "the start waited for the live run";
   release = true;
   ASSERT_TRUE(Eventually([&] {

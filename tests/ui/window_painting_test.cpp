@@ -13,6 +13,7 @@
 #include "support/second_mouse_model.h"
 #include "skin/layout_items.h"
 #include "support/test_folder.h"
+#include "ui/status_animations.h"
 
 namespace korvane {
 namespace {

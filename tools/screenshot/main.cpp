@@ -37,6 +37,7 @@
 #include "skin/window_shape.h"
 #include "support/pointer_events.h"
 #include "ui/function_menu.h"
+#include "ui/status_animations.h"
 #include "ui/ui_state.h"
 #include "ui/warning_dialog.h"
 #include "virtual_mouse_panel.h"
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
   const int prompt = PromptButtonNumber;
   mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
   mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
-  Settle([] { return DriverRunning == 1 && BlinkThreadRunning == 0; });
+  Settle([] { return DriverRunning == 1; });
+  // Every phase below is set by hand: the window's own blink and swatch stay still.
+  window.Animations().Hold(true);
 
   // Main page: the prompt in its visible phase, a function field under the pointer.
   DriverRunning = 0;

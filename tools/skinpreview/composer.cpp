@@ -15,6 +15,7 @@
 #include "skin/mask_region.h"
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
+#include "ui/status_animations.h"
 #include "ui/ui_state.h"
 #include "ui/warning_dialog.h"
 #include "ui/window_painting.h"

@@ -1,0 +1,115 @@
+#include "ui/status_animations.h"
+
+#include "device/device_state.h"
+#include "device/window_flags.h"
+#include "profile/led_modes.h"
+#include "profile/profile_state.h"
+
+namespace korvane {
+
+WindowThreadOnly<std::int32_t> BlinkVisible{1};
+WindowThreadOnly<std::int32_t> PreviewColorIndex{0};
+WindowThreadOnly<std::int32_t> PreviewDark{0};
+
+namespace {
+
+constexpr std::int32_t LastColor = 3;
+constexpr std::chrono::milliseconds FastPhase{800};
+constexpr std::chrono::milliseconds SlowPhase{1200};
+constexpr std::chrono::milliseconds LevelChangeHold{2000};
+
+}  // namespace
+
+void LedSwatchTimeline::Begin(std::int32_t level) {
+  PreviewColorIndex = level;
+  lastSeenLevel_ = level;
+}
+
+std::chrono::milliseconds LedSwatchTimeline::Step(std::int32_t level, std::uint8_t ledMode) {
+  const std::chrono::milliseconds phase = ledMode == LedFastCycleMode ? FastPhase : SlowPhase;
+  if (ledMode == LedDarkMode) {
+    PreviewDark = 1;
+    PreviewColorIndex = level;
+  } else if (ledMode == LedSteadyMode) {
+    PreviewDark = 0;
+    PreviewColorIndex = level;
+  } else if (level != lastSeenLevel_) {
+    PreviewColorIndex = level;
+    PreviewDark = 0;
+    lastSeenLevel_ = level;
+    return LevelChangeHold + phase;
+  } else if (PreviewDark == 1) {
+    PreviewDark = 0;
+  } else {
+    PreviewDark = 1;
+    PreviewColorIndex = PreviewColorIndex == LastColor ? 0 : PreviewColorIndex + 1;
+  }
+  return phase;
+}
+
+StatusAnimations::Inputs StatusAnimations::ProgramInputs(std::function<void()> repaint) {
+  return {
+      .waitingForPress = [] { return DriverRunning == 0; },
+      .page = [] { return static_cast<int>(CurrentPage); },
+      .dpiLevel = [] { return CurrentProfile.DpiLevel.load(); },
+      .ledMode = [] { return DownloadedLedMode.load(); },
+      .repaint = std::move(repaint),
+  };
+}
+
+StatusAnimations::StatusAnimations(Inputs inputs, QObject* parent) : QObject(parent), inputs_(std::move(inputs)) {
+  blink_.setInterval(BlinkFlipPause);
+  swatch_.setSingleShot(true);
+  connect(&blink_, &QTimer::timeout, this, &StatusAnimations::FlipPrompt);
+  connect(&swatch_, &QTimer::timeout, this, &StatusAnimations::StepSwatch);
+}
+
+bool StatusAnimations::BlinkWanted() const { return inputs_.page() == MainPage && inputs_.waitingForPress(); }
+bool StatusAnimations::SwatchWanted() const { return inputs_.page() == ColorPage; }
+
+void StatusAnimations::Follow() {
+  if (held_) return;
+  if (BlinkWanted() != blink_.isActive()) {
+    BlinkVisible = 1;
+    if (blink_.isActive()) blink_.stop();
+    else blink_.start();
+  }
+  if (SwatchWanted() != swatch_.isActive()) {
+    if (swatch_.isActive()) {
+      swatch_.stop();
+    } else {
+      timeline_.Begin(inputs_.dpiLevel());
+      StepSwatch();
+    }
+  }
+}
+
+void StatusAnimations::Hold(bool held) {
+  held_ = held;
+  if (!held) return Follow();
+  blink_.stop();
+  swatch_.stop();
+}
+
+void StatusAnimations::FlipPrompt() {
+  if (held_) return;
+  if (!BlinkWanted()) {
+    blink_.stop();
+    BlinkVisible = 1;
+  } else {
+    BlinkVisible = BlinkVisible == 0 ? 1 : 0;
+  }
+  inputs_.repaint();
+}
+
+void StatusAnimations::StepSwatch() {
+  if (held_) return;
+  if (!SwatchWanted()) {
+    swatch_.stop();
+    return;
+  }
+  swatch_.start(timeline_.Step(inputs_.dpiLevel(), inputs_.ledMode()));
+  inputs_.repaint();
+}
+
+}  // namespace korvane
