@@ -213,16 +213,27 @@ TEST_F(FocusFollowingGnomeTest, TheExtensionNotEnabledIsToldWithWhatToDoAndItsEn
   log_.clear();
   QDBusConnection second = QDBusConnection::connectToBus(QString::fromStdString(shell_->SessionBus()), "second");
   {
-    auto source = MakeGnomeFocusSource(second, [](const ApplicationNames&) {}, {});
+    // Meanwhile the X programs are followed through Xwayland (which this shell does not run: a
+    // stand-in that counts).
+    int fallbacks = 0;
+    struct Fallback : FocusSource {
+      explicit Fallback(int& alive) : alive_(alive) { ++alive_; }
+      ~Fallback() override { --alive_; }
+      int& alive_;
+    };
+    auto source = MakeGnomeFocusSource(second, [](const ApplicationNames&) {},
+                                       [&](FocusHandler) { return std::make_unique<Fallback>(fallbacks); });
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(Eventually([&] { return !source->Limitation().text.empty(); }));
     EXPECT_EQ(source->Limitation(), (FocusLimitation{GnomeExtensionLimitation, Extension}));
     EXPECT_TRUE(Logged("extension " + Extension + " does not run (state 2)"));
+    EXPECT_EQ(fallbacks, 1);
 
-    // Enabled again: both hear it.
+    // Enabled again: both hear it, and the fallback goes.
     log_.clear();
     ASSERT_EQ(shell_->Run({"gnome-extensions", "enable", Extension}), 0);
     ASSERT_TRUE(Eventually([&] { return source->Limitation().text.empty(); }));
+    EXPECT_EQ(fallbacks, 0);
   }
   QDBusConnection::disconnectFromBus("second");
   ASSERT_TRUE(Eventually([&] { return FocusFollowingOf(*window_)->Limitation().isEmpty(); }));
