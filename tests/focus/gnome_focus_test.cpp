@@ -54,6 +54,7 @@ TEST(GnomeFocusCall, GivesTheNamesARuleMayUse) {
       {"no desktop file (the shell's made-up id)", {"zenity", "", "", "window:2"}, {"zenity"}},
       {"only a desktop file", {"", "", "", "org.gnome.Nautilus.desktop"}, {"org.gnome.Nautilus"}},
       {"blanks around", {" kate ", "", "", " "}, {"kate"}},
+      {"blanks before the suffix", {"", "", "", "kate .desktop"}, {"kate"}},
       {"nothing", {"", "", "", ""}, {}},
   };
   for (const Case& c : cases) {

@@ -195,7 +195,7 @@ GnomeFocusCall ReadGnomeFocusCall(const QString& sender, const QString& shellOwn
     if (i == 3) {
       if (name.startsWith(QLatin1String(MadeUpAppIdPrefix))) continue;
       // The desktop file's id as KWin and the rules name it: without its suffix.
-      if (EndsWith(name, DesktopFileSuffix)) name.chop(static_cast<int>(sizeof DesktopFileSuffix - 1));
+      if (EndsWith(name, DesktopFileSuffix)) name = name.chopped(sizeof DesktopFileSuffix - 1).trimmed();
     }
     if (name.isEmpty()) continue;
     bool known = false;
