@@ -53,6 +53,8 @@ QStringList Windows() {
   return windows.isValid() ? windows.value() : QStringList();
 }
 
+// Whether the window came to front; a window that is not shown yet (its first frame not drawn) is
+// not.
 bool Activate(const char* wmClass) {
   QDBusMessage call =
       QDBusMessage::createMethodCall("org.korvane.Tests.Front", "/org/korvane/Tests/Front", "org.korvane.Tests.Front", "Activate");
@@ -70,24 +72,30 @@ class FocusFollowingGnomeTest : public StartUpTest {
     setenv("DBUS_SESSION_BUS_ADDRESS", shell_->SessionBus().c_str(), 1);
     // The shell is up with its extensions once the test's own is on the bus.
     if (!WaitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.korvane.Tests.Front"); },
-                   std::chrono::seconds(30)))
+                   std::chrono::seconds(30))) {
+      problem_ = "GNOME Shell did not start with the test's extension";
       return;
+    }
     for (const char* client : {"gnome-calculator", "weston-terminal"}) shell_->Client({client});
     shell_->Client({"zenity", "--info", "--text", "Korvane"});
-    ready_ = WaitUntil(
-        [] {
-          const QStringList windows = Windows();
-          return windows.contains(Calculator) && windows.contains(Terminal) && windows.contains(Zenity);
-        },
-        std::chrono::seconds(30));
+    if (!WaitUntil(
+            [] {
+              const QStringList windows = Windows();
+              return windows.contains(Calculator) && windows.contains(Terminal) && windows.contains(Zenity);
+            },
+            std::chrono::seconds(30)))
+      problem_ = "the clients' windows did not all come: " + Windows().join(", ").toStdString();
+    else
+      problem_.clear();
   }
   static void TearDownTestSuite() {
     delete shell_;
     shell_ = nullptr;
+    problem_ = "GNOME Shell's buses did not start";
   }
 
   void SetUp() override {
-    ASSERT_TRUE(ready_) << "GNOME Shell or its clients did not start: " << (shell_ ? shell_->Log() : "");
+    ASSERT_EQ(problem_, "") << shell_->Logs();
     // A test that disabled our extension gave it back; it runs again before the next test.
     ASSERT_EQ(shell_->Run({"gnome-extensions", "enable", Extension}), 0);
     ASSERT_TRUE(WaitUntil([] { return ExtensionState() == 1; }));
@@ -114,10 +122,17 @@ class FocusFollowingGnomeTest : public StartUpTest {
     return *follower;
   }
 
+  // Puts the window in front, asking again until it is (a client's window may not be shown yet).
+  static bool InFront(const char* wmClass) { return Eventually([&] { return Activate(wmClass); }); }
+
   // Puts the window in front and waits for the profile it wants in the mouse.
-  bool Front(const char* wmClass, std::int32_t profile) {
-    EXPECT_TRUE(Activate(wmClass)) << wmClass << " has no window";
-    return Eventually([&] { return DownloadedProfileNumber == profile; });
+  testing::AssertionResult Front(const char* wmClass, std::int32_t profile) {
+    if (!InFront(wmClass)) return testing::AssertionFailure() << wmClass << " did not come to front";
+    if (Eventually([&] { return DownloadedProfileNumber == profile; })) return testing::AssertionSuccess();
+    const ProfileFollower* follower = window_->findChild<ProfileFollower*>();
+    return testing::AssertionFailure() << "profile " << DownloadedProfileNumber << " in the mouse, the last application "
+                                       << (follower ? follower->LastApplication() : "(no follower)")
+                                       << ", the log: " << testing::PrintToString(log_);
   }
 
   int Downloads() const {
@@ -133,16 +148,16 @@ class FocusFollowingGnomeTest : public StartUpTest {
   }
 
   static GnomeShell* shell_;
-  static bool ready_;
+  static std::string problem_;  // why the shell and its clients are not ready, empty when they are
   std::filesystem::path rulesFile_;
   std::vector<std::string> log_;
 };
 
 GnomeShell* FocusFollowingGnomeTest::shell_ = nullptr;
-bool FocusFollowingGnomeTest::ready_ = false;
+std::string FocusFollowingGnomeTest::problem_ = "GNOME Shell's buses did not start";
 
 TEST_F(FocusFollowingGnomeTest, NativeWindowsSwitchTheMouseBetweenTheirProfiles) {
-  ASSERT_TRUE(Activate(Zenity));
+  ASSERT_TRUE(InFront(Zenity));
   ProfileFollower& follower = Follow();
   // Korvane appearing on the bus hears at once what is in front.
   ASSERT_TRUE(Eventually([&] { return follower.LastApplication() == Zenity; }));

@@ -16,8 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +62,13 @@ class GnomeShell {
                     {"NO_AT_BRIDGE", "1"},
                     {"DISPLAY", ""}};
     dconf_ = Start({"/usr/libexec/dconf-service"}, "dconf.log");
+    // gsettings writes through dconf's service: once it owns its name, or the write is lost.
+    {
+      QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(session_.Address()), "gnome-shell-setup");
+      const bool dconf = WaitUntil([&] { return bus.interface()->isServiceRegistered("ca.desrt.dconf").value(); });
+      QDBusConnection::disconnectFromBus("gnome-shell-setup");
+      if (!dconf) return;
+    }
     const pid_t set = Start({"gsettings", "set", "org.gnome.shell", "enabled-extensions", "[" + enabled + "]"}, "gsettings.log");
     int status = -1;
     if (set > 0) waitpid(set, &status, 0);
@@ -82,8 +93,13 @@ class GnomeShell {
     if (shell_ > 0 && waitpid(shell_, nullptr, WNOHANG) == shell_) shell_ = -1;
     return shell_ > 0;
   }
-  // The shell's output so far, for a failure's message.
-  std::string Log() const { return ReadFile(folder_ / "shell.log"); }
+  // The output of the shell and its clients so far, for a failure's message.
+  std::string Logs() const {
+    std::string logs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      if (entry.path().extension() == ".log") logs += "== " + entry.path().filename().string() + "\n" + ReadFile(entry.path());
+    return logs;
+  }
 
   // A client on the shell's display and buses; stopped with the shell. Its output goes to
   // <log> in the test's folder.

@@ -6,7 +6,7 @@
 const { Gio } = imports.gi;
 
 const Interface = `<node><interface name="org.korvane.Tests.Front">
-  <method name="Activate"><arg name="wmClass" type="s" direction="in"/><arg name="found" type="b" direction="out"/></method>
+  <method name="Activate"><arg name="wmClass" type="s" direction="in"/><arg name="inFront" type="b" direction="out"/></method>
   <method name="Windows"><arg name="wmClasses" type="as" direction="out"/></method>
 </interface></node>`;
 
@@ -23,11 +23,14 @@ class Front {
         this._object.unexport();
     }
 
+    // Whether the window is in front now. A fresh timestamp: outside an event, the shell's current
+    // time may be older than the focus's, and the activation would be refused as focus stealing.
     Activate(wmClass) {
         const actor = global.get_window_actors().find(a => a.meta_window.get_wm_class() === wmClass);
-        if (actor)
-            actor.meta_window.activate(global.get_current_time());
-        return Boolean(actor);
+        if (!actor)
+            return false;
+        actor.meta_window.activate(global.display.get_current_time_roundtrip());
+        return global.display.focus_window === actor.meta_window;
     }
 
     Windows() {
