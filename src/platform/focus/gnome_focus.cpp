@@ -66,15 +66,18 @@ class GnomeFocusSource : public QDBusVirtualObject, public FocusSource {
     auto* watcher = new QDBusServiceWatcher(ShellService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { OnShellOwner(owner); });
-    bus_.connect(ShellService, ShellPath, ExtensionsInterface, "ExtensionStateChanged", this,
-                 SLOT(OnExtensionStateChanged(QString, QVariantMap)));
+    if (!bus_.connect(ShellService, ShellPath, ExtensionsInterface, "ExtensionStateChanged", this,
+                      SLOT(OnExtensionStateChanged(QString, QVariantMap))))
+      LogFailure(Fault::System, "cannot watch",
+                 "GNOME Shell's ExtensionStateChanged (" + bus_.lastError().message().toStdString() +
+                     "): enabling or disabling our extension is seen at the next start");
     // The bus daemon's own answer, not the compositor's: a call that does not wait on the shell.
     OnShellOwner(bus_.interface()->serviceOwner(ShellService).value());
     return true;
   }
 
   FocusLimitation Limitation() const override {
-    return state_ == State::NotEnabled ? FocusLimitation{GnomeExtensionLimitation, uuid_} : FocusLimitation{};
+    return state_ == State::NotEnabled ? FocusLimitation{GnomeExtensionLimitation, Uuid()} : FocusLimitation{};
   }
 
   QString introspect(const QString& path) const override {
@@ -131,12 +134,15 @@ class GnomeFocusSource : public QDBusVirtualObject, public FocusSource {
     });
   }
 
+  // The extension that fits the running shell; a recent shell's before its version is known.
+  std::string Uuid() const { return uuid_.empty() ? GnomeExtensionFor(0) : uuid_; }
+
   // Says a change of the extension's state once, and runs the fallback while it does not run.
   void Enabled(bool enabled, const std::string& why) {
     const State state = enabled ? State::Enabled : State::NotEnabled;
     if (state == state_) return;
     state_ = state;
-    const std::string uuid = uuid_.empty() ? GnomeExtensionFor(0) : uuid_;
+    const std::string uuid = Uuid();
     if (enabled) {
       fallback_.reset();
       LogInfo("the focused application is followed through the GNOME Shell extension " + uuid);
