@@ -181,6 +181,10 @@ TEST_F(FocusFollowingGnomeTest, NativeWindowsSwitchTheMouseBetweenTheirProfiles)
   }
   EXPECT_TRUE(Logged("followed through the GNOME Shell extension " + Extension));
   EXPECT_TRUE(FocusFollowingOf(*window_)->Limitation().isEmpty());
+  // No error of our extension in the shell's output (a JS error there names its file), also from
+  // the focus changes before Korvane ran.
+  const std::string shellLog = shell_->ShellLog();
+  EXPECT_EQ(shellLog.find("follow-focus"), std::string::npos) << shellLog;
 }
 
 TEST_F(FocusFollowingGnomeTest, ACallFromAnotherBusNameIsRefusedAndChangesNothing) {

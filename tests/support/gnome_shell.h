@@ -93,6 +93,8 @@ class GnomeShell {
     if (shell_ > 0 && waitpid(shell_, nullptr, WNOHANG) == shell_) shell_ = -1;
     return shell_ > 0;
   }
+  // What the shell has written so far (its extensions' errors among it).
+  std::string ShellLog() const { return ReadFile(folder_ / "shell.log"); }
   // The output of the shell and its clients so far, for a failure's message.
   std::string Logs() const {
     std::string logs;
