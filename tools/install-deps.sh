@@ -20,14 +20,26 @@ packages=(
   desktop-file-utils appstream lintian
 )
 
+# Real desktops the tests run, installed without their recommends (which bring whole desktops):
+# GNOME Shell (headless Wayland) with native Wayland clients for the application in front, and gjs
+# for our extension for GNOME 45 and later.
+desktop_packages=(
+  gnome-shell gnome-calculator zenity weston gjs
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
+missing_desktop=()
+for p in "${desktop_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing_desktop+=("$p")
+done
+if ((${#missing[@]} + ${#missing_desktop[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}"
+  if ((${#missing[@]})); then $sudo apt-get install -y -qq "${missing[@]}"; fi
+  if ((${#missing_desktop[@]})); then $sudo apt-get install -y -qq --no-install-recommends "${missing_desktop[@]}"; fi
 fi

@@ -239,10 +239,6 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Profile</translation>
     </message>
     <message>
-        <source>配置 %1</source>
-        <translation>Profile %1</translation>
-    </message>
-    <message>
         <source>删除规则</source>
         <translation>Remove Rule</translation>
     </message>
@@ -313,6 +309,10 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
     <message>
         <source>无法得知哪个窗口在前（详见日志）：无法跟随应用程序。</source>
         <translation>Which window is in front could not be found out (the log says why): applications cannot be followed.</translation>
+    </message>
+    <message>
+        <source>Korvane 的 GNOME Shell 扩展未启用：只有经 Xwayland 运行的 X 程序能被跟随。请用 `gnome-extensions enable %1` 启用它；在 Wayland 上，安装后需注销并重新登录一次。</source>
+        <translation>Korvane&apos;s GNOME Shell extension is not enabled: only X programs that run through Xwayland are followed. Enable it with `gnome-extensions enable %1`; on Wayland, log out and in once after installing.</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,8 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   if (!limitation.isEmpty()) {
     auto* why = new QLabel(limitation, this);
     why->setObjectName("limitation");
+    // It may hold a command to type (GNOME's extension to enable): copied from here.
+    why->setTextInteractionFlags(Qt::TextSelectableByMouse);
     why->setWordWrap(true);
     layout->addWidget(why);
   }

@@ -19,7 +19,7 @@ RulesOnDisk::Stamp RulesOnDisk::Now() const {
           .modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
-std::int32_t RulesOnDisk::ProfileFor(const std::string& application) {
+std::int32_t RulesOnDisk::ProfileFor(const ApplicationNames& names) {
   const Stamp now = Now();
   if (!loaded_ || now != stamp_) {
     // A file that cannot be read is logged by the load and follows nothing.
@@ -27,7 +27,7 @@ std::int32_t RulesOnDisk::ProfileFor(const std::string& application) {
     stamp_ = now;
     loaded_ = true;
   }
-  return rules_.ProfileFor(application);
+  return rules_.ProfileFor(names);
 }
 
 FocusFollowing::FocusFollowing(CQOV_GMouseDlg& window, std::filesystem::path rulesFile)
@@ -38,7 +38,11 @@ std::string FocusFollowing::LastOtherApplication() const {
 }
 
 QString FocusFollowing::Limitation() const {
-  return source_.limitation.empty() ? QString() : QCoreApplication::translate("korvane", source_.limitation.c_str());
+  if (!source_.limitation.empty()) return QCoreApplication::translate(TextContext, source_.limitation.c_str());
+  const FocusLimitation now = source_.source ? source_.source->Limitation() : FocusLimitation{};
+  if (now.text.empty()) return QString();
+  const QString text = QCoreApplication::translate(TextContext, now.text.c_str());
+  return now.argument.empty() ? text : text.arg(QString::fromStdString(now.argument));
 }
 
 FocusFollowing& FollowTheFocus(CQOV_GMouseDlg& window, const DesktopSession& session, std::filesystem::path rulesFile,
@@ -46,11 +50,11 @@ FocusFollowing& FollowTheFocus(CQOV_GMouseDlg& window, const DesktopSession& ses
   auto* following = new FocusFollowing(window, std::move(rulesFile));
   auto rules = std::make_shared<RulesOnDisk>(following->RulesFile());
   following->follower_ =
-      &OfferToDesktop(window, [rules](const std::string& application) { return rules->ProfileFor(application); }, settle);
+      &OfferToDesktop(window, [rules](const ApplicationNames& names) { return rules->ProfileFor(names); }, settle);
   // The source may report while the window goes; the follower is gone first then.
   QPointer<ProfileFollower> follower = following->follower_;
-  following->source_ = OpenFocusSource(session, [follower](const std::string& application) {
-    if (follower) follower->OnFocus(application);
+  following->source_ = OpenFocusSource(session, [follower](const ApplicationNames& names) {
+    if (follower) follower->OnFocus(names);
   });
   return *following;
 }

@@ -1,4 +1,4 @@
-// The profile follows the application in front: the session's focus source (X11, KWin, sway)
+// The profile follows the application in front: the session's focus source (X11, KWin, GNOME, sway)
 // reports each change to the follower, which asks the rules in apps.ini. The rules are read again
 // whenever the file changed (the rules dialog, korvanectl apps), on the window thread, when the
 // focus has settled: a focus change writes nothing and reads nothing on a thread that serves
@@ -27,7 +27,7 @@ class CQOV_GMouseDlg;
 class RulesOnDisk {
  public:
   explicit RulesOnDisk(std::filesystem::path file) : file_(std::move(file)) {}
-  std::int32_t ProfileFor(const std::string& application);
+  std::int32_t ProfileFor(const ApplicationNames& names);
 
  private:
   struct Stamp {
@@ -50,7 +50,7 @@ class FocusFollowing : public QObject {
 
  public:
   // What the rules dialog needs: the rules file, the application that was in front before our
-  // window, and why applications cannot be followed here (translated; empty where they can).
+  // window, and why applications cannot be followed here now (translated; empty where they can).
   const std::filesystem::path& RulesFile() const { return rulesFile_; }
   std::string LastOtherApplication() const;
   QString Limitation() const;

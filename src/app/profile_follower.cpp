@@ -21,9 +21,11 @@ ProfileFollower::ProfileFollower(CQOV_GMouseDlg& window, Resolver resolver, std:
   connect(&settle_, &QTimer::timeout, this, &ProfileFollower::Settle);
 }
 
-void ProfileFollower::OnFocus(const std::string& application) {
-  last_ = application;
-  if (!IsOwnApplication(application)) lastOther_ = application;
+void ProfileFollower::OnFocus(const ApplicationNames& names) {
+  if (names.empty()) return;
+  lastNames_ = names;
+  last_ = names.front();
+  if (!IsOwnApplication(names)) lastOther_ = last_;
   settle_.start();
 }
 
@@ -31,8 +33,8 @@ void ProfileFollower::Settle() {
   settle_.stop();
   // Our own window in front: the user works on the profiles there, and leaving it for another
   // application comes as a focus change of its own.
-  if (last_.empty() || IsOwnApplication(last_) || !resolver_) return;
-  const std::int32_t n = resolver_(last_);
+  if (lastNames_.empty() || IsOwnApplication(lastNames_) || !resolver_) return;
+  const std::int32_t n = resolver_(lastNames_);
   if (n == 0) return;
   switch (SwitchTo(n, last_)) {
     case SwitchResult::NoMouse:
@@ -64,10 +66,12 @@ SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& applic
   return SwitchResult::Switched;
 }
 
-bool ProfileFollower::IsOwnApplication(const std::string& application) {
-  const QString name = QString::fromStdString(application);
-  for (const QString& own : {QCoreApplication::applicationName(), QGuiApplication::desktopFileName()})
-    if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0) return true;
+bool ProfileFollower::IsOwnApplication(const ApplicationNames& names) {
+  for (const std::string& application : names) {
+    const QString name = QString::fromStdString(application);
+    for (const QString& own : {QCoreApplication::applicationName(), QGuiApplication::desktopFileName()})
+      if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0) return true;
+  }
   return false;
 }
 

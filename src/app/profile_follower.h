@@ -1,6 +1,6 @@
-// The profile follows the application in front. The desktop reports each focus change (one
-// application name a call, on the window thread); the follower waits until the focus has settled
-// and then asks the rules which profile that application wants. A profile other than the one in
+// The profile follows the application in front. The desktop reports each focus change (the
+// application's names, on the window thread); the follower waits until the focus has settled
+// and then asks the rules which profile that application wants (a rule may name any of its names). A profile other than the one in
 // the mouse is loaded and downloaded as the mouse's next-profile button does it, except that a
 // host-side button that stays where it was is not sent again, so the user is not asked to press
 // it (device/profile_download.h, Confirmation::WhenMoved).
@@ -29,6 +29,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/focus/focus_source.h"
+
 namespace korvane {
 
 class CQOV_GMouseDlg;
@@ -55,18 +57,18 @@ class ProfileFollower : public QObject {
 
  public:
   // The profile 1..5 an application wants, or 0: leave the profile as it is.
-  using Resolver = std::function<std::int32_t(const std::string& application)>;
+  using Resolver = std::function<std::int32_t(const ApplicationNames& names)>;
 
   ProfileFollower(CQOV_GMouseDlg& window, Resolver resolver, std::chrono::milliseconds settle = FollowSettleTime);
 
   // A focus change (the desktop's FocusHandler): restarts the settle time.
-  void OnFocus(const std::string& application);
+  void OnFocus(const ApplicationNames& names);
 
   // Profile n (1..5) into the mouse now, for application (empty: asked for by name, over the
   // bus). The same conditions as a settled focus change, our own window aside.
   SwitchResult SwitchTo(std::int32_t n, const std::string& application);
 
-  // The last application reported, and whether its settle time is still running.
+  // The last application reported (its first name), and whether its settle time is still running.
   const std::string& LastApplication() const { return last_; }
   // The last application other than this program: the one that was in front before the user
   // came to our window (the rules dialog offers it). Empty until one was reported.
@@ -78,12 +80,13 @@ class ProfileFollower : public QObject {
   void Settle();
 
  private:
-  // Whether application names this program itself (its window in front).
-  static bool IsOwnApplication(const std::string& application);
+  // Whether one of names is this program itself (its window in front).
+  static bool IsOwnApplication(const ApplicationNames& names);
 
   CQOV_GMouseDlg& window_;
   Resolver resolver_;
   QTimer settle_;
+  ApplicationNames lastNames_;
   std::string last_;
   std::string lastOther_;
 };

@@ -146,6 +146,12 @@ std::int32_t AppRules::ProfileFor(std::string_view application) const {
   return rule ? rule->profile : defaultProfile;
 }
 
+std::int32_t AppRules::ProfileFor(std::span<const std::string> names) const {
+  for (const std::string& name : names)
+    if (const AppRule* rule = Find(name)) return rule->profile;
+  return defaultProfile;
+}
+
 const AppRule* AppRules::Find(std::string_view application) const {
   for (const AppRule& rule : rules)
     if (ProfileNamesMatch(rule.application, application)) return &rule;

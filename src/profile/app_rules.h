@@ -5,7 +5,8 @@
 //   [Applications]  <name>=N      one rule a line, N 1..5, in the order they were made
 //
 // An application is named as the desktop names it: X11's WM_CLASS class ("firefox", "Steam"), a
-// Wayland app_id ("org.kde.dolphin"). Names compare without regard to ASCII case, as the INI
+// Wayland app_id ("org.kde.dolphin"), on GNOME also its GTK application id, Flatpak app id or
+// desktop file id ("org.gnome.Calculator"). Names compare without regard to ASCII case, as the INI
 // reading does: WM_CLASS classes of one program differ in case between its versions.
 //
 // The rules have a file of their own rather than a section of config.ini: config.ini stays exactly
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,9 @@ struct AppRules {
   std::vector<AppRule> rules;
   // The profile for this application (rules compare without regard to case), else defaultProfile.
   std::int32_t ProfileFor(std::string_view application) const;
+  // The same for an application the desktop gives several names: the rule of its first name that
+  // has one, else defaultProfile.
+  std::int32_t ProfileFor(std::span<const std::string> names) const;
 
   // The rule of application (without regard to case), or null.
   const AppRule* Find(std::string_view application) const;

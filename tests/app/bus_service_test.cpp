@@ -41,7 +41,7 @@ class BusServiceTest : public StartUpTest {
     InitMainWindow(*window_, services_);
     RunWindowEvents();
     const QString address = QString::fromStdString(bus_.Address());
-    follower_ = std::make_unique<ProfileFollower>(*window_, [](const std::string&) { return 0; });
+    follower_ = std::make_unique<ProfileFollower>(*window_, [](const ApplicationNames&) { return 0; });
     service_ = std::make_unique<BusService>(QDBusConnection::connectToBus(address, QStringLiteral("korvane-service")),
                                             *window_, *follower_);
     ASSERT_TRUE(service_->Registered());

@@ -47,9 +47,11 @@ class ProfileFollowerTest : public StartUpTest {
     return reports;
   }
 
-  static std::int32_t Resolve(const std::string& application) {
-    const auto rule = Rules.find(application);
-    return rule == Rules.end() ? 0 : rule->second;
+  // The first name with a rule decides (AppRules::ProfileFor's order).
+  static std::int32_t Resolve(const ApplicationNames& names) {
+    for (const std::string& name : names)
+      if (const auto rule = Rules.find(name); rule != Rules.end()) return rule->second;
+    return 0;
   }
 
   void TearDown() override {
@@ -79,7 +81,7 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
   for (const Step& step : {Step{"firefox", 4, ToProfile4}, Step{"game", 2, ToProfile2}, Step{"firefox", 4, ToProfile4}}) {
     SCOPED_TRACE(step.application);
     timeline_.Clear();
-    follower_->OnFocus(step.application);
+    follower_->OnFocus({step.application});
     EXPECT_TRUE(Reports().empty()) << "sent before the focus settled";
     follower_->Settle();
     // The host-side buttons 6 and 7 stay where they were: their map is not sent again, so the
@@ -94,7 +96,7 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
 }
 
 TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
-  follower_->OnFocus("office");
+  follower_->OnFocus({"office"});
   follower_->Settle();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 1F", "report 07 10 04 1F", "report 07 11 00 00",
@@ -109,7 +111,7 @@ TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndT
   DownloadProfile();
   ASSERT_EQ(DriverRunning, 0);
   timeline_.Clear();
-  follower_->OnFocus("firefox");
+  follower_->OnFocus({"firefox"});
   follower_->Settle();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 05", "report 07 10 04 04", "report 07 10 06 1F",
@@ -120,9 +122,17 @@ TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndT
   EXPECT_EQ(PromptButtonNumber, 6);
 }
 
+TEST_F(ProfileFollowerTest, AnApplicationOfSeveralNamesTakesTheProfileOfTheFirstWithARule) {
+  follower_->OnFocus({"org.gnome.Calculator", "game", "firefox"});
+  follower_->Settle();
+  EXPECT_EQ(Reports(), ToProfile2);
+  EXPECT_EQ(follower_->LastApplication(), "org.gnome.Calculator");
+  EXPECT_EQ(follower_->LastOtherApplication(), "org.gnome.Calculator");
+}
+
 TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
   const char* const tabbing[] = {"game", "firefox", "office", "game", "shell", "firefox", "office", "game", "notes", "firefox"};
-  for (const char* application : tabbing) follower_->OnFocus(application);
+  for (const char* application : tabbing) follower_->OnFocus({application});
   EXPECT_TRUE(follower_->Settling());
   EXPECT_TRUE(Reports().empty());
   follower_->Settle();
@@ -132,7 +142,7 @@ TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
 
 TEST_F(ProfileFollowerTest, TheSettleTimerEndsTheSettle) {
   ProfileFollower follower(*window_, Resolve, std::chrono::milliseconds(0));
-  follower.OnFocus("game");
+  follower.OnFocus({"game"});
   EXPECT_TRUE(Eventually([] { return DownloadedProfileNumber == 2; }));
   EXPECT_EQ(Reports(), ToProfile2);
 }
@@ -140,23 +150,26 @@ TEST_F(ProfileFollowerTest, TheSettleTimerEndsTheSettle) {
 TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
   struct Case {
     const char* name;
-    std::function<std::string()> arrange;  // the application focused
+    std::function<ApplicationNames()> arrange;  // the application focused
   };
   const Case cases[] = {
-      {"our own window in front", [] { return QCoreApplication::applicationName().toUpper().toStdString(); }},
-      {"an application without a rule, default 0", [] { return std::string("unknown"); }},
-      {"a rule that leaves the profile as it is", [] { return std::string("notes"); }},
-      {"the profile already in the mouse", [] { return std::string("shell"); }},
+      {"our own window in front", [] { return ApplicationNames{QCoreApplication::applicationName().toUpper().toStdString()}; }},
+      // GNOME names our X window by its class and its desktop file: any of them is ours.
+      {"our own window by another of its names",
+       [] { return ApplicationNames{"firefox", QCoreApplication::applicationName().toStdString()}; }},
+      {"an application without a rule, default 0", [] { return ApplicationNames{"unknown"}; }},
+      {"a rule that leaves the profile as it is", [] { return ApplicationNames{"notes"}; }},
+      {"the profile already in the mouse", [] { return ApplicationNames{"shell"}; }},
       {"edits in the window not saved",
        [] {
          CurrentProfile.WheelMode = 1;
-         return std::string("firefox");
+         return ApplicationNames{"firefox"};
        }},
       {"no mouse open",
        [] {
          CurrentProfile.WheelMode = 0;
          ResetDeviceLink();
-         return std::string("firefox");
+         return ApplicationNames{"firefox"};
        }},
   };
   for (const Case& c : cases) {
@@ -170,7 +183,7 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
 }
 
 TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationThatChoseIt) {
-  follower_->OnFocus("firefox");
+  follower_->OnFocus({"firefox"});
   follower_->Settle();
   RunWindowEvents();
   EXPECT_EQ(StatusText(), "驱动运行中...  配置 4：firefox");

@@ -25,6 +25,7 @@
 #include "executor/process_state.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
+#include "platform/focus/focus_source.h"
 #include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
@@ -139,7 +140,9 @@ TEST_F(ProgramLanguageTest, FontCoverage) {
 TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
   for (const char* message : {NoProfileToImportMessage, NotSavedMessage, DamagedSettingsMessage,
-                              InsertMouseMessage.data(), MissingSkinFileMessage, IniErrorMessage}) {
+                              InsertMouseMessage.data(), MissingSkinFileMessage, IniErrorMessage,
+                              WaylandOnlyXwaylandLimitation, WaylandNothingLimitation, NoDesktopLimitation,
+                              SourceFailedLimitation, GnomeExtensionLimitation}) {
     const QString english = Translated(message);
     EXPECT_NE(english, QString::fromUtf8(message));
     for (QChar c : english) EXPECT_LT(c.unicode(), 0x80) << english.toStdString();
@@ -147,6 +150,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   EXPECT_TRUE(Translated(NotSavedMessage).contains("%1"));
   EXPECT_TRUE(Translated(DamagedSettingsMessage).contains("%1"));
   EXPECT_TRUE(Translated(MissingSkinFileMessage).contains("%1"));
+  EXPECT_TRUE(Translated(GnomeExtensionLimitation).contains("`gnome-extensions enable %1`"));
 
   ASSERT_TRUE(LoadSkinLayout());
   const QFontMetrics metrics(WindowFont());

@@ -32,8 +32,10 @@ TEST(FocusSourceChoice, FollowsTheSession) {
       {{"wayland", "sway", "wayland-1", ""}, "/run/user/1000/sway-ipc.sock", K::Sway},
       // sway's desktop without its socket (a nested or restarted session): X programs only
       {{"wayland", "sway", "wayland-1", ":0"}, "", K::X11},
-      {{"wayland", "GNOME", "wayland-0", ":0"}, "", K::X11},  // Xwayland's programs only
-      {{"wayland", "ubuntu:GNOME", "wayland-0", ""}, "", K::None},
+      {{"wayland", "GNOME", "wayland-0", ":0"}, "", K::Gnome},  // through our Shell extension
+      {{"wayland", "ubuntu:GNOME", "wayland-0", ""}, "", K::Gnome},
+      {{"", "GNOME", "wayland-0", ""}, "", K::Gnome},
+      {{"wayland", "Hyprland", "wayland-1", ":0"}, "", K::X11},  // Xwayland's programs only
       {{"wayland", "Hyprland", "wayland-1", ""}, "", K::None},
       {{"tty", "", "", ""}, "", K::None},
       {{"", "", "", ""}, "", K::None},
@@ -66,7 +68,7 @@ class FocusSourceOpen : public testing::TestWithParam<OpenCase> {
 // reason for the rules dialog, and the log says it once (with the failure first).
 TEST_P(FocusSourceOpen, SaysWhyNothingIsFollowed) {
   const OpenCase& c = GetParam();
-  const FocusSourceOpened opened = OpenFocusSource(c.session, [](const std::string&) {});
+  const FocusSourceOpened opened = OpenFocusSource(c.session, [](const ApplicationNames&) {});
   EXPECT_EQ(opened.source, nullptr);
   EXPECT_EQ(opened.name, c.name);
   EXPECT_STREQ(opened.limitation.c_str(), c.limitation);
@@ -77,34 +79,39 @@ TEST_P(FocusSourceOpen, SaysWhyNothingIsFollowed) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, FocusSourceOpen,
     testing::Values(
-        OpenCase{"a Wayland desktop without Xwayland", {"wayland", "GNOME", "wayland-0", ""}, "none",
-                 WaylandNothingLimitation, {"not followed (wayland, GNOME)"}},
+        OpenCase{"a Wayland desktop without Xwayland", {"wayland", "Hyprland", "wayland-0", ""}, "none",
+                 WaylandNothingLimitation, {"not followed (wayland, Hyprland)"}},
         OpenCase{"no desktop", {"tty", "", "", ""}, "none", NoDesktopLimitation, {"not followed (tty)"}},
         // An X display nobody serves: the connection's failure, then the summary.
         OpenCase{"Xwayland that is gone",
-                 {"wayland", "GNOME", "wayland-0", ":4077"},
+                 {"wayland", "Hyprland", "wayland-0", ":4077"},
                  "x11",
                  SourceFailedLimitation,
-                 {"cannot connect", "not followed (wayland, GNOME)"}}),
+                 {"cannot connect", "not followed (wayland, Hyprland)"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return CaseName(info.param.what); });
 
 TEST(FocusOnlyChanges, ReportsEachNewApplicationOnce) {
+  using Names = ApplicationNames;
   struct Case {
     const char* what;
-    std::vector<std::string> seen;
-    std::vector<std::string> reported;
+    std::vector<Names> seen;
+    std::vector<Names> reported;
   };
   const Case cases[] = {
-      {"two applications in turn", {"firefox", "steam", "firefox"}, {"firefox", "steam", "firefox"}},
-      {"the same one again", {"firefox", "firefox", "steam", "steam"}, {"firefox", "steam"}},
+      {"two applications in turn", {{"firefox"}, {"steam"}, {"firefox"}}, {{"firefox"}, {"steam"}, {"firefox"}}},
+      {"the same one again", {{"firefox"}, {"firefox"}, {"steam"}, {"steam"}}, {{"firefox"}, {"steam"}}},
       // A window without a name (the desktop) changes nothing, also not what counts as the last.
-      {"no name between", {"firefox", "", "firefox", "", "steam"}, {"firefox", "steam"}},
-      {"only no names", {"", ""}, {}},
+      {"no name between", {{"firefox"}, {""}, {"firefox"}, {}, {"steam"}}, {{"firefox"}, {"steam"}}},
+      {"only no names", {{""}, {"", ""}, {}}, {}},
+      // Several names: empty ones left out; another name of the same window is another report.
+      {"several names", {{"org.gnome.Calculator", "", "org.gnome.Calculator.desktop"},
+                         {"org.gnome.Calculator", "org.gnome.Calculator.desktop"}, {"org.gnome.Calculator"}},
+       {{"org.gnome.Calculator", "org.gnome.Calculator.desktop"}, {"org.gnome.Calculator"}}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> reported;
-    const FocusHandler handler = OnlyChanges([&](const std::string& application) { reported.push_back(application); });
-    for (const std::string& name : c.seen) handler(name);
+    std::vector<Names> reported;
+    const FocusHandler handler = OnlyChanges([&](const Names& names) { reported.push_back(names); });
+    for (const Names& names : c.seen) handler(names);
     EXPECT_EQ(reported, c.reported) << c.what;
   }
 }

@@ -101,7 +101,7 @@ class KWinFocusTest : public testing::Test {
   QString Address() const { return QString::fromStdString(bus_.Address()); }
   std::unique_ptr<FocusSource> Open() {
     return MakeKWinFocusSource(QDBusConnection::connectToBus(Address(), "focus"),
-                               [this](const std::string& application) { reported_.push_back(application); });
+                               [this](const ApplicationNames& names) { reported_.push_back(names.size() == 1 ? names[0] : "not one name"); });
   }
   bool Ran(const FakeKWin& kwin) {
     return Eventually(

@@ -112,7 +112,7 @@ class SwayFocusTest : public testing::Test {
   }
   void TearDown() override { SetLogSink({}); }
   std::unique_ptr<FocusSource> Open(const std::string& path) {
-    return MakeSwayFocusSource(path, [this](const std::string& application) { reported_.push_back(application); });
+    return MakeSwayFocusSource(path, [this](const ApplicationNames& names) { reported_.push_back(names.size() == 1 ? names[0] : "not one name"); });
   }
   std::vector<std::string> reported_;
   std::vector<std::string> log_;

@@ -39,7 +39,7 @@ class X11FocusTest : public testing::Test {
   void TearDown() override { SetLogSink({}); }
   std::unique_ptr<FocusSource> Open() {
     return MakeX11FocusSource(server_->Display(),
-                              [this](const std::string& application) { reported_.push_back(application); });
+                              [this](const ApplicationNames& names) { reported_.push_back(names.size() == 1 ? names[0] : "not one name"); });
   }
   // Waits until the last report is application.
   bool Reported(const std::string& application) {
@@ -125,7 +125,7 @@ TEST_F(X11FocusTest, TheServerGoingAwayIsLoggedWithoutAnAbort) {
 TEST_F(X11FocusTest, NoServerGivesNoSourceAndALogLine) {
   const std::string display = server_->Display();
   server_.reset();
-  EXPECT_EQ(MakeX11FocusSource(display, [](const std::string&) {}), nullptr);
+  EXPECT_EQ(MakeX11FocusSource(display, [](const ApplicationNames&) {}), nullptr);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("cannot connect"), std::string::npos) << log_[0];
   EXPECT_NE(log_[0].find(display), std::string::npos) << log_[0];

@@ -20,17 +20,33 @@ for file in usr/bin/korvane usr/bin/korvanectl usr/bin/korvane-demo \
   usr/share/applications/org.korvane.Korvane.desktop usr/share/metainfo/org.korvane.Korvane.metainfo.xml \
   usr/share/icons/hicolor/16x16/apps/org.korvane.Korvane.png usr/share/icons/hicolor/48x48/apps/org.korvane.Korvane.png \
   usr/share/icons/hicolor/128x128/apps/org.korvane.Korvane.png usr/share/man/man1/korvanectl.1.gz \
-  usr/share/doc/korvane/copyright; do
+  usr/share/doc/korvane/copyright \
+  usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/metadata.json \
+  usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/extension.js \
+  usr/share/gnome-shell/extensions/follow-focus@korvane.org/metadata.json \
+  usr/share/gnome-shell/extensions/follow-focus@korvane.org/extension.js; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
 # Nothing of the build's own (tests, benchmarks, the user's files beside the built programs).
 extra=$(cd "$root" && find . -type f | grep -v -e '^\./usr/bin/korvane' -e '^\./usr/share/korvane/skins/' \
   -e '^\./usr/lib/udev/rules\.d/70-korvane\.rules$' -e '^\./usr/share/applications/' -e '^\./usr/share/metainfo/' \
-  -e '^\./usr/share/icons/hicolor/' -e '^\./usr/share/man/man1/' -e '^\./usr/share/doc/korvane/')
+  -e '^\./usr/share/icons/hicolor/' -e '^\./usr/share/man/man1/' -e '^\./usr/share/doc/korvane/' \
+  -e '^\./usr/share/gnome-shell/extensions/follow-focus\(-gnome43\)\?@korvane\.org/\(metadata\.json\|extension\.js\)$')
 [ -z "$extra" ] || fail "files that do not belong to an installation: $extra"
 for f in Macro.dat config.ini; do
   [ -e "$root/usr/bin/$f" ] && fail "/usr/bin/$f installed beside the programs"
 done
+
+# Each extension's metadata names its own folder and the shells it is for: 43 and 44 for the one in
+# the imports style, 45 and later for the module.
+for uuid in follow-focus-gnome43@korvane.org follow-focus@korvane.org; do
+  metadata=$root/usr/share/gnome-shell/extensions/$uuid/metadata.json
+  grep -q "^  \"uuid\": \"$uuid\",\$" "$metadata" || fail "$metadata does not name $uuid"
+done
+grep -q '"shell-version": \["43", "44"\]' "$root/usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/metadata.json" ||
+  fail "the GNOME 43 extension is not for 43 and 44"
+grep -q '"shell-version": \["45",' "$root/usr/share/gnome-shell/extensions/follow-focus@korvane.org/metadata.json" ||
+  fail "the module extension is not for 45 and later"
 
 desktop-file-validate "$root/usr/share/applications/org.korvane.Korvane.desktop" || fail "desktop-file-validate refused the entry"
 # A Chinese desktop shows the entry in Chinese, as the program speaks there.

@@ -145,6 +145,23 @@ TEST(AppRulesProfileFor, ComparesNamesWithoutRegardToCaseAndFallsBackToTheDefaul
   EXPECT_EQ(noDefault.ProfileFor("STEAM"), 3);
 }
 
+TEST(AppRulesProfileFor, AnyOfAnApplicationsNamesWithoutRegardToCaseTheFirstWithARuleDeciding) {
+  const AppRules rules{4, {{"org.gnome.Calculator", 2}, {"Gnome-Calculator", 3}}};
+  struct Case {
+    std::vector<std::string> names;
+    std::int32_t profile;
+  };
+  const Case cases[] = {
+      {{"ORG.GNOME.CALCULATOR"}, 2},
+      {{"gnome-calculator", "org.gnome.calculator"}, 3},  // the first name with a rule
+      {{"calc", "", "org.gnome.Calculator"}, 2},          // a later name
+      {{"calc", "org.gnome.Calculator.desktop"}, 4},      // no name matches whole
+      {{}, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rules.ProfileFor(c.names), c.profile) << testing::PrintToString(c.names);
+  EXPECT_EQ((AppRules{0, rules.rules}.ProfileFor(std::vector<std::string>{"calc"})), 0);
+}
+
 TEST(AppRulesEditing, SetChangesARuleInPlaceAndRemoveFindsItInAnyCase) {
   AppRules rules{0, {{"firefox", 2}, {"steam", 3}}};
   rules.Set("Firefox", 5);

@@ -112,7 +112,7 @@ TEST(SwayFocus, TwoClientsFocusedInTurnAreReportedByTheirAppId) {
   ASSERT_TRUE(both);
 
   std::vector<std::string> reported;
-  const auto source = MakeSwayFocusSource(socket, [&](const std::string& application) { reported.push_back(application); });
+  const auto source = MakeSwayFocusSource(socket, [&](const ApplicationNames& names) { reported.push_back(names.size() == 1 ? names[0] : "not one name"); });
   ASSERT_NE(source, nullptr);
   const auto lastReported = [&](const std::string& application) {
     return WaitUntil([&] {

@@ -2,7 +2,7 @@
 // emulated mouse in a private folder (copies of the two files, the skin linked), renders each page
 // of the main window in a few typical states and the demo's virtual-mouse panel, and writes them
 // as PNG files, with the function pop-up and the left-click warning opened over it, and the
-// application rules dialog. The window's
+// application rules dialog (also as GNOME shows it while our Shell extension is not enabled). The window's
 // own painting makes the pictures; what its shape cuts away is left transparent. Runs on any Qt platform (offscreen in the build's `screenshots` target).
 #include <chrono>
 #include <cstdio>
@@ -29,6 +29,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
+#include "platform/focus/focus_backends.h"
 #include "profile/app_rules.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -301,6 +302,16 @@ int main(int argc, char** argv) {
     dialog.show();
     QApplication::processEvents();
     ok = Save(out, "app_rules.png", dialog.grab().toImage()) && ok;
+    dialog.reject();
+  }
+  // The same on GNOME on Wayland while our Shell extension is not enabled: what to do, on top.
+  {
+    const AppRules rules{0, {{"org.gnome.Calculator", 4}, {"firefox", 2}}};
+    const QString limitation = QCoreApplication::translate(TextContext, GnomeExtensionLimitation).arg(GnomeExtensionUuid43);
+    AppRulesDialog dialog(&window, AppRulesFilePath(), rules, "org.gnome.Calculator", limitation, ShowProgramMessage);
+    dialog.show();
+    QApplication::processEvents();
+    ok = Save(out, "app_rules_gnome.png", dialog.grab().toImage()) && ok;
     dialog.reject();
   }
 

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QList>
+#include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +30,38 @@ inline constexpr char KWinFocusInterface[] = "org.korvane.Korvane1.Focus";
 inline constexpr char KWinFocusScriptName[] = "korvane-focus";
 std::unique_ptr<FocusSource> MakeKWinFocusSource(QDBusConnection bus, FocusHandler onFocus);
 
+// GNOME Shell: our extension (one for GNOME 43 and 44, one for 45 and later: each shell loads only
+// the one whose metadata names its version) calls
+// GnomeFocusPath/GnomeFocusInterface.WindowFocused(wmClass, gtkApplicationId, sandboxedAppId,
+// desktopFileId) on the program's well-known name at every focus change; calls from any other
+// sender than the current owner of org.gnome.Shell are refused. While the extension does not run,
+// fallback (if given) makes the source that follows the X programs meanwhile.
+inline constexpr const char* GnomeFocusPath = KWinFocusPath;
+inline constexpr const char* GnomeFocusInterface = KWinFocusInterface;
+inline constexpr char GnomeExtensionUuid[] = "follow-focus@korvane.org";         // GNOME 45 and later
+inline constexpr char GnomeExtensionUuid43[] = "follow-focus-gnome43@korvane.org";  // GNOME 43 and 44
+// The extension that fits a shell of this major version (0: not known, taken as a recent one).
+const char* GnomeExtensionFor(int shellMajor);
+using FallbackFocusSource = std::function<std::unique_ptr<FocusSource>(FocusHandler onFocus)>;
+std::unique_ptr<FocusSource> MakeGnomeFocusSource(QDBusConnection bus, FocusHandler onFocus, FallbackFocusSource fallback);
+
+// A WindowFocused call read: the application's names (none empty, each once in any case, the
+// desktop file id without ".desktop", the shell's made-up "window:<n>" ids left out), or the D-Bus
+// error to answer with and why. sender: the call's sender; shellOwner: org.gnome.Shell's owner now.
+struct GnomeFocusCall {
+  QString error;
+  QString why;
+  ApplicationNames names;
+};
+GnomeFocusCall ReadGnomeFocusCall(const QString& sender, const QString& shellOwner, const QString& member,
+                                  const QList<QVariant>& arguments);
+
 // sway: its IPC socket, subscribed to window events; the container's app_id, or the X class of an
 // Xwayland window.
 std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus);
 
-// The handler called only when the name differs from the last one reported, and never with an
-// empty name.
+// The handler called only when the names differ from the last ones reported, and never without a
+// name (empty names are left out).
 FocusHandler OnlyChanges(FocusHandler onFocus);
 
 }  // namespace korvane

@@ -10,17 +10,21 @@
 namespace korvane {
 
 FocusHandler OnlyChanges(FocusHandler onFocus) {
-  auto last = std::make_shared<std::string>();
-  return [onFocus = std::move(onFocus), last](const std::string& application) {
-    if (application.empty() || application == *last) return;
-    *last = application;
-    onFocus(application);
+  auto last = std::make_shared<ApplicationNames>();
+  return [onFocus = std::move(onFocus), last](const ApplicationNames& names) {
+    ApplicationNames named;
+    for (const std::string& name : names)
+      if (!name.empty()) named.push_back(name);
+    if (named.empty() || named == *last) return;
+    *last = named;
+    onFocus(named);
   };
 }
 
 FocusSourceKind ChooseFocusSource(const DesktopSession& session, const std::string& swaySocket) {
   if (IsWaylandSession(session)) {
     if (RunsDesktop(session, "KDE")) return FocusSourceKind::KWin;
+    if (RunsDesktop(session, "GNOME")) return FocusSourceKind::Gnome;
     if (!swaySocket.empty()) return FocusSourceKind::Sway;
     return session.display.empty() ? FocusSourceKind::None : FocusSourceKind::X11;
   }
@@ -42,6 +46,14 @@ FocusSourceOpened OpenFocusSource(const DesktopSession& session, FocusHandler on
     case FocusSourceKind::KWin:
       opened = {MakeKWinFocusSource(QDBusConnection::sessionBus(), std::move(onFocus)), "kwin", ""};
       break;
+    case FocusSourceKind::Gnome: {
+      // While our extension does not run, the X programs through Xwayland, as on other desktops.
+      FallbackFocusSource xwayland;
+      if (!session.display.empty())
+        xwayland = [display = session.display](FocusHandler handler) { return MakeX11FocusSource(display, std::move(handler)); };
+      opened = {MakeGnomeFocusSource(QDBusConnection::sessionBus(), std::move(onFocus), std::move(xwayland)), "gnome", ""};
+      break;
+    }
     case FocusSourceKind::Sway: opened = {MakeSwayFocusSource(swaySocket, std::move(onFocus)), "sway", ""}; break;
     case FocusSourceKind::None:
       opened = {nullptr, "none", IsWaylandSession(session) ? WaylandNothingLimitation : NoDesktopLimitation};

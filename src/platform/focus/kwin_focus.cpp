@@ -114,7 +114,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
     }
     connection.send(message.createReply());
     const QString resourceClass = args[0].toString(), desktopFile = args[1].toString();
-    onFocus_((resourceClass.isEmpty() ? desktopFile : resourceClass).toStdString());
+    onFocus_({(resourceClass.isEmpty() ? desktopFile : resourceClass).toStdString()});
     return true;
   }
 

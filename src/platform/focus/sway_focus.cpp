@@ -104,9 +104,9 @@ class SwayFocusSource : public FocusSource {
 
   void Handle(std::uint32_t type, const QJsonObject& message) {
     if (type == WindowEvent && message.value("change").toString() == "focus")
-      onFocus_(ApplicationOf(message.value("container").toObject()));
+      onFocus_({ApplicationOf(message.value("container").toObject())});
     else if (type == GetTree)
-      onFocus_(FocusedIn(message));
+      onFocus_({FocusedIn(message)});
     else if (type == Subscribe && !message.value("success").toBool())
       Stop("was refused the window events by", 0);
   }

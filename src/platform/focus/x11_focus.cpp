@@ -92,7 +92,7 @@ class X11FocusSource : public FocusSource {
         connection_, xcb_get_property(connection_, 0, root_, activeWindow_, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) < 4) return;
     const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    if (window != XCB_WINDOW_NONE) onFocus_(ClassOf(window, ClientSearchDepth));
+    if (window != XCB_WINDOW_NONE) onFocus_({ClassOf(window, ClientSearchDepth)});
   }
 
   // The class of window, else of the first window below it that has one. A window gone before
