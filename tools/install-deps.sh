@@ -20,14 +20,24 @@ packages=(
   desktop-file-utils appstream lintian
 )
 
+# Wayland compositors the tests run for real, and the clients they put in front (their
+# recommends would pull in whole desktops): wlroots' window list is a Wayland protocol of our own
+# connection (libwayland-client, wayland-scanner).
+bare_packages=(libwayland-dev sway foot weston)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
+bare_missing=()
+for p in "${bare_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || bare_missing+=("$p")
+done
+if ((${#missing[@]} + ${#bare_missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}"
+  if ((${#missing[@]})); then $sudo apt-get install -y -qq "${missing[@]}"; fi
+  if ((${#bare_missing[@]})); then $sudo apt-get install -y -qq --no-install-recommends "${bare_missing[@]}"; fi
 fi
