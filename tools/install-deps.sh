@@ -23,7 +23,9 @@ packages=(
 # Wayland compositors the tests run for real, and the clients they put in front (their
 # recommends would pull in whole desktops): wlroots' window list is a Wayland protocol of our own
 # connection (libwayland-client, wayland-scanner).
-bare_packages=(libwayland-dev sway foot weston)
+bare_packages=(libwayland-dev sway foot weston
+  # a real notification daemon for the tests of the program's notifications
+  dunst)
 
 missing=()
 for p in "${packages[@]}"; do
