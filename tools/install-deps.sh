@@ -21,10 +21,14 @@ packages=(
 )
 
 # Real desktops the tests run, installed without their recommends (which bring whole desktops):
-# GNOME Shell (headless Wayland) with native Wayland clients for the application in front, and gjs
-# for our extension for GNOME 45 and later.
+# GNOME Shell (headless Wayland) with native Wayland clients for the application in front, gjs for
+# our extension for GNOME 45 and later, sway and weston for wlroots' window list (a Wayland
+# protocol on a connection of our own: libwayland-client, wayland-scanner), and a real
+# notification daemon for the program's notifications.
 desktop_packages=(
   gnome-shell gnome-calculator zenity weston gjs
+  libwayland-dev sway foot
+  dunst
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include "app/bus_service.h"
 #include "app/main_window.h"
+#include "profile/app_rules.h"
 
 namespace korvane {
 
@@ -54,7 +55,10 @@ FocusFollowing& FollowTheFocus(CQOV_GMouseDlg& window, const DesktopSession& ses
   // The source may report while the window goes; the follower is gone first then.
   QPointer<ProfileFollower> follower = following->follower_;
   following->source_ = OpenFocusSource(session, [follower](const ApplicationNames& names) {
-    if (follower) follower->OnFocus(names);
+    // Cut once here, where every desktop's names come in: rules, the dialog and the log see one name.
+    ApplicationNames cut;
+    for (const std::string& name : names) cut.push_back(CutApplicationName(name));
+    if (follower) follower->OnFocus(cut);
   });
   return *following;
 }

@@ -175,7 +175,15 @@ bool AppRules::Remove(std::string_view application) {
 std::filesystem::path AppRulesFilePath() { return AppDirectory / AppRulesFileName; }
 
 bool AcceptsApplicationName(std::string_view application) {
-  return AcceptsProfileString(RulesSection, application, "1");
+  return application.size() <= MaxApplicationNameBytes && AcceptsProfileString(RulesSection, application, "1");
+}
+
+std::string CutApplicationName(std::string_view application) {
+  if (application.size() <= MaxApplicationNameBytes) return std::string(application);
+  std::size_t end = MaxApplicationNameBytes;
+  // Back over continuation bytes to the start of the character that does not fit.
+  while (end > 0 && (static_cast<unsigned char>(application[end]) & 0xC0) == 0x80) --end;
+  return std::string(application.substr(0, end));
 }
 
 AppRules LoadAppRules(const std::filesystem::path& file) {

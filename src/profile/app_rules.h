@@ -62,9 +62,17 @@ struct AppRules {
 // AppDirectory / AppRulesFileName.
 std::filesystem::path AppRulesFilePath();
 
+// The longest name a rule holds, in bytes of UTF-8: far above any real WM_CLASS or app_id.
+inline constexpr std::size_t MaxApplicationNameBytes = 255;
+
 // Whether application can be a rule's name: not empty, no blanks at its ends, no '=', no line
-// break, not starting with ';' or '[' (the INI file could not hold it and read it back).
+// break, not starting with ';' or '[' (the INI file could not hold it and read it back), at most
+// MaxApplicationNameBytes.
 bool AcceptsApplicationName(std::string_view application);
+
+// A name as the desktop gave it, cut to MaxApplicationNameBytes at the end of a whole UTF-8
+// character: what a rule can match and the rules dialog shows.
+std::string CutApplicationName(std::string_view application);
 
 AppRules LoadAppRules(const std::filesystem::path& file);  // missing file: no rules; bad entries logged and skipped
 // The same; readError is the errno of a file that exists but could not be read (logged), else 0.

@@ -48,8 +48,10 @@ struct Event {
 void PrintTo(const Event& e, std::ostream* os) { *os << "(" << e.code << "," << e.action << "," << e.delay << ")"; }
 
 // What a command prints, and whether it succeeded.
+// A command that does not end in 10 s (xdotool's search was seen to hang on a loaded machine while
+// the program's windows went) fails like one that found nothing; the caller's wait tries again.
 bool Shell(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen(("timeout 10 " + command).c_str(), "r");
   if (!pipe) return false;
   std::string text;
   char buffer[256];
@@ -250,7 +252,10 @@ TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigter
   ASSERT_EQ(kill(pid_, SIGTERM), 0);
   EXPECT_TRUE(Eventually([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return !Shell("xdotool search --onlyvisible --name '^Korvane$' >/dev/null 2>&1");
+    // xdotool's own status 1: it searched and found no such window (a timeout is 124).
+    std::string status;
+    Shell("sh -c \"timeout 10 xdotool search --onlyvisible --name '^Korvane$' >/dev/null 2>&1; echo \\$?\"", &status);
+    return status == "1\n";
   }));
   EXPECT_EQ(SavedEvents(macro), events);
   EXPECT_FALSE(IsDamagedMacroFile(MacroFilePath));

@@ -17,6 +17,8 @@ struct SessionCase {
   DesktopSession session;
   std::string swaySocket;
   FocusSourceKind kind;
+  std::string hyprlandSignature = "";
+  bool forceWlr = false;
 };
 
 TEST(FocusSourceChoice, FollowsTheSession) {
@@ -30,18 +32,25 @@ TEST(FocusSourceChoice, FollowsTheSession) {
       {{"", "kde", "wayland-1", ""}, "", K::KWin},  // no type, but a Wayland display
       {{"wayland", "sway", "wayland-1", ":0"}, "/run/user/1000/sway-ipc.sock", K::Sway},
       {{"wayland", "sway", "wayland-1", ""}, "/run/user/1000/sway-ipc.sock", K::Sway},
-      // sway's desktop without its socket (a nested or restarted session): X programs only
-      {{"wayland", "sway", "wayland-1", ":0"}, "", K::X11},
+      // sway's desktop without its socket (a nested or restarted session): its window list
+      {{"wayland", "sway", "wayland-1", ":0"}, "", K::Wlr},
       {{"wayland", "GNOME", "wayland-0", ":0"}, "", K::Gnome},  // through our Shell extension
       {{"wayland", "ubuntu:GNOME", "wayland-0", ""}, "", K::Gnome},
       {{"", "GNOME", "wayland-0", ""}, "", K::Gnome},
-      {{"wayland", "Hyprland", "wayland-1", ":0"}, "", K::X11},  // Xwayland's programs only
-      {{"wayland", "Hyprland", "wayland-1", ""}, "", K::None},
+      {{"wayland", "Hyprland", "wayland-1", ""}, "", K::Hyprland, "0a1b2c_1700000000_123"},
+      {{"wayland", "Hyprland", "wayland-1", ""}, "", K::Wlr},  // no instance signature
+      {{"wayland", "wayfire", "wayland-1", ":0"}, "", K::Wlr},
+      {{"wayland", "labwc", "wayland-0", ""}, "", K::Wlr},
+      // Forced (a test, or a user whose compositor's own interface misbehaves): all but KWin
+      {{"wayland", "sway", "wayland-1", ""}, "/run/user/1000/sway-ipc.sock", K::Wlr, "", true},
+      {{"wayland", "Hyprland", "wayland-1", ""}, "", K::Wlr, "0a1b2c_1700000000_123", true},
+      {{"wayland", "KDE", "wayland-0", ""}, "", K::KWin, "", true},
+      {{"x11", "i3", "", ":0"}, "", K::X11, "", true},
       {{"tty", "", "", ""}, "", K::None},
       {{"", "", "", ""}, "", K::None},
   };
   for (const SessionCase& c : cases)
-    EXPECT_EQ(ChooseFocusSource(c.session, c.swaySocket), c.kind)
+    EXPECT_EQ(ChooseFocusSource(c.session, c.swaySocket, c.hyprlandSignature, c.forceWlr), c.kind)
         << c.session.sessionType << "/" << c.session.currentDesktop << "/" << c.session.waylandDisplay << "/"
         << c.session.display << " sway=" << c.swaySocket;
 }
@@ -58,6 +67,8 @@ class FocusSourceOpen : public testing::TestWithParam<OpenCase> {
  protected:
   void SetUp() override {
     unsetenv("SWAYSOCK");
+    unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+    unsetenv("KORVANE_FOCUS_SOURCE");
     SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
   }
   void TearDown() override { SetLogSink({}); }
@@ -79,15 +90,19 @@ TEST_P(FocusSourceOpen, SaysWhyNothingIsFollowed) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, FocusSourceOpen,
     testing::Values(
-        OpenCase{"a Wayland desktop without Xwayland", {"wayland", "Hyprland", "wayland-0", ""}, "none",
-                 WaylandNothingLimitation, {"not followed (wayland, Hyprland)"}},
+        // A compositor not there: its connection's failure, then the summary.
+        OpenCase{"a Wayland desktop without Xwayland",
+                 {"wayland", "labwc", "/nonexistent/wayland-0", ""},
+                 "none",
+                 WaylandNothingLimitation,
+                 {"cannot connect to the Wayland compositor", "not followed (wayland, labwc)"}},
         OpenCase{"no desktop", {"tty", "", "", ""}, "none", NoDesktopLimitation, {"not followed (tty)"}},
         // An X display nobody serves: the connection's failure, then the summary.
         OpenCase{"Xwayland that is gone",
-                 {"wayland", "Hyprland", "wayland-0", ":4077"},
+                 {"wayland", "labwc", "/nonexistent/wayland-0", ":4077"},
                  "x11",
                  SourceFailedLimitation,
-                 {"cannot connect", "not followed (wayland, Hyprland)"}}),
+                 {"cannot connect to the Wayland compositor", "cannot connect", "not followed (wayland, labwc)"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return CaseName(info.param.what); });
 
 TEST(FocusOnlyChanges, ReportsEachNewApplicationOnce) {

@@ -68,6 +68,16 @@ TEST_F(X11FocusTest, WindowsFocusedInTurnReportTheirClasses) {
   EXPECT_TRUE(log_.empty()) << log_[0];
 }
 
+TEST_F(X11FocusTest, ClassesAreReadAsTheirTypeSaysAndReportedAsUtf8) {
+  // "Caf\xE9" as ICCCM's Latin-1 STRING, and the same name typed UTF8_STRING by its client.
+  const xcb_window_t latin1 = client_->Window("Caf\xE9"), utf8 = client_->Window("Caf\xC3\xA9!", XCB_WINDOW_NONE, true);
+  const auto source = Open();
+  client_->Activate(latin1);
+  ASSERT_TRUE(Reported("Caf\xC3\xA9"));
+  client_->Activate(utf8);
+  ASSERT_TRUE(Reported("Caf\xC3\xA9!"));
+}
+
 TEST_F(X11FocusTest, TheWindowInFrontAtStartIsReported) {
   client_->Activate(client_->Window("Gimp"));
   const auto source = Open();

@@ -177,6 +177,30 @@ TEST(AppRulesNames, TakesWhatTheFileCanHoldAndReadBack) {
     EXPECT_TRUE(AcceptsApplicationName(name)) << name;
   for (const char* name : {"", " firefox", "firefox ", "\tx", "a=b", "=", ";x", "[x]", "[x", "a\nb", "a\rb"})
     EXPECT_FALSE(AcceptsApplicationName(name)) << name;
+  EXPECT_TRUE(AcceptsApplicationName(std::string(MaxApplicationNameBytes, 'a')));
+  EXPECT_FALSE(AcceptsApplicationName(std::string(MaxApplicationNameBytes + 1, 'a')));
+}
+
+TEST(AppRuleNames, LongNamesAreCutToWhatARuleHoldsAtAWholeCharacter) {
+  const std::string fits(MaxApplicationNameBytes, 'a');
+  struct Case {
+    std::string name, cut;
+  };
+  const Case cases[] = {
+      {"firefox", "firefox"},
+      {fits, fits},
+      {fits + "b", fits},
+      // "é" (two bytes) across the limit goes whole; the cut name is still a rule's name.
+      {fits.substr(1) + "\xC3\xA9", fits.substr(1)},
+      {fits.substr(2) + "\xC3\xA9", fits.substr(2) + "\xC3\xA9"},
+      // "中" (three bytes) starting two bytes before the limit.
+      {fits.substr(2) + "\xE4\xB8\xAD" + "x", fits.substr(2)},
+  };
+  for (const Case& c : cases) {
+    const std::string cut = CutApplicationName(c.name);
+    EXPECT_EQ(cut, c.cut) << c.name.size();
+    EXPECT_TRUE(AcceptsApplicationName(cut));
+  }
 }
 
 struct RefusedCase {
@@ -266,8 +290,8 @@ struct FailedWriteCase {
 
 AppRules ManyRules() {
   AppRules rules;
-  // Each line about 1 kB: more than the size limit in all.
-  for (int i = 0; i < 1100; ++i) rules.rules.push_back({std::string(1000, 'a') + std::to_string(i), 1});
+  // Each line about 250 bytes, near the longest name: more than the size limit in all.
+  for (int i = 0; i < 5000; ++i) rules.rules.push_back({std::string(240, 'a') + std::to_string(i), 1});
   return rules;
 }
 

@@ -31,14 +31,16 @@ class XClient {
   ~XClient() { xcb_disconnect(connection_); }
   bool Connected() const { return xcb_connection_has_error(connection_) == 0; }
 
-  // A window under parent (the root when none); with a WM_CLASS when className is given.
-  xcb_window_t Window(const char* className, xcb_window_t parent = XCB_WINDOW_NONE) {
+  // A window under parent (the root when none); with a WM_CLASS when className is given, of type
+  // STRING (Latin-1, as ICCCM has it) unless utf8 asks for UTF8_STRING.
+  xcb_window_t Window(const char* className, xcb_window_t parent = XCB_WINDOW_NONE, bool utf8 = false) {
     const xcb_window_t window = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, parent ? parent : root_, 0, 0, 100, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     if (className) {
       const std::string both = std::string("instance") + '\0' + className + '\0';
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                          utf8 ? Atom("UTF8_STRING") : xcb_atom_t{XCB_ATOM_STRING}, 8,
                           static_cast<std::uint32_t>(both.size()), both.data());
     }
     xcb_flush(connection_);

@@ -60,6 +60,19 @@ GnomeFocusCall ReadGnomeFocusCall(const QString& sender, const QString& shellOwn
 // Xwayland window.
 std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus);
 
+// Hyprland: its event socket ($XDG_RUNTIME_DIR/hypr/<signature>/.socket2.sock, before Hyprland
+// 0.40 under /tmp/hypr), lines "activewindow>>CLASS,TITLE". Its request socket is never opened:
+// a connection left open there stalls Hyprland.
+std::unique_ptr<FocusSource> MakeHyprlandFocusSource(const std::string& socketPath, FocusHandler onFocus);
+// The event socket of the Hyprland instance with that signature: the first of the two places that
+// exists (the newer when neither does).
+std::string HyprlandEventSocket(const std::string& instanceSignature);
+
+// wlroots compositors: zwlr_foreign_toplevel_manager_v1 on a Wayland connection of our own
+// (waylandDisplay: $WAYLAND_DISPLAY's value, a socket name or path). Null, after a log line, also
+// when the compositor does not offer the protocol.
+std::unique_ptr<FocusSource> MakeWlrFocusSource(const std::string& waylandDisplay, FocusHandler onFocus);
+
 // The handler called only when the names differ from the last ones reported, and never without a
 // name (empty names are left out).
 FocusHandler OnlyChanges(FocusHandler onFocus);

@@ -39,22 +39,28 @@ class FocusSource {
 };
 struct FocusSourceOpened {
   std::unique_ptr<FocusSource> source;  // null: nothing to follow here
-  std::string name;                     // "x11", "kwin", "gnome", "sway", "none": for the log
-  std::string limitation;               // empty, or why applications can't be followed (no desktop)
+  std::string name;  // "x11", "kwin", "gnome", "sway", "hyprland", "wlr", "none": for the log
+  std::string limitation;  // empty, or why applications can't be followed (no desktop)
 };
 FocusSourceOpened OpenFocusSource(const DesktopSession& session, FocusHandler onFocus);
 
-// Which source a session gets. Wayland desktops other than KDE's, GNOME's and sway tell no program
-// which window has focus; there the X programs that run through Xwayland are still followed.
-enum class FocusSourceKind { X11, KWin, Gnome, Sway, None };
-// swaySocket: sway's IPC socket ($SWAYSOCK), empty outside sway.
-FocusSourceKind ChooseFocusSource(const DesktopSession& session, const std::string& swaySocket);
+// Which source a session gets. KDE, GNOME (through our Shell extension), sway and Hyprland are
+// asked through their own interfaces; any other Wayland desktop through wlroots' foreign-toplevel
+// protocol (Wlr), which the compositor may not offer: then, as on a Wayland desktop without a
+// display of its own, only the X programs that run through Xwayland are followed.
+enum class FocusSourceKind { X11, KWin, Gnome, Sway, Hyprland, Wlr, None };
+// swaySocket: sway's IPC socket ($SWAYSOCK), empty outside sway; hyprlandSignature: Hyprland's
+// instance ($HYPRLAND_INSTANCE_SIGNATURE), empty outside Hyprland. KORVANE_FOCUS_SOURCE=wlr
+// (forceWlr) takes foreign-toplevel on any Wayland desktop that is not KDE's.
+FocusSourceKind ChooseFocusSource(const DesktopSession& session, const std::string& swaySocket,
+                                  const std::string& hyprlandSignature = "", bool forceWlr = false);
 
 // The limitations, as the rules dialog shows them (translated in context TextContext).
 inline constexpr char WaylandOnlyXwaylandLimitation[] = KORVANE_TEXT(
-    "korvane", "此桌面（Wayland）不告诉其他程序哪个窗口在前：只有经 Xwayland 运行的 X 程序能被跟随，其余窗口在前时配置不变。");
-inline constexpr char WaylandNothingLimitation[] = KORVANE_TEXT(
-    "korvane", "此桌面（Wayland）不告诉其他程序哪个窗口在前，也没有 Xwayland：无法跟随应用程序。");
+    "korvane",
+    "此桌面（Wayland）不告诉其他程序哪个窗口在前：只有经 Xwayland 运行的 X 程序能被跟随，其余窗口在前时配置不变。");
+inline constexpr char WaylandNothingLimitation[] =
+    KORVANE_TEXT("korvane", "此桌面（Wayland）不告诉其他程序哪个窗口在前，也没有 Xwayland：无法跟随应用程序。");
 inline constexpr char NoDesktopLimitation[] = KORVANE_TEXT("korvane", "没有图形桌面：无法跟随应用程序。");
 inline constexpr char SourceFailedLimitation[] =
     KORVANE_TEXT("korvane", "无法得知哪个窗口在前（详见日志）：无法跟随应用程序。");

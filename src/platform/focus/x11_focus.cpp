@@ -1,6 +1,7 @@
 // The application in front on X11 (and of X programs under Xwayland): the window manager names the
 // active window in _NET_ACTIVE_WINDOW on the root window, and the application is the class part of
-// that window's WM_CLASS ("instance\0class\0"). A change of the property arrives as a
+// that window's WM_CLASS ("instance\0class\0", Latin-1 text as ICCCM has it, or UTF-8 where the
+// client typed it UTF8_STRING), reported as UTF-8. A change of the property arrives as a
 // PropertyNotify on our own connection, read when its socket is readable.
 //
 // Our own xcb connection, not Xlib: a request on a window that is already gone (BadWindow) comes
@@ -37,12 +38,27 @@ struct FreeDeleter {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
+std::string Latin1ToUtf8(const std::string& latin1) {
+  std::string utf8;
+  for (const char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 class X11FocusSource : public FocusSource {
  public:
   X11FocusSource(xcb_connection_t* connection, std::string display, FocusHandler onFocus)
       : connection_(connection), display_(std::move(display)), onFocus_(OnlyChanges(std::move(onFocus))) {
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     activeWindow_ = Atom("_NET_ACTIVE_WINDOW");
+    utf8String_ = Atom("UTF8_STRING");
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
@@ -100,7 +116,7 @@ class X11FocusSource : public FocusSource {
   std::string ClassOf(xcb_window_t window, int depth) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, WmClassLongs),
+        connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, WmClassLongs),
         &error));
     if (error) {
       std::free(error);
@@ -110,7 +126,11 @@ class X11FocusSource : public FocusSource {
       const char* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
       const std::string both(value, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
       const std::size_t end = both.find('\0');
-      if (end != std::string::npos && end + 1 < both.size()) return both.substr(end + 1, both.find('\0', end + 1) - end - 1);
+      if (end != std::string::npos && end + 1 < both.size()) {
+        const std::string name = both.substr(end + 1, both.find('\0', end + 1) - end - 1);
+        // WM_CLASS is an ICCCM STRING, Latin-1; a client that sets it as UTF8_STRING says so.
+        return reply->type == utf8String_ && utf8String_ != XCB_ATOM_NONE ? name : Latin1ToUtf8(name);
+      }
     }
     if (depth == 0) return "";
     Reply<xcb_query_tree_reply_t> tree(
@@ -131,6 +151,7 @@ class X11FocusSource : public FocusSource {
   FocusHandler onFocus_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_atom_t activeWindow_ = XCB_ATOM_NONE;
+  xcb_atom_t utf8String_ = XCB_ATOM_NONE;
   QObject context_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
