@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "commands.h"
@@ -52,12 +54,14 @@ int SwitchThroughBus(int n) {
 int ProfileCommand(Args args) {
   if (args.size() == 3 && args[0] == "show") {
     int n = 0;
-    if (!ParseInt(args[2], n)) return UsageError("profile show: N must be a whole number");
-    std::filesystem::path config(args[1]);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(config, ec))
-      return UsageError("profile show: cannot read " + config.string());
-    korvane::LoadProfile(config, n, false);
+    if (!ParseInt(args[2], 1, 5, n)) return UsageError("profile show: N must be a profile 1..5");
+    const std::filesystem::path config(args[1]);
+    const std::optional<std::string> text = ReadSettingsFile("profile show", config);
+    if (!text) return 1;
+    if (!korvane::HoldsProfile(*text, n))
+      return NothingToWorkOn("profile show: " + config.string() + " holds no profile " + std::to_string(n));
+    if (!korvane::LoadProfile(config, n, false))
+      return NothingToWorkOn("profile show: cannot read " + config.string());
     std::cout << korvane::FormatProfile();
     return 0;
   }
@@ -77,7 +81,7 @@ int ProfileCommand(Args args) {
   }
   if (args.size() == 2 && args[0] == "switch") {
     int n = 0;
-    if (!ParseInt(args[1], n)) return UsageError("profile switch: N must be a whole number");
+    if (!ParseInt(args[1], 1, 5, n)) return UsageError("profile switch: N must be a profile 1..5");
     return SwitchThroughBus(n);
   }
   return UsageError("usage: korvanectl profile show CONFIG N | profile reset CONFIG | profile switch N");
