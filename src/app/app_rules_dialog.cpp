@@ -89,7 +89,9 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   const QString last = QString::fromStdString(lastApplication);
   auto* addLast =
       new QPushButton(last.isEmpty() ? Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序（未知）"))
-                                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1")).arg(last),
+                                     // An '&' of the name is shown, not taken as a shortcut.
+                                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1"))
+                                           .arg(QString(last).replace(QLatin1Char('&'), QStringLiteral("&&"))),
                       this);
   addLast->setObjectName("addLast");
   addLast->setEnabled(!last.isEmpty());

@@ -27,7 +27,7 @@ namespace korvane {
 inline constexpr char ProgramName[] = "Korvane";
 
 // A message box with ProgramName as caption and an OK button, over owner when given; returns
-// when it is closed.
+// when it is closed. Its text (and a question's below) is plain text, whatever names it holds.
 void ShowProgramMessage(QWidget* owner, const QString& text);
 
 // A question before something the user made is replaced or discarded: the question, a button

@@ -176,6 +176,8 @@ struct SessionCase {
 
 const SessionCase SessionCases[] = {
     {"FollowedAndKnown", "firefox", {}, true, "添加之前在前台的应用程序：firefox"},
+    // A name is shown as it is: an '&' stays an '&', not a shortcut.
+    {"AmpersandInTheName", "R&D Tool", {}, true, "添加之前在前台的应用程序：R&&D Tool"},
     {"NothingInFrontYet", {}, {}, false, "添加之前在前台的应用程序（未知）"},
     {"GnomeOnWayland", {}, "GNOME 不告诉其他程序哪个应用程序在前台", false, "添加之前在前台的应用程序（未知）"},
 };
