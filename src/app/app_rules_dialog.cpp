@@ -186,8 +186,8 @@ void AppRulesDialog::RemoveChosenRule() {
 
 void AppRulesDialog::Save() {
   if (!SaveAppRules(file_, rules_)) {
-    messageBox_(this, Text(KORVANE_TEXT("korvane", "无法保存应用程序规则到 %1。规则仍在本对话框中。"))
-                          .arg(QString::fromStdString(file_.string())));
+    messageBox_(this, Text(KORVANE_TEXT("korvane", "无法保存应用程序规则到 %1：%2。规则仍在本对话框中。"))
+                          .arg(QString::fromStdString(file_.string()), WriteFailureReason()));
     return;
   }
   accept();
@@ -200,7 +200,7 @@ void OpenAppRulesDialog(QWidget* owner, const std::filesystem::path& file, const
   if (readError != 0) {
     ShowProgramMessage(
         owner, Text(KORVANE_TEXT("korvane", "无法读取应用程序规则 %1：%2。该文件未作任何更改。"))
-                   .arg(QString::fromStdString(file.string()), QString::fromLocal8Bit(std::strerror(readError))));
+                   .arg(QString::fromStdString(file.string()), SystemReason(readError)));
     return;
   }
   AppRulesDialog dialog(owner, file, std::move(rules), lastApplication, limitation, ShowProgramMessage);

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstring>
 
 #include "app/platform_services.h"
+#include "platform/ini/ini_file.h"
 #include "platform/translatable_text.h"
 #include "ui/control_colours.h"
 
@@ -14,6 +16,13 @@ void ShowProgramMessage(QWidget* owner, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString WriteFailureReason() {
+  const int error = LastIniWriteError();
+  return error != 0 ? SystemReason(error) : QCoreApplication::translate(TextContext, WriteReasonInLogText);
 }
 
 bool AskProgramQuestion(QWidget* owner, const QString& question, const QString& confirm) {

@@ -129,7 +129,7 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, int& err
 // Writes rules into file under the lock the caller holds.
 bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
   if (const std::string problem = Problem(rules); !problem.empty()) {
-    LogFailure(Fault::Ours, "refused to write " + problem + " to", file.string());
+    RefuseIniWrite(problem, file);
     return false;
   }
   std::error_code ec;
@@ -139,24 +139,15 @@ bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
     const bool writeBits =
         (status.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                  std::filesystem::perms::others_write)) != std::filesystem::perms::none;
-    if (!writeBits || ::access(file.c_str(), W_OK) != 0) {
-      LogFailure(Fault::System, "cannot write", file.string(), writeBits ? errno : EACCES);
-      return false;
-    }
+    if (!writeBits || ::access(file.c_str(), W_OK) != 0) return FailIniWrite(file, writeBits ? errno : EACCES);
   }
   // What cannot be read whole is never replaced: the rules in it would be lost.
   int error = 0;
   const std::optional<std::string> old = ReadWhole(file, error);
-  if (!old) {
-    LogFailure(Fault::System, "cannot write", file.string(), error);
-    return false;
-  }
+  if (!old) return FailIniWrite(file, error);
   const std::string text = EditedText(*old, rules, file);
   // A file the next read would refuse is not written.
-  if (text.size() > MaxIniFileSize) {
-    LogFailure(Fault::System, "cannot write", file.string(), EFBIG);
-    return false;
-  }
+  if (text.size() > MaxIniFileSize) return FailIniWrite(file, EFBIG);
   return ReplaceIniFile(file, text);
 }
 

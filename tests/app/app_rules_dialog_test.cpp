@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +144,7 @@ TEST_F(AppRulesDialogTest, AFailedSaveIsToldAndKeepsTheDialogAndItsRules) {
   Control<QPushButton>("ok")->click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].contains(QString::fromStdString(file_.string()))) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << messages_[0].toStdString();
   EXPECT_TRUE(dialog_->isVisible());
   EXPECT_NE(dialog_->result(), QDialog::Accepted);
   EXPECT_EQ(ReadFile(file_), before);
