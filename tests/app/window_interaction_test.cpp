@@ -696,6 +696,7 @@ TEST_P(SaveFailureTest, IsToldOnce) {
   Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
   const std::vector<std::string> events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+  EXPECT_NE(told.find(QString::fromLocal8Bit(std::strerror(ENOENT)).toStdString()), std::string::npos) << told;
 }
 
 TEST_F(WindowInteractionTest, ASaveThatWentThroughSaysNothing) {
@@ -756,6 +757,7 @@ TEST_F(WindowInteractionTest, ExportThatCannotBeWrittenIsTold) {
                                                  QString::fromLocal8Bit(std::strerror(ENOTDIR)))
                                             .toStdString();
   EXPECT_EQ(Events(), std::vector<std::string>{told});
+  EXPECT_NE(told.find(QString::fromLocal8Bit(std::strerror(ENOTDIR)).toStdString()), std::string::npos) << told;
 }
 
 TEST_F(WindowInteractionTest, ImportAndExportAreMainPageItemsOnly) {
