@@ -43,6 +43,14 @@ check profile show "$shipped" 9
 check profile show "$shipped" 0
 check profile show "$shipped" -1
 check profile show "$shipped" 6
+cp "$dir/huge.ini" "$dir/huge-kept.ini"
+expect 1 profile reset "$dir/huge.ini"
+cmp -s "$dir/huge.ini" "$dir/huge-kept.ini" || { echo "korvanectl profile reset changed a file it refused"; failed=1; }
+mkdir "$dir/read-only"
+cp "$shipped" "$dir/read-only/config.ini"
+chmod 0444 "$dir/read-only/config.ini"
+expect 1 profile reset "$dir/read-only/config.ini"
+check profile reset
 # No session bus: the running program cannot be asked, a refusal.
 expect 1 profile switch 2
 check profile switch 9

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "commands.h"
+#include "platform/ini/ini_file.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -69,13 +71,23 @@ int ProfileCommand(Args args) {
     // As the restore-defaults action does it: the current profile is loaded as at start-up, then
     // every user profile is reset in the file.
     korvane::ConfigFilePath = std::filesystem::path(args[1]);
+    // A missing file is made; one that is there must be one the program can read.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(korvane::ConfigFilePath, ec)) &&
+        !ReadSettingsFile("profile reset", korvane::ConfigFilePath))
+      return 1;
     korvane::CurrentProfileNumber = korvane::LoadCurrentProfileNumber(korvane::ConfigFilePath);
     korvane::LoadProfile(korvane::ConfigFilePath, korvane::CurrentProfileNumber, false);
-    korvane::ResetProfiles();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(korvane::ConfigFilePath, ec)) {
-      std::cerr << "korvanectl: profile reset: cannot write " << korvane::ConfigFilePath.string() << "\n";
-      return 1;
+    // Each of the writes would log its failure: one line says it, with the reason.
+    korvane::SetLogSink([](std::string_view) {});
+    const bool reset = korvane::ResetProfiles();
+    korvane::SetLogSink({});
+    if (!reset) {
+      const int error = korvane::LastIniWriteError();
+      return NothingToWorkOn("profile reset: cannot write " + korvane::ConfigFilePath.string() +
+                             (error != 0 ? ": " + std::string(std::strerror(error)) + " (errno " +
+                                               std::to_string(error) + ")"
+                                         : std::string()));
     }
     return 0;
   }
