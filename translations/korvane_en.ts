@@ -12,10 +12,6 @@
         <translation>%1 is no macro file; the macros were not changed.</translation>
     </message>
     <message>
-        <source>无法保存宏到 %1。</source>
-        <translation>Could not save the macros to %1.</translation>
-    </message>
-    <message>
         <source>找不到宏文件 %1，已用默认宏新建。</source>
         <translation>The macro file %1 was missing; it was made from the default macros.</translation>
     </message>
@@ -30,10 +26,6 @@
     <message>
         <source>宏文件 %1 已损坏，无法另存副本；能读出的宏已载入。</source>
         <translation>The macro file %1 is damaged and no copy of it could be kept; the macros that could be read were loaded.</translation>
-    </message>
-    <message>
-        <source>无法保存配置到 %1。</source>
-        <translation>Could not save the profile to %1.</translation>
     </message>
     <message>
         <source>无法读取配置文件 %1：%2。该文件未作任何更改。</source>
@@ -275,10 +267,6 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>&quot;%1&quot; cannot be stored as an application name: it may not begin or end with a blank, hold &quot;=&quot; or a line break, or begin with &quot;;&quot; or &quot;[&quot;.</translation>
     </message>
     <message>
-        <source>无法保存应用程序规则到 %1。规则仍在本对话框中。</source>
-        <translation>Could not save the application rules to %1. The rules are still in this dialog.</translation>
-    </message>
-    <message>
         <source>无法读取应用程序规则 %1：%2。该文件未作任何更改。</source>
         <translation>Could not read the application rules %1: %2. The file was not changed.</translation>
     </message>
@@ -313,6 +301,26 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
     <message>
         <source>Korvane 的 GNOME Shell 扩展未启用：只有经 Xwayland 运行的 X 程序能被跟随。请用 `gnome-extensions enable %1` 启用它；在 Wayland 上，安装后需注销并重新登录一次。</source>
         <translation>Korvane&apos;s GNOME Shell extension is not enabled: only X programs that run through Xwayland are followed. Enable it with `gnome-extensions enable %1`; on Wayland, log out and in once after installing.</translation>
+    </message>
+    <message>
+        <source>无法保存应用程序规则到 %1：%2。规则仍在本对话框中。</source>
+        <translation>Could not save the application rules to %1: %2. The rules are still in this dialog.</translation>
+    </message>
+    <message>
+        <source>无法保存配置到 %1：%2。</source>
+        <translation>Could not save the profile to %1: %2.</translation>
+    </message>
+    <message>
+        <source>无法写入配置文件夹 %1：%2。对配置和宏的更改将不会被保存。</source>
+        <translation>The settings folder %1 cannot be written: %2. Changes to the profiles and macros will not be kept.</translation>
+    </message>
+    <message>
+        <source>无法保存宏到 %1：%2。</source>
+        <translation>Could not save the macros to %1: %2.</translation>
+    </message>
+    <message>
+        <source>原因见日志</source>
+        <translation>the reason is in the log</translation>
     </message>
 </context>
 <context>

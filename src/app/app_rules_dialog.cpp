@@ -91,7 +91,9 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   const QString last = QString::fromStdString(lastApplication);
   auto* addLast =
       new QPushButton(last.isEmpty() ? Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序（未知）"))
-                                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1")).arg(last),
+                                     // An '&' of the name is shown, not taken as a shortcut.
+                                     : Text(KORVANE_TEXT("korvane", "添加之前在前台的应用程序：%1"))
+                                           .arg(QString(last).replace(QLatin1Char('&'), QStringLiteral("&&"))),
                       this);
   addLast->setObjectName("addLast");
   addLast->setEnabled(!last.isEmpty());
@@ -186,8 +188,8 @@ void AppRulesDialog::RemoveChosenRule() {
 
 void AppRulesDialog::Save() {
   if (!SaveAppRules(file_, rules_)) {
-    messageBox_(this, Text(KORVANE_TEXT("korvane", "无法保存应用程序规则到 %1。规则仍在本对话框中。"))
-                          .arg(QString::fromStdString(file_.string())));
+    messageBox_(this, Text(KORVANE_TEXT("korvane", "无法保存应用程序规则到 %1：%2。规则仍在本对话框中。"))
+                          .arg(QString::fromStdString(file_.string()), WriteFailureReason()));
     return;
   }
   accept();
@@ -200,7 +202,7 @@ void OpenAppRulesDialog(QWidget* owner, const std::filesystem::path& file, const
   if (readError != 0) {
     ShowProgramMessage(
         owner, Text(KORVANE_TEXT("korvane", "无法读取应用程序规则 %1：%2。该文件未作任何更改。"))
-                   .arg(QString::fromStdString(file.string()), QString::fromLocal8Bit(std::strerror(readError))));
+                   .arg(QString::fromStdString(file.string()), SystemReason(readError)));
     return;
   }
   AppRulesDialog dialog(owner, file, std::move(rules), lastApplication, limitation, ShowProgramMessage);

@@ -46,9 +46,9 @@ class MessagePreFilter;
 // An import from a file without an exported profile: "The chosen file holds no profile
 // ([Config7]); nothing was changed."
 inline constexpr char NoProfileToImportMessage[] = KORVANE_TEXT("korvane", "所选文件中没有配置（[Config7]），未作任何更改。");
-// A save, download or export that did not reach its file, told once per action: "Cannot save the
-// settings to %1."
-inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1。");
+// A save, download or export that did not reach its file, told once per action, with the system's
+// reason (%2: "Permission denied"): "Cannot save the settings to %1: %2."
+inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1：%2。");
 
 // Defaults asks first, naming what goes: "Defaults resets all five profiles to the factory
 // settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat

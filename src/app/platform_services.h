@@ -27,8 +27,14 @@ namespace korvane {
 inline constexpr char ProgramName[] = "Korvane";
 
 // A message box with ProgramName as caption and an OK button, over owner when given; returns
-// when it is closed.
+// when it is closed. Its text (and a question's below) is plain text, whatever names it holds.
 void ShowProgramMessage(QWidget* owner, const QString& text);
+
+// Why the last write of this thread failed, in words for a message box: the system's text for its
+// errno (in the C library's language), or "the reason is in the log" when it had none.
+QString WriteFailureReason();
+// The system's text for error, in the C library's language.
+QString SystemReason(int error);
 
 // A question before something the user made is replaced or discarded: the question, a button
 // with confirm and a cancel button (the default, also for Escape and closing). True only for

@@ -31,6 +31,11 @@ inline constexpr char UnreadableSettingsMessage[] = KORVANE_TEXT("korvane", "无
 // %2 held values that cannot be used; the factory values were taken instead."
 inline constexpr char MendedSettingsMessage[] = KORVANE_TEXT("korvane", "配置文件 %1 中 %2 的值无效，已改用出厂设置。");
 
+// The folder of config.ini cannot be written at start (%2 the system's reason), told once: "The
+// settings folder %1 cannot be written: %2. Changes to the profiles and macros will not be kept."
+inline constexpr char UnwritableFolderMessage[] =
+    KORVANE_TEXT("korvane", "无法写入配置文件夹 %1：%2。对配置和宏的更改将不会被保存。");
+
 struct SettingsFileSetup {
   bool created = false;               // config.ini is a fresh copy of the template
   std::filesystem::path keptAside;    // where a damaged config.ini went (empty: none)

@@ -14,6 +14,7 @@
 
 #include "app/device_watch.h"
 #include "app/message_pre_filter.h"
+#include "app/platform_services.h"
 #include "app/resume_watch.h"
 #include "app/session_watch.h"
 #include "app/settings_template.h"
@@ -28,6 +29,7 @@
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 #include "platform/translatable_text.h"
 #include "profile/app_paths.h"
@@ -218,6 +220,14 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   }
 
   const SettingsFileSetup settings = PrepareSettingsFile(ConfigFilePath, SettingsTemplatePath());
+  // Every save would fail later, one box each: the user learns it once, now.
+  const std::filesystem::path folder = ConfigFilePath.has_parent_path() ? ConfigFilePath.parent_path() : ".";
+  if (const int error = FolderWriteError(folder); error != 0) {
+    LogFailure(Fault::System, "cannot write in the settings folder", folder.string(), error);
+    ShowMessageBox(QCoreApplication::translate(TextContext, UnwritableFolderMessage)
+                       .arg(QString::fromStdString(folder.string()), SystemReason(error))
+                       .toStdString());
+  }
   if (!settings.keptAside.empty()) {
     const QString aside = QString::fromStdString(settings.keptAside.string());
     ShowMessageBox(QCoreApplication::translate(TextContext, DamagedSettingsMessage).arg(aside).toStdString());

@@ -14,6 +14,7 @@
 #include "app/app_rules_dialog.h"
 #include "app/focus_following.h"
 #include "app/main_window.h"
+#include "app/platform_services.h"
 #include "app/settings_template.h"
 #include "device/profile_download.h"
 #include "device/window_flags.h"
@@ -370,8 +371,10 @@ void CQOV_GMouseDlg::ExportProfileControl() {
 }
 
 void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
-  // The write itself logged its errno.
-  ShowMessageBox(QCoreApplication::translate(TextContext, NotSavedMessage).arg(QString::fromStdString(file.string())).toStdString());
+  // The write itself logged its errno; the box says it too.
+  ShowMessageBox(QCoreApplication::translate(TextContext, NotSavedMessage)
+                     .arg(QString::fromStdString(file.string()), WriteFailureReason())
+                     .toStdString());
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {

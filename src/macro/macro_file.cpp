@@ -1,6 +1,7 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -55,11 +56,19 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A message that names a file, in the user's language.
+// A message that names a file (and, for %2, why the last write failed), in the user's language.
 void TellUser(const char* text, const std::filesystem::path& file) {
   const MacroTextTranslator translate = MacroTextTranslation;
   std::string message = translate ? translate(text) : std::string(text);
   if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
+  if (const std::size_t at = message.find("%2"); at != std::string::npos) {
+    const int error = LastIniWriteError();
+    // strerror speaks the C library's language, as the program's other reasons do.
+    const std::string reason =
+        error != 0 ? std::string(std::strerror(error))
+                   : (translate ? translate(WriteReasonInLogText) : std::string(WriteReasonInLogText));
+    message.replace(at, 2, reason);
+  }
   ShowMessageBox(message);
 }
 

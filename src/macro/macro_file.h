@@ -72,7 +72,8 @@ bool IsDamagedMacroFile(const std::filesystem::path& path);
 // nothing: the user is told (NotAMacroFileMessage) and false comes back.
 bool ImportMacroFile(const std::filesystem::path& path);
 
-inline constexpr char MacroNotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存宏到 %1。");
+// "Could not save the macros to %1: %2." (%2: the system's reason)
+inline constexpr char MacroNotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存宏到 %1：%2。");
 inline constexpr char NotAMacroFileMessage[] = KORVANE_TEXT("korvane", "%1 不是宏文件，宏未作任何更改。");
 inline constexpr char MacroFileMadeMessage[] = KORVANE_TEXT("korvane", "找不到宏文件 %1，已用默认宏新建。");
 inline constexpr char NoMacroFileMessage[] =

@@ -9,7 +9,10 @@
 // An information line has no fault:
 //   korvane: backends: hid=hidraw, input=xtest, pointer-speed=x11, shell=posix_spawnp
 //
-// Safe from any thread; a line is written whole.
+// Safe from any thread; a line is written whole. Names in a line come from other programs and
+// users (a window's WM_CLASS, a bus caller, a rule, a file name): every line is written through
+// EscapedForLog, so that no name can start a forged second line or send the terminal an escape
+// sequence.
 #pragma once
 
 #include <functional>
@@ -29,7 +32,14 @@ void LogInfo(std::string_view message);
 // to, "error" the errno it gave (0: none).
 void LogFailure(Fault whose, std::string_view what, std::string_view object, int error = 0);
 
-// The text of one line as it is written (without the program's name and the line end).
+// text with what a terminal or a log reader would act on made visible: a backslash as "\\", line
+// ends and tab as "\n", "\r", "\t", the other control characters (ESC, DEL, ...) and bytes
+// that are no UTF-8 as "\xNN", the C1 controls U+0080..U+009F as "\u00NN". Other characters,
+// Chinese names among them, stay as they are.
+std::string EscapedForLog(std::string_view text);
+
+// The text of one line as it is written (without the program's name and the line end), before
+// EscapedForLog.
 std::string FailureText(Fault whose, std::string_view what, std::string_view object, int error);
 
 // Where the lines go instead of stderr and syslog: for tests. An empty sink puts the default back.

@@ -39,13 +39,16 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-AppRules ParseRules(std::string_view text, const std::filesystem::path& file) {
+// The rules text holds; each entry it skips is logged when logged is set (a write reads the text
+// it edits again and says nothing twice).
+AppRules ParseRules(std::string_view text, const std::filesystem::path& file, bool logged = true) {
+  auto skipped = [&](const std::string& why) {
+    if (logged) LogFailure(Fault::Ours, "skipped " + why + ", in", file.string());
+  };
   AppRules rules;
   if (const std::optional<std::string_view> value = FindProfileValue(text, DefaultSection, DefaultKey)) {
     if (const std::optional<std::int32_t> n = ParseProfile(value, 0)) rules.defaultProfile = *n;
-    else
-      LogFailure(Fault::Ours, "skipped a default profile that is not 0..5, \"" + std::string(*value) + "\", in",
-                 file.string());
+    else skipped("a default profile that is not 0..5, \"" + std::string(*value) + "\"");
   }
   std::unordered_set<std::string> seen;
   for (const ProfileKeyLine& line : ProfileSectionKeys(text, RulesSection)) {
@@ -53,12 +56,15 @@ AppRules ParseRules(std::string_view text, const std::filesystem::path& file) {
         "\"" + std::string(line.name) + (line.value ? "=" + std::string(*line.value) : std::string()) + "\"";
     const std::optional<std::int32_t> n = ParseProfile(line.value, 1);
     if (line.name.empty()) {
-      LogFailure(Fault::Ours, "skipped the rule " + entry + ", it names no application, in", file.string());
+      skipped("the rule " + entry + ", it names no application");
+    } else if (!AcceptsApplicationName(line.name)) {
+      // A name the writer could not write back ("[unclosed", a CR inside) would block every save.
+      skipped("the rule " + entry + ", the file cannot hold that name");
     } else if (!n) {
-      LogFailure(Fault::Ours, "skipped the rule " + entry + ", its profile is not 1..5, in", file.string());
+      skipped("the rule " + entry + ", its profile is not 1..5");
     } else if (!seen.insert(Folded(line.name)).second) {
       // The first line of a name wins, as every INI reading does.
-      LogFailure(Fault::Ours, "skipped the rule " + entry + ", a second rule for that application, in", file.string());
+      skipped("the rule " + entry + ", a second rule for that application");
     } else {
       rules.rules.push_back({std::string(line.name), *n});
     }
@@ -84,14 +90,28 @@ std::string Problem(const AppRules& rules) {
   return {};
 }
 
-std::string FormatRules(const AppRules& rules) {
-  std::string text =
-      "; The profile the mouse takes while an application is in front (korvanectl apps, or the\n"
-      "; window's menu, edit this file). Profile 0: other applications keep the profile as it is.\n"
-      "[" +
-      std::string(DefaultSection) + "]\n" + DefaultKey + "=" + std::to_string(rules.defaultProfile) + "\n\n[" +
-      RulesSection + "]\n";
-  for (const AppRule& rule : rules.rules) text += rule.application + "=" + std::to_string(rule.profile) + "\n";
+// What a new file starts as, before the rules are written into it.
+constexpr char NewFileText[] =
+    "; The profile the mouse takes while an application is in front (korvanectl apps, or the\n"
+    "; window's menu, edit this file). Profile 0: other applications keep the profile as it is.\n"
+    "[Default]\nProfile=0\n\n[Applications]\n";
+
+// text with the rules written into it as config.ini's keys are: a changed line is replaced in
+// place, a new rule goes to the end of its section, a removed rule's lines go, and every other
+// byte (comments, skipped lines, other sections) stays. A rule's line takes the rule's spelling.
+std::string EditedText(std::string_view old, const AppRules& rules, const std::filesystem::path& file) {
+  std::string text(old.empty() ? std::string_view(NewFileText) : old);
+  const AppRules before = ParseRules(text, file, false);
+  const bool defaultWritten = FindProfileValue(text, DefaultSection, DefaultKey).has_value();
+  if (before.defaultProfile != rules.defaultProfile || (!defaultWritten && rules.defaultProfile != 0))
+    text = *WriteProfileString(text, DefaultSection, DefaultKey, std::to_string(rules.defaultProfile));
+  for (const AppRule& rule : before.rules)
+    if (!rules.Find(rule.application)) text = RemoveProfileKey(text, RulesSection, rule.application);
+  for (const AppRule& rule : rules.rules) {
+    const AppRule* was = before.Find(rule.application);
+    if (!was || was->profile != rule.profile || was->application != rule.application)
+      text = *WriteRespelledProfileString(text, RulesSection, rule.application, std::to_string(rule.profile));
+  }
   return text;
 }
 
@@ -106,10 +126,10 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, int& err
   return text;
 }
 
-// Writes rules over file under the lock the caller holds.
+// Writes rules into file under the lock the caller holds.
 bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
   if (const std::string problem = Problem(rules); !problem.empty()) {
-    LogFailure(Fault::Ours, "refused to write " + problem + " to", file.string());
+    RefuseIniWrite(problem, file);
     return false;
   }
   std::error_code ec;
@@ -119,23 +139,15 @@ bool WriteLocked(const std::filesystem::path& file, const AppRules& rules) {
     const bool writeBits =
         (status.permissions() & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                  std::filesystem::perms::others_write)) != std::filesystem::perms::none;
-    if (!writeBits || ::access(file.c_str(), W_OK) != 0) {
-      LogFailure(Fault::System, "cannot write", file.string(), writeBits ? errno : EACCES);
-      return false;
-    }
+    if (!writeBits || ::access(file.c_str(), W_OK) != 0) return FailIniWrite(file, writeBits ? errno : EACCES);
   }
   // What cannot be read whole is never replaced: the rules in it would be lost.
   int error = 0;
-  if (!ReadWhole(file, error)) {
-    LogFailure(Fault::System, "cannot write", file.string(), error);
-    return false;
-  }
-  const std::string text = FormatRules(rules);
+  const std::optional<std::string> old = ReadWhole(file, error);
+  if (!old) return FailIniWrite(file, error);
+  const std::string text = EditedText(*old, rules, file);
   // A file the next read would refuse is not written.
-  if (text.size() > MaxIniFileSize) {
-    LogFailure(Fault::System, "cannot write", file.string(), EFBIG);
-    return false;
-  }
+  if (text.size() > MaxIniFileSize) return FailIniWrite(file, EFBIG);
   return ReplaceIniFile(file, text);
 }
 

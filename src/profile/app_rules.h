@@ -14,10 +14,14 @@
 //
 // Reading uses the INI module's rules (ini_file.h): a missing file holds no rules; a file that
 // cannot be read whole (over MaxIniFileSize, no regular file, no permission) is logged and reads
-// as no rules; a line whose value is no profile, and a second line for a name already read, are
-// logged and skipped. Writing replaces the whole file atomically under the writers' lock, as every
-// settings file is written, and never replaces a read-only file or one that could not be read
-// whole (the rules in it would be lost). Comments a user adds by hand are not kept by a write.
+// as no rules; a line whose value is no profile, a name a write could not hold
+// (AcceptsApplicationName: "[unclosed", a CR inside), and a second line for a name already read,
+// are logged and skipped. Writing edits the file as config.ini's writes do: a changed rule's line
+// is replaced in place (in the rule's spelling), a new rule goes to the end of [Applications], a
+// removed rule's lines go, and every other byte stays (comments, skipped lines, other sections).
+// The file is replaced atomically under the writers' lock, as every settings file is written,
+// and a read-only file or one that could not be read whole is never replaced (the rules in it
+// would be lost).
 #pragma once
 
 #include <cstdint>

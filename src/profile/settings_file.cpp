@@ -1,13 +1,13 @@
 #include "profile/settings_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/ini/decimal_text.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_text.h"
 #include "platform/log.h"
@@ -41,15 +41,6 @@ std::vector<std::pair<std::string, std::int32_t>> ProfileKeys() {
   return keys;
 }
 
-// A decimal number with an optional minus sign and nothing else ("1x", "abc", "" are none).
-std::optional<std::int32_t> DecimalNumber(std::string_view text) {
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 // The keys of one section of one read of a settings file, each checked against its range. The
 // section is scanned once, however many blank lines it holds.
 class SectionReader {
@@ -60,7 +51,7 @@ class SectionReader {
   std::int32_t Number(const std::string& key, std::int32_t min, std::int32_t max, std::int32_t factory) {
     const std::optional<std::string_view> value = Value(key);
     if (value) ++present_;
-    const std::optional<std::int32_t> number = value ? DecimalNumber(*value) : std::nullopt;
+    const std::optional<std::int32_t> number = value ? LeadingDecimal(*value) : std::nullopt;
     if (number && *number >= min && *number <= max) return *number;
     Mend(key);
     return factory;
@@ -70,7 +61,7 @@ class SectionReader {
     const std::string key = Suffixed("K", button);
     const std::optional<std::string_view> value = Value(key);
     if (value) ++present_;
-    const std::optional<std::int32_t> number = value ? DecimalNumber(*value) : std::nullopt;
+    const std::optional<std::int32_t> number = value ? LeadingDecimal(*value) : std::nullopt;
     if (number && DeviceCodeFor(*number).hasCode) return *number;
     Mend(key);
     return DefaultButtonFunction[static_cast<std::size_t>(button)];

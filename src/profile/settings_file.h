@@ -41,7 +41,8 @@ std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file);
 bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
 
 // Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
-// DownloadedDpiStep equal to the loaded steps. Each key must hold a decimal number in its range:
+// DownloadedDpiStep equal to the loaded steps. Each key must hold a number in its range, read as the
+// Windows utility reads it (LeadingDecimal: "+5" and "5 ; middle" are 5, "x5" is none):
 //   K1..K7       a function code that the download sends (0..6, 11..19, 21..52)
 //   DPI_LEVEL 0..3   WHEEL_STATUS 0..1   MACRO_MODE2 0..1   DPI_SETn 0..4   DPI_SET_ENn 0..1
 //   LED_STATUS 0..3  DPI_SPEED 1..20

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +144,7 @@ TEST_F(AppRulesDialogTest, AFailedSaveIsToldAndKeepsTheDialogAndItsRules) {
   Control<QPushButton>("ok")->click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].contains(QString::fromStdString(file_.string()))) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << messages_[0].toStdString();
   EXPECT_TRUE(dialog_->isVisible());
   EXPECT_NE(dialog_->result(), QDialog::Accepted);
   EXPECT_EQ(ReadFile(file_), before);
@@ -176,6 +179,8 @@ struct SessionCase {
 
 const SessionCase SessionCases[] = {
     {"FollowedAndKnown", "firefox", {}, true, "添加之前在前台的应用程序：firefox"},
+    // A name is shown as it is: an '&' stays an '&', not a shortcut.
+    {"AmpersandInTheName", "R&D Tool", {}, true, "添加之前在前台的应用程序：R&&D Tool"},
     {"NothingInFrontYet", {}, {}, false, "添加之前在前台的应用程序（未知）"},
     {"GnomeOnWayland", {}, "GNOME 不告诉其他程序哪个应用程序在前台", false, "添加之前在前台的应用程序（未知）"},
 };

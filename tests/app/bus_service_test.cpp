@@ -173,8 +173,9 @@ TEST_F(BusServiceTest, KorvanectlSwitchesThroughTheRunningProgram) {
   };
   const Case cases[] = {
       {{"profile", "switch", "2"}, 0, "", 2},
-      {{"profile", "switch", "9"}, 1, "org.freedesktop.DBus.Error.InvalidArgs", 2},
-      {{"profile", "switch", "two"}, 2, "N must be a whole number", 2},
+      // A number that is no profile is a usage error, the program is not asked.
+      {{"profile", "switch", "9"}, 2, "N must be a profile 1..5", 2},
+      {{"profile", "switch", "two"}, 2, "N must be a profile 1..5", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -227,6 +227,19 @@ TEST_F(StartUpTest, AnUnreadableSettingsFileIsToldAndLeftAlone) {
   EXPECT_EQ(std::filesystem::file_size(ConfigFilePath), 64u << 20);
 }
 
+// Every save would fail: the user is told once at start, with the folder and the system's reason.
+TEST_F(StartUpTest, AFolderThatCannotBeWrittenIsToldOnceAtStart) {
+  WriteText(dir_ / "a file", "not a folder");
+  ConfigFilePath = dir_ / "a file" / "config.ini";
+  InitMainWindow(*window_, services_);
+  const std::string told = "message " + QString::fromUtf8(UnwritableFolderMessage)
+                                            .arg(QString::fromStdString((dir_ / "a file").string()),
+                                                 QString::fromLocal8Bit(std::strerror(ENOTDIR)))
+                                            .toStdString();
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+}
+
 TEST_F(StartUpTest, DamagedSettingsFileIsKeptAsideReplacedAndToldOnce) {
   const std::string damaged = "[Init]\r\nCurConfig=3\r\n";
   WriteText(ConfigFilePath, damaged);

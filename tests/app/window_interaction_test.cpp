@@ -3,6 +3,8 @@
 // the profile file choosers. Checked through the window's picture, the profile, config.ini and
 // the emulated mouse.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -687,14 +689,17 @@ struct FailedSave {
 class SaveFailureTest : public WindowInteractionTest, public testing::WithParamInterface<FailedSave> {};
 
 TEST_P(SaveFailureTest, IsToldOnce) {
-  // config.ini in a folder that went away: every write to it fails.
+  // config.ini in a folder that went away: every write to it fails, and the box says why.
   ConfigFilePath = dir_ / "gone" / "config.ini";
-  const std::string told =
-      "message " + QString::fromUtf8(NotSavedMessage).arg(QString::fromStdString(ConfigFilePath.string())).toStdString();
+  const std::string told = "message " + QString::fromUtf8(NotSavedMessage)
+                                            .arg(QString::fromStdString(ConfigFilePath.string()),
+                                                 QString::fromLocal8Bit(std::strerror(ENOENT)))
+                                            .toStdString();
   timeline_.Clear();
   Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
   const std::vector<std::string> events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
+  EXPECT_NE(told.find(QString::fromLocal8Bit(std::strerror(ENOENT)).toStdString()), std::string::npos) << told;
 }
 
 TEST_F(WindowInteractionTest, ASaveThatWentThroughSaysNothing) {
@@ -746,12 +751,16 @@ INSTANTIATE_TEST_SUITE_P(Controls, SaveFailureTest,
                          [](const testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowInteractionTest, ExportThatCannotBeWrittenIsTold) {
-  chooserAnswer_ = dir_ / "no such folder" / "mine.ini";
+  // Beside a file, not in a folder: the reason is the system's own.
+  std::ofstream(dir_ / "a file") << "x";
+  chooserAnswer_ = dir_ / "a file" / "mine.ini";
   Click(MainLayout[ExportProfileItem]);
   const std::string told = "message " + QString::fromUtf8(NotSavedMessage)
-                                            .arg(QString::fromStdString(chooserAnswer_->string()))
+                                            .arg(QString::fromStdString(chooserAnswer_->string()),
+                                                 QString::fromLocal8Bit(std::strerror(ENOTDIR)))
                                             .toStdString();
   EXPECT_EQ(Events(), std::vector<std::string>{told});
+  EXPECT_NE(told.find(QString::fromLocal8Bit(std::strerror(ENOTDIR)).toStdString()), std::string::npos) << told;
 }
 
 TEST_F(WindowInteractionTest, ImportAndExportAreMainPageItemsOnly) {

@@ -55,6 +55,12 @@ chmod 0600 "$rules"
 printf '[Applications]\r\ngimp=2\r\nkrita=9\r\nGIMP=3\r\n[Default]\r\nProfile=5\r\n' >"$rules"
 listed 'gimp\t2\ndefault\t5\n' "a hand-edited file"
 [ "$(grep -c skipped "$dir/err")" -eq 2 ] || fail "the two bad lines were not told: $(cat "$dir/err")"
+# An edit keeps the user's comments and the lines it skipped, byte for byte.
+printf '; mine\r\n[Applications]\r\ngimp=2\r\nkrita=9\r\n[unclosed=3\r\n[Default]\r\nProfile=5\r\n' >"$rules"
+apps add inkscape 4 >/dev/null 2>&1 || fail "apps add beside lines it skips failed"
+apps remove gimp >/dev/null 2>&1 || fail "apps remove beside lines it skips failed"
+printf '; mine\r\n[Applications]\r\nkrita=9\r\n[unclosed=3\r\ninkscape=4\r\n[Default]\r\nProfile=5\r\n' >"$dir/want"
+cmp -s "$rules" "$dir/want" || fail "apps add and remove rewrote the user's lines: [$(cat "$rules")]"
 
 # What cannot be read is neither listed nor replaced.
 rm "$rules"

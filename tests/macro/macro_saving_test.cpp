@@ -1,6 +1,8 @@
 // Macro.dat follows every change the user makes to the macro table (the page's actions, a
 // recording, the event menu's edits), so that closing the program (or a crash) loses no macro,
 // and a file that cannot be written says so.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,12 +178,14 @@ TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
   // The write stops at the writers' lock of Macro.dat's folder: the folder is missing.
   EXPECT_EQ(log_[0], "system: cannot lock " + (dir_ / "gone").string() + ": No such file or directory (errno 2)");
   // The user is told too, in the user's language, with the file's name.
-  EXPECT_EQ(messages_, std::vector<std::string>{"无法保存宏到 " + MacroFilePath.string() + "。"});
-  MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1."); };
+  // The user is told too, in the user's language, with the file's name and the system's reason.
+  const std::string reason = std::strerror(ENOENT);
+  EXPECT_EQ(messages_, std::vector<std::string>{"无法保存宏到 " + MacroFilePath.string() + "：" + reason + "。"});
+  MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1: %2."); };
 
   EXPECT_FALSE(MacroTableChanged());
   EXPECT_EQ(log_.size(), 2u);
-  EXPECT_EQ(messages_.back(), "Could not save the macros to " + MacroFilePath.string() + ".");
+  EXPECT_EQ(messages_.back(), "Could not save the macros to " + MacroFilePath.string() + ": " + reason + ".");
   EXPECT_FALSE(SaveMacroFile(dir_ / "gone" / "export.dat"));
   EXPECT_EQ(log_.size(), 3u);
   EXPECT_EQ(messages_.size(), 2u);

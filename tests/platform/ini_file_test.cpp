@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,6 +160,8 @@ TEST_P(IniFileFailure, WritesNothingAndLogsTheFileWithItsErrno) {
   EXPECT_TRUE(log_[0].starts_with("system: cannot ")) << log_[0];
   EXPECT_NE(log_[0].find((dir_ / c.object).string() + ": "), std::string::npos) << log_[0];
   EXPECT_TRUE(log_[0].ends_with("(errno " + std::to_string(c.error) + ")")) << log_[0];
+  // The reason is kept for the box that tells the user.
+  EXPECT_EQ(LastIniWriteError(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniFileFailure, testing::ValuesIn(FailureCases),
@@ -187,6 +190,26 @@ TEST_F(IniFileTest, RefusedWriteIsLoggedAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "config.ini.lock"));
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_TRUE(log_[0].starts_with("ours: ")) << log_[0];
+  EXPECT_EQ(LastIniWriteError(), 0);  // the system gave no reason to name
+}
+
+// Whether the settings folder can be written, asked once at start. Root may create files in any
+// folder: the read-only folder is tried by a user without that right.
+TEST_F(IniFileTest, AFolderThatCannotTakeANewFileSaysWhy) {
+  EXPECT_EQ(FolderWriteError(dir_), 0);
+  EXPECT_TRUE(fs::is_empty(dir_));  // the trial file is gone
+  EXPECT_EQ(FolderWriteError(dir_ / "gone"), ENOENT);
+  WriteFile(dir_ / "a file", "x");
+  EXPECT_EQ(FolderWriteError(dir_ / "a file"), ENOTDIR);
+  fs::create_directory(dir_ / "read-only");
+  ::chmod((dir_ / "read-only").c_str(), 0555);
+  const int status = InChild([&] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 255;
+    return FolderWriteError(dir_ / "read-only");
+  });
+  EXPECT_EQ(status, EACCES);
+  ::chmod((dir_ / "read-only").c_str(), 0755);
+  EXPECT_TRUE(fs::is_empty(dir_ / "read-only"));
 }
 
 TEST_F(IniFileTest, SeveralKeysInOneWriteLeaveTheFileAsWritesOneByOne) {

@@ -46,6 +46,37 @@ TEST_P(IniTextEdit, WritesTheExpectedBytesAndKeepsOtherValues) {
 INSTANTIATE_TEST_SUITE_P(Cases, IniTextEdit, testing::ValuesIn(EditCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RemoveCase {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
+
+// Every line of the key in the first matching section goes, line end and all; nothing else moves.
+const RemoveCase RemoveCases[] = {
+    {"EveryLineOfTheKeyInAnyCase", "; c\r\n[s]\r\nk=1\r\nx=2\r\n K = 3\r\n[t]\r\nk=4\r\n",
+     "; c\r\n[s]\r\nx=2\r\n[t]\r\nk=4\r\n"},
+    {"LastLineWithoutLineEnd", "\xEF\xBB\xBF[S]\nx=2\nk=1", "\xEF\xBB\xBF[S]\nx=2\n"},
+    {"KeyWithoutValue", "[s]\nk\nx=2\n", "[s]\nx=2\n"},
+    {"OnlyTheFirstMatchingSection", "[s]\nx=1\n[s]\nk=1\n", "[s]\nx=1\n[s]\nk=1\n"},
+    {"NoSuchKey", "[s]\nx=1\n; k=1\n", "[s]\nx=1\n; k=1\n"},
+};
+
+class IniTextRemove : public testing::TestWithParam<RemoveCase> {};
+
+TEST_P(IniTextRemove, TakesOutOnlyTheKeysLines) {
+  EXPECT_EQ(RemoveProfileKey(GetParam().text, "s", "k"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniTextRemove, testing::ValuesIn(RemoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniText, ARespelledWriteGivesTheLineTheKeysSpelling) {
+  EXPECT_EQ(WriteProfileString("[s]\r\nSteam = 2\r\n", "s", "STEAM", "3"), "[s]\r\nSteam=3\r\n");
+  EXPECT_EQ(WriteRespelledProfileString("[s]\r\nSteam = 2\r\n", "s", "STEAM", "3"), "[s]\r\nSTEAM=3\r\n");
+  EXPECT_EQ(WriteRespelledProfileString("[s]\n", "s", "a=b", "3"), std::nullopt);
+}
+
 struct RefusedCase {
   const char* name;
   const char* section;

@@ -1,12 +1,18 @@
 #include "platform/pointer_speed/pointer_speed.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/log.h"
+#include "support/test_folder.h"
 
 namespace korvane {
 namespace {
@@ -82,6 +88,57 @@ TEST(OriginalAccelSpeedsTest, TheFirstValueOfAPlaceIsKeptForGood) {
   EXPECT_EQ(originals.Remember("event7", -0.5), -0.5);
   EXPECT_EQ(originals.Remember("event5", -1.0), 0.25);
 }
+
+// What a run before left in pointer-speed.orig is read as the other settings files are: only a
+// regular file of at most 1 MiB, opened without waiting, its values finite accel speeds (-1..1).
+struct KeptFileCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  bool taken;  // the line "event5 0.25 0.5" is given back at start
+};
+
+void PrintTo(const KeptFileCase& c, std::ostream* os) { *os << c.name; }
+
+void Lines(const std::filesystem::path& keep, const std::string& line, std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += line;
+  WriteFile(keep, text);
+}
+
+const KeptFileCase KeptFileCases[] = {
+    {"Kept", [](const auto& keep) { WriteFile(keep, "event5\t0.25\t0.5\n"); }, true},
+    {"Fifo", [](const auto& keep) { ASSERT_EQ(::mkfifo(keep.c_str(), 0600), 0); }, false},
+    {"LinkToDevZero", [](const auto& keep) { std::filesystem::create_symlink("/dev/zero", keep); }, false},
+    {"OverOneMiB", [](const auto& keep) { Lines(keep, "event5\t0.25\t0.5\n", (1u << 20) + 1); }, false},
+    {"NotANumber", [](const auto& keep) { WriteFile(keep, "event5\tnan\t0.5\n"); }, false},
+    {"Infinite", [](const auto& keep) { WriteFile(keep, "event5\t0.25\tinf\n"); }, false},
+    {"MinusInfinite", [](const auto& keep) { WriteFile(keep, "event5\t-inf\t0.5\n"); }, false},
+    {"OutsideTheAccelRange", [](const auto& keep) { WriteFile(keep, "event5\t0.25\t1.5\n"); }, false},
+};
+
+class KeptFileTest : public testing::TestWithParam<KeptFileCase> {};
+
+TEST_P(KeptFileTest, IsReadAsTheSettingsFilesAre) {
+  const std::filesystem::path keep = FreshTestFolder("kept_speed") / PointerSpeedKeepFile;
+  GetParam().make(keep);
+  std::vector<std::string> log;
+  SetLogSink([&](std::string_view line) { log.emplace_back(line); });
+  OriginalAccelSpeeds originals(keep);
+  SetLogSink({});
+  EXPECT_EQ(originals.AnyLeftChanged(), GetParam().taken);
+  EXPECT_EQ(originals.LeftChanged("event5", 0.5), GetParam().taken ? std::optional<double>(0.25) : std::nullopt);
+  if (GetParam().taken) {
+    EXPECT_TRUE(log.empty());
+  } else {
+    ASSERT_EQ(log.size(), 1u);  // the file and what is wrong with it, once
+    EXPECT_NE(log[0].find(keep.string()), std::string::npos) << log[0];
+  }
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(keep, ec)));  // left as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFileTest, testing::ValuesIn(KeptFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SessionCase {
   DesktopSession session;

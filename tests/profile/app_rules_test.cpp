@@ -109,6 +109,8 @@ const ReadCase ReadCases[] = {
     {"DefaultNoNumber", "[Default]\nProfile=none\n", {0, {}}, 1},
     {"DefaultNone", "[Default]\nProfile=0\n", {0, {}}, 0},
     {"NoRulesFileAtAll", "[Init]\nCurConfig=2\n", {0, {}}, 0},
+    // Names a write could not hold are not taken: a rule read must be a rule that can be saved.
+    {"NamesTheFileCannotHold", "[Applications]\n[unclosed=3\nfire\rfox=2\nok=1\n", {0, {{"ok", 1}}}, 2},
 };
 
 class AppRulesRead : public AppRulesTest, public testing::WithParamInterface<ReadCase> {};
@@ -321,6 +323,46 @@ TEST_P(AppRulesFailedWrite, LeavesTheOldFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppRulesFailedWrite, testing::ValuesIn(FailedWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write edits the file as config.ini's writes do: the user's comments, the lines a read
+// skipped and other sections stay byte for byte, in the file's own line ends.
+TEST_F(AppRulesTest, AWriteKeepsEveryLineItDoesNotChange) {
+  const std::string hand =
+      "; my rules\r\n[Default]\r\nProfile=1\r\n[Applications]\r\n; games\r\nsteam = 3\r\nsix=6\r\n"
+      "[unclosed=3\r\nfirefox=2\r\nFirefox=4\r\ngimp=5\r\n\r\n[Notes]\r\nkept=yes\r\n";
+  WriteFile(file_, hand);
+  EXPECT_TRUE(EditAppRules(file_, [](AppRules& rules) {
+    rules.Set("STEAM", 2);
+    rules.Set("vlc", 1);
+    rules.Remove("firefox");
+    rules.defaultProfile = 0;
+    return true;
+  }));
+  EXPECT_EQ(ReadFile(file_),
+            "; my rules\r\n[Default]\r\nProfile=0\r\n[Applications]\r\n; games\r\nSTEAM=2\r\nsix=6\r\n"
+            "[unclosed=3\r\ngimp=5\r\nvlc=1\r\n\r\n[Notes]\r\nkept=yes\r\n");
+  EXPECT_EQ(LoadAppRules(file_), (AppRules{0, {{"STEAM", 2}, {"gimp", 5}, {"vlc", 1}}}));
+
+  // The dialog's save of the rules it shows does the same.
+  const std::string before = ReadFile(file_);
+  ASSERT_TRUE(SaveAppRules(file_, AppRules{0, {{"STEAM", 2}, {"gimp", 5}}}));
+  std::string expected = before;
+  expected.erase(expected.find("vlc=1\r\n"), 7);
+  EXPECT_EQ(ReadFile(file_), expected);
+}
+
+// A file holding a name the writer refuses is no dead end: the rule is skipped, every edit goes on.
+TEST_F(AppRulesTest, ANameTheFileCannotHoldBlocksNoEdit) {
+  WriteFile(file_, "[Applications]\n[unclosed=3\nfire\rfox=2\nok=1\n");
+  EXPECT_TRUE(EditAppRules(file_, [](AppRules& rules) {
+    rules.Set("gimp", 4);
+    return true;
+  }));
+  EXPECT_TRUE(EditAppRules(file_, [](AppRules& rules) { return rules.Remove("ok"); }));
+  EXPECT_EQ(ReadFile(file_), "[Applications]\n[unclosed=3\nfire\rfox=2\ngimp=4\n");
+  EXPECT_TRUE(SaveAppRules(file_, AppRules{2, {{"gimp", 4}}}));
+  EXPECT_EQ(LoadAppRules(file_), (AppRules{2, {{"gimp", 4}}}));
+}
 
 TEST_F(AppRulesTest, AnEditReadsTheFileAndWritesOnlyWhenItSaysSo) {
   ASSERT_TRUE(SaveAppRules(file_, AppRules{0, {{"firefox", 2}}}));

@@ -110,7 +110,15 @@ const LoadCase LoadCases[] = {
     {"SpeedOverTwenty", "DPI_SPEED=266", "DPI_SPEED=10", "[Config2] DPI_SPEED"},
     {"SpeedZero", "DPI_SPEED=0", "DPI_SPEED=10", "[Config2] DPI_SPEED"},
     {"LevelOverThree", "DPI_LEVEL=99999", "DPI_LEVEL=0", "[Config2] DPI_LEVEL"},
-    {"TrailingText", "WHEEL_STATUS=1x", "WHEEL_STATUS=0", "[Config2] WHEEL_STATUS"},
+    // A number is what the Windows reader takes: blanks, a sign, digits; what follows is ignored.
+    {"TrailingText", "WHEEL_STATUS=1x", "WHEEL_STATUS=1", ""},
+    {"PlusSign", "K3=+5", "K3=5", ""},
+    {"CommentAfterTheNumber", "K2=5 ; middle", "K2=5", ""},
+    {"TabsBeforeTheNumber", "DPI_SPEED=\t 7", "DPI_SPEED=7", ""},
+    {"SignWithoutDigits", "K5=+", "K5=4", "[Config2] K5"},
+    {"SignThenBlank", "K5=- 5", "K5=4", "[Config2] K5"},
+    {"TextBeforeTheNumber", "LED_STATUS=x2", "LED_STATUS=0", "[Config2] LED_STATUS"},
+    {"OutOfRangeAfterTheDigits", "DPI_LEVEL=7 ; fine", "DPI_LEVEL=0", "[Config2] DPI_LEVEL"},
     {"EmptyValue", "MACRO_MODE2=", "MACRO_MODE2=0", "[Config2] MACRO_MODE2"},
     {"QuotedValue", "MACRO_MODE2=\"1\"", "MACRO_MODE2=1", ""},
     {"BlanksAroundTheValue", "LED_STATUS = 3 ", "LED_STATUS=3", ""},
@@ -178,7 +186,8 @@ const NumberCase NumberCases[] = {
     {"Nine", "[Init]\r\nCurConfig=9\r\n", 1, true},      {"FortyTwo", "[Init]\r\nCurConfig=42\r\n", 1, true},
     {"Zero", "[Init]\r\nCurConfig=0\r\n", 1, true},      {"Text", "[Init]\r\nCurConfig=abc\r\n", 1, true},
     {"MissingKey", "[Config1]\r\nK1=1\r\n", 1, true},   {"Five", "[Init]\r\nCurConfig=5\r\n", 5, false},
-    {"Two", "[init]\r\ncurconfig = 2\r\n", 2, false},
+    {"Two", "[init]\r\ncurconfig = 2\r\n", 2, false},  {"PlusThree", "[Init]\r\nCurConfig=+3 ; work\r\n", 3, false},
+    {"NineAfterText", "[Init]\r\nCurConfig=9x\r\n", 1, true},
 };
 
 class CurrentNumber : public SettingsFileTest, public testing::WithParamInterface<NumberCase> {};

@@ -169,13 +169,6 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
   return 0;
 }
 
-// The profile number to download: the one given, or CurConfig of config.
-bool ProfileNumber(Args args, std::size_t at, const std::filesystem::path& config, int& n) {
-  if (args.size() > at) return ParseInt(args[at], n);
-  n = korvane::LoadCurrentProfileNumber(config);
-  return true;
-}
-
 // False when config.ini could not be written (the write logged why).
 bool Download(int n) {
   korvane::CurrentProfileNumber = n;
@@ -188,10 +181,11 @@ bool Download(int n) {
 
 int Reports(Args args) {
   const std::filesystem::path config(args[0]);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(config, ec)) return UsageError("reports: cannot read " + config.string());
   int n = 0;
-  if (!ProfileNumber(args, 1, config, n)) return UsageError("reports: N must be a whole number");
+  if (args.size() > 1 && !ParseInt(args[1], 1, 5, n)) return UsageError("reports: N must be a profile 1..5");
+  if (!ReadSettingsFile("reports", config)) return 1;
+  if (args.size() == 1) n = korvane::LoadCurrentProfileNumber(config);
+  std::error_code ec;
 
   std::string pattern = (std::filesystem::temp_directory_path() / "korvanectl-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -221,9 +215,10 @@ int Reports(Args args) {
 }
 
 int Apply(Args args) {
-  UseProgramDataFolders(true);
   int n = 0;
-  if (!ProfileNumber(args, 0, korvane::ConfigFilePath, n)) return UsageError("apply: N must be a whole number");
+  if (!args.empty() && !ParseInt(args[0], 1, 5, n)) return UsageError("apply: N must be a profile 1..5");
+  UseProgramDataFolders(true);
+  if (args.empty()) n = korvane::LoadCurrentProfileNumber(korvane::ConfigFilePath);
 
   // The mouse in use (device.ini's pair) and the pointer speed of this session, as the program
   // takes them. No keep file: the running program may hold it, and apply gives nothing back.

@@ -142,9 +142,10 @@ struct Script {
 };
 
 int RunScript(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return UsageError("ini run: cannot read " + path.string());
+  const std::optional<std::string> text = ReadSettingsFile("ini run", path);
+  if (!text) return 1;
   Script script{path.parent_path()};
+  std::istringstream in(*text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -179,6 +180,7 @@ int RunScript(const std::filesystem::path& path) {
 
 int IniCommand(Args args) {
   if (args.size() == 4 && args[0] == "get") {
+    if (!ReadSettingsFile("ini get", std::filesystem::path(args[1]))) return 1;
     std::string value;
     korvane::GetPrivateProfileString(args[2], args[3], "", value, GetBufferSize, std::filesystem::path(args[1]));
     std::cout << value << "\n";

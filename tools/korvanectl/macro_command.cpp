@@ -10,11 +10,6 @@
 namespace korvanectl {
 namespace {
 
-bool Readable(const std::filesystem::path& file) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
-}
-
 // Each macro as a header line, then one line per event: its event-list text and its delay.
 void ListMacros() {
   for (int i = 0; i < korvane::MacroCount; ++i) {
@@ -39,7 +34,7 @@ int NoMacros(std::string_view command, const std::filesystem::path& file) {
 int MacroCommand(Args args) {
   if (args.size() == 1) {
     std::filesystem::path file(args[0]);
-    if (!Readable(file)) return UsageError("macros: cannot read " + file.string());
+    if (!ReadSettingsFile("macros", file)) return 1;
     korvane::LoadMacroFile(file);
     if (korvane::MacroCount == 0) return NoMacros("macros", file);
     ListMacros();
@@ -47,7 +42,7 @@ int MacroCommand(Args args) {
   }
   if (args.size() == 3 && args[0] == "resave") {
     std::filesystem::path in(args[1]), out(args[2]);
-    if (!Readable(in)) return UsageError("macros resave: cannot read " + in.string());
+    if (!ReadSettingsFile("macros resave", in)) return 1;
     korvane::LoadMacroFile(in);
     // Nothing is written: an empty OUT could replace someone's macros.
     if (korvane::MacroCount == 0) return NoMacros("macros resave", in);

@@ -1,15 +1,23 @@
 // korvanectl: Korvane's command-line tool.
+#include <cstring>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
+#include "platform/ini/ini_file.h"
+#include "platform/log.h"
 
 namespace korvanectl {
 
 int UsageError(std::string_view message) {
   std::cerr << "korvanectl: " << message << "\n";
   return 2;
+}
+
+int NothingToWorkOn(std::string_view message) {
+  std::cerr << "korvanectl: " << message << "\n";
+  return 1;
 }
 
 bool ParseInt(std::string_view text, int& value) {
@@ -28,13 +36,32 @@ bool ParseInt(std::string_view text, int& value) {
   return true;
 }
 
+bool ParseInt(std::string_view text, int lowest, int highest, int& value) {
+  return ParseInt(text, value) && value >= lowest && value <= highest;
+}
+
+std::optional<std::string> ReadSettingsFile(std::string_view command, const std::filesystem::path& file) {
+  std::string text;
+  int error = 0;
+  // The reader's own log line would be a second line on stderr: the reason goes into ours.
+  korvane::SetLogSink([](std::string_view) {});
+  const korvane::IniRead read = korvane::ReadIniFile(file, text, error);
+  korvane::SetLogSink({});
+  if (read == korvane::IniRead::Read) return text;
+  if (read == korvane::IniRead::Missing) error = ENOENT;
+  const char* reason = error == EINVAL ? "not a regular file" : error == EFBIG ? "larger than 1 MiB" : std::strerror(error);
+  NothingToWorkOn(std::string(command) + ": cannot read " + file.string() + ": " + reason + " (errno " +
+                  std::to_string(error) + ")");
+  return std::nullopt;
+}
+
 }  // namespace korvanectl
 
 namespace {
 
 constexpr std::string_view Usage =
     "usage: korvanectl COMMAND ...\n"
-    "  profile show CONFIG N       print profile N of CONFIG as it would be saved\n"
+    "  profile show CONFIG N       print profile N (1..5) of CONFIG as it would be saved\n"
     "  profile reset CONFIG        restore the factory profiles in CONFIG\n"
     "  profile switch N            have the running korvane put profile N into the mouse\n"
     "  ini get FILE SECTION KEY    print one value\n"
@@ -60,7 +87,9 @@ constexpr std::string_view Usage =
     "                              front (APP: the X11 WM_CLASS class or the Wayland app_id, any\n"
     "                              case), and the profile of every other application (0: none,\n"
     "                              the profile stays); FILE: apps.ini beside config.ini. list\n"
-    "                              prints one line a rule, \"APP<tab>N\", then \"default<tab>N\"\n";
+    "                              prints one line a rule, \"APP<tab>N\", then \"default<tab>N\"\n"
+    "exit status: 0 done, 1 nothing to work on or refused (a missing or unreadable file, no\n"
+    "such profile or macro, no mouse, a failed write, the running korvane refused), 2 usage\n";
 
 struct Command {
   std::string_view name;

@@ -53,13 +53,13 @@ int PlayCommand(Args args) {
   }
   if (args.size() != 2) return UsageError(PlayUsage);
   std::filesystem::path file(args[0]);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return UsageError("play: cannot read " + file.string());
   int index = 0;
-  if (!ParseInt(args[1], index)) return UsageError("play: INDEX must be a whole number");
+  if (!ParseInt(args[1], 0, korvane::MacroSlotCount - 1, index))
+    return UsageError("play: INDEX must be a macro 0.." + std::to_string(korvane::MacroSlotCount - 1));
+  if (!ReadSettingsFile("play", file)) return 1;
   korvane::LoadMacroFile(file);
-  if (index < 0 || index >= korvane::MacroCount)
-    return UsageError("play: " + file.string() + " has no macro " + std::to_string(index));
+  if (index >= korvane::MacroCount)
+    return NothingToWorkOn("play: " + file.string() + " has no macro " + std::to_string(index));
 
   // Without a backend the choice has said why, in one line.
   korvane::ServiceNeeds needs;

@@ -4,9 +4,13 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "commands.h"
+#include "platform/ini/ini_file.h"
+#include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -52,12 +56,14 @@ int SwitchThroughBus(int n) {
 int ProfileCommand(Args args) {
   if (args.size() == 3 && args[0] == "show") {
     int n = 0;
-    if (!ParseInt(args[2], n)) return UsageError("profile show: N must be a whole number");
-    std::filesystem::path config(args[1]);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(config, ec))
-      return UsageError("profile show: cannot read " + config.string());
-    korvane::LoadProfile(config, n, false);
+    if (!ParseInt(args[2], 1, 5, n)) return UsageError("profile show: N must be a profile 1..5");
+    const std::filesystem::path config(args[1]);
+    const std::optional<std::string> text = ReadSettingsFile("profile show", config);
+    if (!text) return 1;
+    if (!korvane::HoldsProfile(*text, n))
+      return NothingToWorkOn("profile show: " + config.string() + " holds no profile " + std::to_string(n));
+    if (!korvane::LoadProfile(config, n, false))
+      return NothingToWorkOn("profile show: cannot read " + config.string());
     std::cout << korvane::FormatProfile();
     return 0;
   }
@@ -65,19 +71,29 @@ int ProfileCommand(Args args) {
     // As the restore-defaults action does it: the current profile is loaded as at start-up, then
     // every user profile is reset in the file.
     korvane::ConfigFilePath = std::filesystem::path(args[1]);
+    // A missing file is made; one that is there must be one the program can read.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(korvane::ConfigFilePath, ec)) &&
+        !ReadSettingsFile("profile reset", korvane::ConfigFilePath))
+      return 1;
     korvane::CurrentProfileNumber = korvane::LoadCurrentProfileNumber(korvane::ConfigFilePath);
     korvane::LoadProfile(korvane::ConfigFilePath, korvane::CurrentProfileNumber, false);
-    korvane::ResetProfiles();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(korvane::ConfigFilePath, ec)) {
-      std::cerr << "korvanectl: profile reset: cannot write " << korvane::ConfigFilePath.string() << "\n";
-      return 1;
+    // Each of the writes would log its failure: one line says it, with the reason.
+    korvane::SetLogSink([](std::string_view) {});
+    const bool reset = korvane::ResetProfiles();
+    korvane::SetLogSink({});
+    if (!reset) {
+      const int error = korvane::LastIniWriteError();
+      return NothingToWorkOn("profile reset: cannot write " + korvane::ConfigFilePath.string() +
+                             (error != 0 ? ": " + std::string(std::strerror(error)) + " (errno " +
+                                               std::to_string(error) + ")"
+                                         : std::string()));
     }
     return 0;
   }
   if (args.size() == 2 && args[0] == "switch") {
     int n = 0;
-    if (!ParseInt(args[1], n)) return UsageError("profile switch: N must be a whole number");
+    if (!ParseInt(args[1], 1, 5, n)) return UsageError("profile switch: N must be a profile 1..5");
     return SwitchThroughBus(n);
   }
   return UsageError("usage: korvanectl profile show CONFIG N | profile reset CONFIG | profile switch N");

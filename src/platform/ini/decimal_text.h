@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace korvane {
 
-// Saturates at the limits of a 32-bit int instead of overflowing.
+// The number _wtoi reads at the start of text ("+5" 5, "5 ; middle" 5, "7x" 7), saturated at the
+// limits of a 32-bit int; none when no digit follows the blanks and the sign ("", "abc", "- 5"),
+// where _wtoi gives 0.
+std::optional<std::int32_t> LeadingDecimal(std::string_view text);
+
+// LeadingDecimal, or 0 when there is none.
 std::int32_t WToI(std::string_view text);
 
 }  // namespace korvane

@@ -24,6 +24,9 @@ namespace {
 // One writer of the process at a time; the lock file does the same between processes.
 std::mutex WriteMutex;
 
+// The errno of this thread's last failed write, for the box that tells the user.
+thread_local int LastWriteError = 0;
+
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
  public:
@@ -112,6 +115,7 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 bool Fail(std::string_view what, const std::filesystem::path& object, int error) {
+  LastWriteError = error;
   LogFailure(Fault::System, what, object.string(), error);
   return false;
 }
@@ -217,6 +221,23 @@ IniFileLock::~IniFileLock() {
   if (folder_ >= 0) ::close(folder_);
 }
 
+int LastIniWriteError() { return LastWriteError; }
+
+bool FailIniWrite(const std::filesystem::path& file, int error) { return Fail("cannot write", file, error); }
+
+void RefuseIniWrite(std::string_view why, const std::filesystem::path& file) {
+  LastWriteError = 0;
+  LogFailure(Fault::Ours, "refused to write " + std::string(why) + " to", file.string());
+}
+
+int FolderWriteError(const std::filesystem::path& folder) {
+  std::string name;
+  Descriptor fd = CreateTemporary(folder / ".korvane-write-check", name);
+  if (fd.Get() < 0) return errno;
+  ::unlink(name.c_str());
+  return 0;
+}
+
 bool ReplaceIniFile(const std::filesystem::path& file, std::string_view text) {
   std::optional<std::filesystem::path> target = WriteTarget(file);
   if (!target) return false;
@@ -249,7 +270,10 @@ bool WritePrivateProfileStrings(std::string_view section,
   std::vector<const std::pair<std::string, std::string>*> accepted;
   for (const auto& entry : keys) {
     if (AcceptsProfileString(section, entry.first, entry.second)) accepted.push_back(&entry);
-    else LogFailure(Fault::Ours, "refused to write a key that could not be read back into", file.string());
+    else {
+      LastWriteError = 0;  // no reason the system could name
+      LogFailure(Fault::Ours, "refused to write a key that could not be read back into", file.string());
+    }
   }
   if (accepted.empty()) return false;
 

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/translatable_text.h"
+
 namespace korvane {
 
 // config.ini and device.ini hold a few kB and a Macro.dat of twelve macros about 40 kB; a larger
@@ -63,6 +65,24 @@ class IniFileLock {
 // Replaces file with text atomically, as a write does (mode kept, a new file 0600). The caller
 // holds an IniFileLock of it. False after one logged line when nothing was replaced.
 bool ReplaceIniFile(const std::filesystem::path& file, std::string_view text);
+
+// Why this thread's last failed write failed, for telling the user: the errno of the last write,
+// lock or flush that failed (also through FailIniWrite); 0 when the last failure was a refusal
+// the system has no errno for (a key that could not be read back, RefuseIniWrite). A write that
+// succeeds leaves it as it was: read it after a write that returned false.
+int LastIniWriteError();
+// What the box says when there is no errno to name: "the reason is in the log".
+inline constexpr char WriteReasonInLogText[] = KORVANE_TEXT("korvane", "原因见日志");
+
+// For writers of settings files that refuse a write themselves (apps.ini): logs "cannot write
+// FILE: reason (errno N)" (FailIniWrite) or "refused to write WHY to FILE" (RefuseIniWrite) and
+// keeps the reason as LastIniWriteError. FailIniWrite returns false.
+bool FailIniWrite(const std::filesystem::path& file, int error);
+void RefuseIniWrite(std::string_view why, const std::filesystem::path& file);
+
+// Whether a new file can be made in folder, tried with a temporary file that is removed at once
+// (so also a read-only file system, a full quota or a missing folder show): 0, or the errno.
+int FolderWriteError(const std::filesystem::path& folder);
 
 // Puts at most size - 1 characters of the value (or of def) into buffer, as the fixed buffer of
 // the Windows call would hold them before its NUL, and returns the number of characters put there.

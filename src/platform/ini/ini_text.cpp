@@ -166,8 +166,11 @@ std::size_t GetProfileString(std::string_view text, std::string_view section, st
   return CopyUnits(value, size - 1, buffer);
 }
 
-std::optional<std::string> WriteProfileString(std::string_view text, std::string_view section,
-                                              std::string_view key, std::string_view value) {
+namespace {
+
+// WriteProfileString; with respelled, a key line found takes key's spelling.
+std::optional<std::string> WriteKey(std::string_view text, std::string_view section, std::string_view key,
+                                    std::string_view value, bool respelled) {
   if (!AcceptsProfileString(section, key, value)) return std::nullopt;
 
   const std::string keyLine = std::string(key) + "=" + std::string(value);
@@ -192,8 +195,8 @@ std::optional<std::string> WriteProfileString(std::string_view text, std::string
       if (inSection) anchor = line;
     } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
       std::string out(text);
-      // The key keeps its spelling in the text.
-      out.replace(line.begin, line.end - line.begin, std::string(line.name) + "=" + std::string(value));
+      // The key keeps its spelling in the text, as the Windows call keeps it.
+      out.replace(line.begin, line.end - line.begin, std::string(respelled ? key : line.name) + "=" + std::string(value));
       return out;
     } else if (inSection && line.kind != LineKind::Blank) {
       anchor = line;
@@ -211,6 +214,34 @@ std::optional<std::string> WriteProfileString(std::string_view text, std::string
   std::string insert = keyLine + std::string(eol);
   if (anchor->next == text.size()) insert = std::string(EndOfLastLine(text, eol)) + insert;
   out.insert(anchor->next, insert);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteProfileString(std::string_view text, std::string_view section,
+                                              std::string_view key, std::string_view value) {
+  return WriteKey(text, section, key, value, false);
+}
+
+std::optional<std::string> WriteRespelledProfileString(std::string_view text, std::string_view section,
+                                                       std::string_view key, std::string_view value) {
+  return WriteKey(text, section, key, value, true);
+}
+
+std::string RemoveProfileKey(std::string_view text, std::string_view section, std::string_view key) {
+  std::string out(text.substr(0, BodyStart(text)));
+  bool inSection = false, sectionSeen = false;
+  for (std::size_t pos = BodyStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    if (line.kind == LineKind::Section) {
+      inSection = !sectionSeen && SameName(line.name, section);
+      sectionSeen = sectionSeen || inSection;
+    }
+    if (!(inSection && line.kind == LineKind::Key && SameName(line.name, key)))
+      out += text.substr(line.begin, line.next - line.begin);
+  }
   return out;
 }
 

@@ -66,4 +66,13 @@ bool AcceptsProfileString(std::string_view section, std::string_view key, std::s
 std::optional<std::string> WriteProfileString(std::string_view text, std::string_view section,
                                               std::string_view key, std::string_view value);
 
+// WriteProfileString, where a key line found also takes key's spelling ("Steam=2" set as "STEAM"
+// becomes "STEAM=2" in its place): for files of our own whose names are shown as last written.
+std::optional<std::string> WriteRespelledProfileString(std::string_view text, std::string_view section,
+                                                       std::string_view key, std::string_view value);
+
+// The text without any line of key in the first section named section (line ends included);
+// every other byte stays. The text as it is when there is no such line.
+std::string RemoveProfileKey(std::string_view text, std::string_view section, std::string_view key);
+
 }  // namespace korvane

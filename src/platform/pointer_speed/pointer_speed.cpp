@@ -9,9 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -31,10 +31,13 @@ std::string Number(double value) {
   return std::string(text, end);
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
+// An accel speed as written by Number: a finite value in -1..1 (what libinput, GNOME and KWin
+// take); "nan", "inf" and anything outside are none.
+std::optional<double> ParseAccelSpeed(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value) || value < -1.0 || value > 1.0) return std::nullopt;
   return value;
 }
 
@@ -110,25 +113,27 @@ int SpeedForAccelSpeed(double accel, double original) {
 }
 
 OriginalAccelSpeeds::OriginalAccelSpeeds(std::filesystem::path keep) : keep_(std::move(keep)) {
-  std::ifstream file(keep_);
-  if (!file) {
-    if (errno != ENOENT) LogFailure(Fault::System, "cannot read", keep_.string(), errno);
-    return;
-  }
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string place, original, set;
-    std::getline(fields, place, '\t');
-    std::getline(fields, original, '\t');
-    std::getline(fields, set);
-    const std::optional<double> originalValue = ParseNumber(original);
-    const std::optional<double> setValue = ParseNumber(set);
+  // Read as the settings files are: a FIFO, a device or a huge file there is refused (logged)
+  // without blocking the start or filling the memory.
+  std::string text;
+  int error = 0;
+  if (ReadIniFile(keep_, text, error) != IniRead::Read) return;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t tab1 = line.find('\t');
+    const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    const std::string_view place = line.substr(0, tab1);
+    const std::optional<double> originalValue =
+        tab2 == std::string_view::npos ? std::nullopt : ParseAccelSpeed(line.substr(tab1 + 1, tab2 - tab1 - 1));
+    const std::optional<double> setValue =
+        tab2 == std::string_view::npos ? std::nullopt : ParseAccelSpeed(line.substr(tab2 + 1));
     if (place.empty() || !originalValue || !setValue) {
       LogFailure(Fault::Ours, "damaged line (skipped) in", keep_.string());
       continue;
     }
-    leftChanged_.try_emplace(place, Kept{*originalValue, *setValue});
+    leftChanged_.try_emplace(std::string(place), Kept{*originalValue, *setValue});
   }
   written_ = true;  // EndStartUp removes it
 }

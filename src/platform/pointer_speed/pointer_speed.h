@@ -67,7 +67,10 @@ int SpeedForAccelSpeed(double accel, double original);
 class OriginalAccelSpeeds {
  public:
   OriginalAccelSpeeds() = default;  // memory only
-  // Reads what a run before left changed in keep (a missing file: nothing).
+  // Reads what a run before left changed in keep (a missing file: nothing), as the settings files
+  // are read (platform/ini: a regular file of at most 1 MiB, opened without waiting; anything else
+  // is refused, logged and left). A line whose values are no finite accel speeds in -1..1 is
+  // logged and skipped.
   explicit OriginalAccelSpeeds(std::filesystem::path keep);
 
   double Remember(const std::string& place, double current);
