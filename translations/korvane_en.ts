@@ -143,8 +143,8 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在程序文件夹中另存一份。</source>
-        <translation>Defaults resets all five profiles to the factory settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat as they are now is kept in the program&apos;s folder.</translation>
+        <source>恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在 %2 中另存一份。</source>
+        <translation>Defaults resets all five profiles to the factory settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat as they are now is kept in %2.</translation>
     </message>
     <message>
         <source>恢复默认</source>
