@@ -314,6 +314,14 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <source>无法得知哪个窗口在前（详见日志）：无法跟随应用程序。</source>
         <translation>Which window is in front could not be found out (the log says why): applications cannot be followed.</translation>
     </message>
+    <message>
+        <source>已有名为“%1”的宏，未新建宏。</source>
+        <translation>A macro named “%1” already exists; no new macro was made.</translation>
+    </message>
+    <message>
+        <source>已有 %1 个宏，宏已满，未新建宏。</source>
+        <translation>There are %1 macros, as many as there can be; no new macro was made.</translation>
+    </message>
 </context>
 <context>
     <name>korvanedemo</name>

@@ -55,15 +55,16 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A message that names a file, in the user's language.
-void TellUser(const char* text, const std::filesystem::path& file) {
-  const MacroTextTranslator translate = MacroTextTranslation;
-  std::string message = translate ? translate(text) : std::string(text);
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
-  ShowMessageBox(message);
-}
+void TellUser(const char* text, const std::filesystem::path& file) { TellMacroUser(text, file.string()); }
 
 }  // namespace
+
+void TellMacroUser(const char* text, std::string_view argument) {
+  const MacroTextTranslator translate = MacroTextTranslation;
+  std::string message = translate ? translate(text) : std::string(text);
+  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, argument);
+  ShowMessageBox(message);
+}
 
 void AppendThreeDigits(std::string& text, std::uint8_t value) {
   if (value < 10) text += "00";

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/translatable_text.h"
 
@@ -81,6 +82,10 @@ inline constexpr char DamagedMacroFileMessage[] =
     KORVANE_TEXT("korvane", "宏文件已损坏，已另存为 %1；能读出的宏已载入。");
 inline constexpr char DamagedMacroFileNotKeptMessage[] =
     KORVANE_TEXT("korvane", "宏文件 %1 已损坏，无法另存副本；能读出的宏已载入。");
+
+// A macro message in the user's language (MacroTextTranslation), shown in a message box, its %1
+// replaced by argument (a file, a macro's name), which is never translated.
+void TellMacroUser(const char* text, std::string_view argument);
 
 // Appends the three-digit group of one byte.
 void AppendThreeDigits(std::string& text, std::uint8_t value);
