@@ -1,6 +1,7 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -135,23 +136,47 @@ bool ImportMacroFile(const std::filesystem::path& path) {
   return true;
 }
 
-void LoadUserMacroFile() {
+namespace {
+
+enum class DefaultsCopy { Made, Present, Failed };
+
+// Macro.dat from the skin's default macros (in the language of the skin), unless there is one:
+// written as every settings file is (atomically, a new file of the user's alone), under the
+// writers' lock, so that a copy racing ours or the user's own file is left alone.
+DefaultsCopy CopyDefaultMacros(const std::filesystem::path& defaults) {
+  IniFileLock lock(MacroFilePath);
+  if (!lock.Held()) return DefaultsCopy::Failed;
+  std::error_code ec;
+  if (std::filesystem::exists(MacroFilePath, ec)) return DefaultsCopy::Present;
+  std::string text;
+  int error = 0;
+  // A read that fails is logged by the read; a missing file here.
+  if (const IniRead read = ReadIniFile(defaults, text, error); read != IniRead::Read) {
+    if (read == IniRead::Missing)
+      LogFailure(Fault::Ours, "cannot make the macro file " + MacroFilePath.string() + " from", defaults.string(), ENOENT);
+    return DefaultsCopy::Failed;
+  }
+  if (!ReplaceIniFile(MacroFilePath, text)) return DefaultsCopy::Failed;
+  LogInfo("macro file " + MacroFilePath.string() + " made from " + defaults.string());
+  return DefaultsCopy::Made;
+}
+
+}  // namespace
+
+void LoadUserMacroFile(bool firstStart) {
   std::error_code ec;
   if (!std::filesystem::exists(MacroFilePath, ec)) {
-    const std::filesystem::path defaults = SkinDirectory / "defMacro.dat";
-    // copy_file refuses an existing target: a file that appeared meanwhile is left alone.
-    std::filesystem::copy_file(defaults, MacroFilePath, std::filesystem::copy_options::none, ec);
-    if (ec && ec != std::errc::file_exists) {
-      LogFailure(Fault::System, "cannot make the macro file from " + defaults.string() + ":", MacroFilePath.string(),
-                 ec.value());
-      MacroCount = 0;
-      CurrentMacro = 0;
-      TellUser(NoMacroFileMessage, MacroFilePath);
-      return;
-    }
-    if (!ec) {
-      LogInfo("macro file " + MacroFilePath.string() + " made from " + defaults.string());
-      TellUser(MacroFileMadeMessage, MacroFilePath);
+    switch (CopyDefaultMacros(SkinDirectory / "defMacro.dat")) {
+      case DefaultsCopy::Failed:
+        MacroCount = 0;
+        CurrentMacro = 0;
+        TellUser(NoMacroFileMessage, MacroFilePath);
+        return;
+      case DefaultsCopy::Made:
+        // A first start makes its files without a word; later, the user's macros are gone.
+        if (!firstStart) TellUser(MacroFileMadeMessage, MacroFilePath);
+        break;
+      case DefaultsCopy::Present: break;
     }
   }
   const bool damaged = IsDamagedMacroFile(MacroFilePath);
