@@ -283,7 +283,8 @@ void CQOV_GMouseDlg::ChangeProfileControl(std::int32_t n) {
 }
 
 void CQOV_GMouseDlg::RestoreDefaultsControl() {
-  if (!Ask(DefaultsQuestion, QString::number(MacroCount.load()), DefaultsConfirm, QString::fromStdString(AppDirectory.string())))
+  if (!Ask(DefaultsQuestion, QString::number(MacroCount.load()), DefaultsConfirm,
+           QString::fromStdString(AppDirectory.string())))
     return;
   // The files as they are stay beside the new ones: the user's own macros and profiles are never
   // lost to one click.

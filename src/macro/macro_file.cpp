@@ -153,7 +153,8 @@ DefaultsCopy CopyDefaultMacros(const std::filesystem::path& defaults) {
   // A read that fails is logged by the read; a missing file here.
   if (const IniRead read = ReadIniFile(defaults, text, error); read != IniRead::Read) {
     if (read == IniRead::Missing)
-      LogFailure(Fault::Ours, "cannot make the macro file " + MacroFilePath.string() + " from", defaults.string(), ENOENT);
+      LogFailure(Fault::Ours, "cannot make the macro file " + MacroFilePath.string() + " from", defaults.string(),
+                 ENOENT);
     return DefaultsCopy::Failed;
   }
   if (!ReplaceIniFile(MacroFilePath, text)) return DefaultsCopy::Failed;

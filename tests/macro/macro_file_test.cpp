@@ -278,16 +278,14 @@ TEST_F(UserMacroFileTest, AMissingMacroDatIsMadeFromTheDefaultMacrosAndTheUserTo
 // A first start makes its files without a word, as it makes config.ini; the file is the user's
 // alone, as it holds recorded keystrokes.
 TEST_F(UserMacroFileTest, AFirstStartMakesMacroDatFromTheDefaultMacrosWithoutAWord) {
-  std::filesystem::permissions(SkinDirectory / "defMacro.dat", std::filesystem::perms::owner_read |
-                                                                   std::filesystem::perms::owner_write |
-                                                                   std::filesystem::perms::group_read |
-                                                                   std::filesystem::perms::others_read);
+  using std::filesystem::perms;
+  std::filesystem::permissions(SkinDirectory / "defMacro.dat",
+                               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   LoadUserMacroFile(true);
   EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(std::filesystem::status(MacroFilePath).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(MacroFilePath).permissions(), perms::owner_read | perms::owner_write);
 }
 
 TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNone) {
