@@ -135,8 +135,8 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在程序文件夹中另存一份。</source>
-        <translation>Defaults resets all five profiles to the factory settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat as they are now is kept in the program&apos;s folder.</translation>
+        <source>恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在 %2 中另存一份。</source>
+        <translation>Defaults resets all five profiles to the factory settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat as they are now is kept in %2.</translation>
     </message>
     <message>
         <source>恢复默认</source>
@@ -321,6 +321,14 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
     <message>
         <source>原因见日志</source>
         <translation>the reason is in the log</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的宏，未新建宏。</source>
+        <translation>A macro named “%1” already exists; no new macro was made.</translation>
+    </message>
+    <message>
+        <source>已有 %1 个宏，宏已满，未新建宏。</source>
+        <translation>There are %1 macros, as many as there can be; no new macro was made.</translation>
     </message>
 </context>
 <context>

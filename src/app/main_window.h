@@ -50,11 +50,12 @@ inline constexpr char NoProfileToImportMessage[] = KORVANE_TEXT("korvane", "所�
 // reason (%2: "Permission denied"): "Cannot save the settings to %1: %2."
 inline constexpr char NotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存配置到 %1：%2。");
 
-// Defaults asks first, naming what goes: "Defaults resets all five profiles to the factory
-// settings and replaces your %1 macros with the default macros. A copy of config.ini and Macro.dat
-// as they are now is kept in the program's folder."
+// Defaults asks first, naming what goes and where the copies go (%2, the folder of config.ini and
+// Macro.dat: ~/.config/korvane installed, the program's folder in a build): "Defaults resets all
+// five profiles to the factory settings and replaces your %1 macros with the default macros. A
+// copy of config.ini and Macro.dat as they are now is kept in %2."
 inline constexpr char DefaultsQuestion[] = KORVANE_TEXT(
-    "korvane", "恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在程序文件夹中另存一份。");
+    "korvane", "恢复默认会把全部五个配置恢复为出厂设置，并用默认宏替换现有的 %1 个宏。当前的 config.ini 和 Macro.dat 会在 %2 中另存一份。");
 inline constexpr char DefaultsConfirm[] = KORVANE_TEXT("korvane", "恢复默认");
 // After the reset: "Defaults restored. The previous files were kept as %1 and %2."
 inline constexpr char DefaultsDoneMessage[] = KORVANE_TEXT("korvane", "已恢复默认。原来的文件已另存为 %1 和 %2。");

@@ -120,6 +120,8 @@ bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
     return !KeyboardEditStep(menuRecord_);
   // The function lists leave the focus with the window, whose Escape closes them.
   if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
+  // The delay editor takes its own Enter and Escape: it ends on the release of a press it received.
+  if (dynamic_cast<const CEditHelper*>(QApplication::focusWidget())) return false;
   return kind == KeyDownMessage &&
          (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }

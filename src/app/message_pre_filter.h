@@ -9,7 +9,8 @@
 //                        alone (detectable auto-repeat) is the recorder's duplicate. The wait
 //                        changes no delay: the key's own timestamp is recorded
 //   otherwise            Escape and Enter presses without Alt are dropped (but Escape still
-//                        closes open function lists), and F10 always; Ctrl+A on the event list
+//                        closes open function lists, and the event list's delay editor takes
+//                        its own, ending on their release), and F10 always; Ctrl+A on the event list
 //                        opens its delay editor on a delay line (KeyboardEditStep) and is dropped
 //                        on any other line
 //   the window hidden or minimised during a recording: the recording ends (MacroRecorder::End), as

@@ -246,7 +246,8 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setFixedSize(MaskWidth, MaskHeight);
   window.setMask(WindowRegion);
 
-  LoadUserMacroFile();
+  // A first start makes Macro.dat as it made config.ini: from the skin of its language, silently.
+  LoadUserMacroFile(settings.created && settings.keptAside.empty());
 
   PopUp.FunctionMenuOpen = false;
 

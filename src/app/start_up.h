@@ -15,8 +15,8 @@
 //    7  CurrentProfileNumber from config.ini, then that profile loaded
 //    8  CompleteSkinLayout (ControlRects, LBWarning.ini)
 //    9  WindowRegion and MacroPageRepaintRegion from main_mask.jpg; the window sized and shaped
-//   10  Macro.dat loaded (made from the default macros when missing, a damaged one kept aside:
-//       LoadUserMacroFile)
+//   10  Macro.dat loaded (made from the skin's default macros when missing, without a word on a
+//       first start, when config.ini was just made; a damaged one kept aside: LoadUserMacroFile)
 //   11  FunctionMenuOpen cleared
 //   12  EventListLine on the last event of CurrentMacro (0 without events); the message filter
 //       with the owner-drawn event menu installed (app/message_pre_filter.h); the owner-drawn

@@ -282,7 +282,9 @@ void CQOV_GMouseDlg::ChangeProfileControl(std::int32_t n) {
 }
 
 void CQOV_GMouseDlg::RestoreDefaultsControl() {
-  if (!Ask(DefaultsQuestion, QString::number(MacroCount.load()), DefaultsConfirm)) return;
+  if (!Ask(DefaultsQuestion, QString::number(MacroCount.load()), DefaultsConfirm,
+           QString::fromStdString(AppDirectory.string())))
+    return;
   // The files as they are stay beside the new ones: the user's own macros and profiles are never
   // lost to one click.
   std::vector<std::filesystem::path> kept;

@@ -16,6 +16,9 @@ namespace {
 // The last slot a menu command may name: a macro list line beyond it counts as it.
 constexpr int LastMenuMacro = MacroSlotCount - 1;
 
+// A delay is two bytes of milliseconds.
+constexpr std::int32_t MaxDelay = 65535;
+
 bool CommandsAllowed(const EventMenuRecord& menu) { return !MacroPageRecorder.Recording() && IsMacroSlot(menu.macro); }
 
 void CopyEvent(MacroRecord& macro, int to, int from) {
@@ -100,14 +103,17 @@ void ModifyDelay(const EventMenuRecord& menu) {
   if (EventListLine > 0 && EventListLine % 2 == 1 && MacroPage.BeginEventEdit) MacroPage.BeginEventEdit();
 }
 
-std::uint16_t EditedDelayValue(std::string_view text) {
+std::optional<std::uint16_t> EditedDelayValue(std::string_view text) {
   if (const std::size_t ms = text.find("ms"); ms != std::string_view::npos) text = text.substr(0, ms);
+  const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string_view::npos) return std::nullopt;
+  std::string_view number = text.substr(start);
+  if (number.front() == '+' || number.front() == '-') number.remove_prefix(1);
+  if (number.empty() || number.front() < '0' || number.front() > '9') return std::nullopt;
+  // WToI saturates: a number of any length is read as at least 65535.
   const std::int32_t v = WToI(text);
-  // Low byte v - 256q and high byte q, each cut to 8 bits: v modulo 65536.
-  const std::int32_t q = v / 256;
-  const auto low = static_cast<std::uint8_t>(v - 256 * q);
-  const auto high = static_cast<std::uint8_t>(q);
-  return static_cast<std::uint16_t>(high << 8 | low);
+  if (v < 0) return std::nullopt;
+  return static_cast<std::uint16_t>(std::min<std::int32_t>(v, MaxDelay));
 }
 
 void ApplyEditedDelay(const EventMenuRecord& menu) {
@@ -118,9 +124,10 @@ void ApplyEditedDelay(const EventMenuRecord& menu) {
   bool changed = false;
   if (menu.event >= 0 && menu.event < MacroEventSlots) {
     MacroRecord& macro = MacroTable[menu.macro];
-    const std::uint16_t delay = EditedDelayValue(t);
-    changed = macro.Delay(menu.event) != delay;
-    macro.SetDelay(menu.event, delay);
+    if (const std::optional<std::uint16_t> delay = EditedDelayValue(t)) {
+      changed = macro.Delay(menu.event) != *delay;
+      macro.SetDelay(menu.event, *delay);
+    }
   }
   ShowMacroEvents(menu.macro);
   // A discarded edit, and the second end of a kept one, store the same delay again: no write.

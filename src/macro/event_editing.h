@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "macro/macro_record.h"
@@ -105,12 +106,14 @@ void ModifyDelay(const EventMenuRecord& menu);
 // false, and the key is to do nothing.
 bool KeyboardEditStep(EventMenuRecord& menu);
 
-// After every end of an edit: line EventListLine's text, up to a first "ms", read as a decimal
-// number (0 when none), becomes the delay of the record's event of its macro, modulo 65536; the
-// list is refilled, and Macro.dat written when the delay changed.
+// After every end of an edit: line EventListLine's text, up to a first "ms", gives the delay of
+// the record's event of its macro (EditedDelayValue); the list is refilled, so the line shows the
+// delay as stored, and Macro.dat is written when the delay changed.
 void ApplyEditedDelay(const EventMenuRecord& menu);
 
-// The delay a line's text gives: "12ms34" 12, "abc" 0, 70000 4464.
-std::uint16_t EditedDelayValue(std::string_view text);
+// The delay a line's text gives, read as a decimal number after leading blanks (an optional sign,
+// the digits up to the first non-digit): "12ms34" 12, 70000 and more 65535, the most a delay
+// holds. None for a negative number or no number at all ("-5", "abc"): the old delay stays.
+std::optional<std::uint16_t> EditedDelayValue(std::string_view text);
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "macro/macro_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -56,11 +57,15 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A message that names a file (and, for %2, why the last write failed), in the user's language.
-void TellUser(const char* text, const std::filesystem::path& file) {
+void TellUser(const char* text, const std::filesystem::path& file) { TellMacroUser(text, file.string()); }
+
+}  // namespace
+
+void TellMacroUser(const char* text, std::string_view argument) {
   const MacroTextTranslator translate = MacroTextTranslation;
   std::string message = translate ? translate(text) : std::string(text);
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, file.string());
+  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, argument);
+  // %2: why the last write failed.
   if (const std::size_t at = message.find("%2"); at != std::string::npos) {
     const int error = LastIniWriteError();
     // strerror speaks the C library's language, as the program's other reasons do.
@@ -71,8 +76,6 @@ void TellUser(const char* text, const std::filesystem::path& file) {
   }
   ShowMessageBox(message);
 }
-
-}  // namespace
 
 void AppendThreeDigits(std::string& text, std::uint8_t value) {
   if (value < 10) text += "00";
@@ -143,23 +146,48 @@ bool ImportMacroFile(const std::filesystem::path& path) {
   return true;
 }
 
-void LoadUserMacroFile() {
+namespace {
+
+enum class DefaultsCopy { Made, Present, Failed };
+
+// Macro.dat from the skin's default macros (in the language of the skin), unless there is one:
+// written as every settings file is (atomically, a new file of the user's alone), under the
+// writers' lock, so that a copy racing ours or the user's own file is left alone.
+DefaultsCopy CopyDefaultMacros(const std::filesystem::path& defaults) {
+  IniFileLock lock(MacroFilePath);
+  if (!lock.Held()) return DefaultsCopy::Failed;
+  std::error_code ec;
+  if (std::filesystem::exists(MacroFilePath, ec)) return DefaultsCopy::Present;
+  std::string text;
+  int error = 0;
+  // A read that fails is logged by the read; a missing file here.
+  if (const IniRead read = ReadIniFile(defaults, text, error); read != IniRead::Read) {
+    if (read == IniRead::Missing)
+      LogFailure(Fault::Ours, "cannot make the macro file " + MacroFilePath.string() + " from", defaults.string(),
+                 ENOENT);
+    return DefaultsCopy::Failed;
+  }
+  if (!ReplaceIniFile(MacroFilePath, text)) return DefaultsCopy::Failed;
+  LogInfo("macro file " + MacroFilePath.string() + " made from " + defaults.string());
+  return DefaultsCopy::Made;
+}
+
+}  // namespace
+
+void LoadUserMacroFile(bool firstStart) {
   std::error_code ec;
   if (!std::filesystem::exists(MacroFilePath, ec)) {
-    const std::filesystem::path defaults = SkinDirectory / "defMacro.dat";
-    // copy_file refuses an existing target: a file that appeared meanwhile is left alone.
-    std::filesystem::copy_file(defaults, MacroFilePath, std::filesystem::copy_options::none, ec);
-    if (ec && ec != std::errc::file_exists) {
-      LogFailure(Fault::System, "cannot make the macro file from " + defaults.string() + ":", MacroFilePath.string(),
-                 ec.value());
-      MacroCount = 0;
-      CurrentMacro = 0;
-      TellUser(NoMacroFileMessage, MacroFilePath);
-      return;
-    }
-    if (!ec) {
-      LogInfo("macro file " + MacroFilePath.string() + " made from " + defaults.string());
-      TellUser(MacroFileMadeMessage, MacroFilePath);
+    switch (CopyDefaultMacros(SkinDirectory / "defMacro.dat")) {
+      case DefaultsCopy::Failed:
+        MacroCount = 0;
+        CurrentMacro = 0;
+        TellUser(NoMacroFileMessage, MacroFilePath);
+        return;
+      case DefaultsCopy::Made:
+        // A first start makes its files without a word; later, the user's macros are gone.
+        if (!firstStart) TellUser(MacroFileMadeMessage, MacroFilePath);
+        break;
+      case DefaultsCopy::Present: break;
     }
   }
   const bool damaged = IsDamagedMacroFile(MacroFilePath);

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/translatable_text.h"
 
@@ -54,15 +55,18 @@ bool SaveMacroFile(const std::filesystem::path& path);
 bool MacroTableChanged();
 
 // Start-up's load of Macro.dat (MacroFilePath), which looks after the user's file first:
-//   missing   made from the skin's defMacro.dat, as an installation makes its first one, and the
-//             user told (MacroFileMadeMessage); when that fails too, the user is told that there
-//             are no macros until one is made (NoMacroFileMessage) and the table is empty
+//   missing   made from the skin's defMacro.dat, so in the language of the skin in use (SkinDirectory
+//             is skins/en/ in English), a new file of the user's alone (0600). On a first start
+//             (firstStart: config.ini was just made from its template where there was none) that
+//             is all, as config.ini is made without a word; later the user is told
+//             (MacroFileMadeMessage). When that fails, the user is told that there are no macros
+//             until one is made (NoMacroFileMessage) and the table is empty
 //   damaged   (no "macroNum" of digits, or a macro line of it that is not 3192 digits: a file cut
 //             short, overwritten or edited by hand) what can be read is loaded, the file is kept
 //             aside as Macro.dat.damaged-YYYYMMDD-HHMMSS (-2, -3, ... when taken), Macro.dat is
 //             written anew from the table, and the user told (DamagedMacroFileMessage, or
 //             DamagedMacroFileNotKeptMessage when it could not be moved aside)
-void LoadUserMacroFile();
+void LoadUserMacroFile(bool firstStart);
 
 // Whether a macro file is damaged in the sense above.
 bool IsDamagedMacroFile(const std::filesystem::path& path);
@@ -82,6 +86,10 @@ inline constexpr char DamagedMacroFileMessage[] =
     KORVANE_TEXT("korvane", "宏文件已损坏，已另存为 %1；能读出的宏已载入。");
 inline constexpr char DamagedMacroFileNotKeptMessage[] =
     KORVANE_TEXT("korvane", "宏文件 %1 已损坏，无法另存副本；能读出的宏已载入。");
+
+// A macro message in the user's language (MacroTextTranslation), shown in a message box, its %1
+// replaced by argument (a file, a macro's name), which is never translated.
+void TellMacroUser(const char* text, std::string_view argument);
 
 // Appends the three-digit group of one byte.
 void AppendThreeDigits(std::string& text, std::uint8_t value);

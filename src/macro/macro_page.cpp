@@ -36,24 +36,28 @@ void AddMacro() {
   if (!c) return;
   std::string text = c->MacroNameEdit.Text();
   c->MacroList.Focus();
-  int count = MacroCount;
-  if (count >= MacroSlotCount || text.empty()) return;
+  const int count = MacroCount;
+  if (text.empty()) return;
 
-  std::u16string name = CutMacroName(Utf16FromUtf8(text));
-  int i = count > 0 ? FindMacroByName(name) : 0;
-  CurrentMacro = i;
-  if (i == count) {
-    MacroTable[i].SetName(name);
-    MacroTable[i].SetEventCount(0);
-    c->EventList.Clear();
-    // The counts under the list are the new macro's: none (the click on the item repaints).
-    DownLineCount = 0;
-    UpLineCount = 0;
-    c->MacroList.Append(Utf8FromUtf16(name));
-    MacroCount = static_cast<std::int16_t>(count + 1);
-    MacroTableChanged();
+  const std::u16string name = CutMacroName(Utf16FromUtf8(text));
+  if (const int existing = count > 0 ? FindMacroByName(name) : 0; existing != count) {
+    CurrentMacro = existing;
+    c->MacroList.Select(existing);
+    return TellMacroUser(ExistingMacroMessage, Utf8FromUtf16(name));
   }
-  c->MacroList.Select(CurrentMacro);
+  if (count >= MacroSlotCount) return TellMacroUser(MacroTableFullMessage, std::to_string(MacroSlotCount));
+
+  CurrentMacro = count;
+  MacroTable[count].SetName(name);
+  MacroTable[count].SetEventCount(0);
+  c->EventList.Clear();
+  // The counts under the list are the new macro's: none (the click on the item repaints).
+  DownLineCount = 0;
+  UpLineCount = 0;
+  c->MacroList.Append(Utf8FromUtf16(name));
+  MacroCount = static_cast<std::int16_t>(count + 1);
+  MacroTableChanged();
+  c->MacroList.Select(count);
 }
 
 void DeleteMacro() {

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "macro/macro_state.h"
+#include "platform/translatable_text.h"
 
 namespace korvane {
 
@@ -72,8 +73,15 @@ extern MacroPageBinding MacroPage;
 void ImportMacros();
 // Item 1: save the table to a chosen file.
 void ExportMacros();
-// Item 2: a new macro named by MacroNameEdit, or the selection of the macro already so named.
+// Item 2: a new macro named by MacroNameEdit; or the selection of the macro already so named, and
+// the user told (ExistingMacroMessage); with twelve macros nothing, and the user told
+// (MacroTableFullMessage).
 void AddMacro();
+
+// "A macro named “%1” already exists; no new macro was made." (%1 the name as stored)
+inline constexpr char ExistingMacroMessage[] = KORVANE_TEXT("korvane", "已有名为“%1”的宏，未新建宏。");
+// "There are %1 macros, as many as there can be; no new macro was made." (%1 is 12)
+inline constexpr char MacroTableFullMessage[] = KORVANE_TEXT("korvane", "已有 %1 个宏，宏已满，未新建宏。");
 // Item 3: delete the selected macro; the macros after it move down one slot, and the buttons
 // bound to macros follow them in memory and in config.ini (profile/macro_bindings.h).
 void DeleteMacro();

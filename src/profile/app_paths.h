@@ -42,9 +42,9 @@ void SetDataFolders(const DataFolders& folders);
 
 // ChooseDataFolders with this process's environment, then the paths above set from it. Installed,
 // the user's folder is created when missing (0700, with any missing parent; an existing folder
-// keeps its mode) and Macro.dat copied there from the skin's defMacro.dat when absent, as a new
-// file of the user's alone (config.ini is made from its template by start-up); an existing file
-// is never touched. Failures are logged: start-up goes on with what it finds.
+// keeps its mode); a failure is logged, and start-up goes on with what it finds. Its files come
+// later, once the language has chosen the skin: config.ini and Macro.dat are made by start-up
+// from the templates of that skin.
 void UseDataFolders(const std::filesystem::path& programFolder);
 
 }  // namespace korvane

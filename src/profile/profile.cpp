@@ -109,6 +109,7 @@ void ResetToDefaults() {
   Profile& p = CurrentProfile;
   for (int b = 1; b <= ButtonCount; ++b) p.ButtonFunction[b] = DefaultButtonFunction[b];
   p.WheelMode = 0;
+  p.MacroMode = 0;
   p.DpiLevel = 0;
   for (int l = 0; l < DpiLevelCount; ++l) {
     DownloadedDpiStep[l] = DefaultDpiStep[l];

@@ -45,7 +45,8 @@ void ToggleLed();
 // returns it.
 std::int32_t StepDpiLevel(std::int32_t direction);
 
-// Factory functions, steps, enabled levels, wheel, LED and pointer speed (10); MacroMode stays.
+// The factory profile: functions, steps, enabled levels, wheel, "loop while held" off, LED and
+// pointer speed (10).
 void ResetToDefaults();
 
 // The next-profile function's rule: 5 or more wraps to 1, anything else grows by 1.

@@ -11,6 +11,8 @@ bool IsCharacterCode1(const QKeyEvent& event) {
          (event.key() == Qt::Key_A && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
 }
 
+bool IsEndKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
 }  // namespace
 
 CEditHelper::CEditHelper(CEditableListBox* list) : QLineEdit(list->viewport()), list_(list) {
@@ -18,10 +20,18 @@ CEditHelper::CEditHelper(CEditableListBox* list) : QLineEdit(list->viewport()), 
   setFont(list->font());
 }
 
+void CEditHelper::keyPressEvent(QKeyEvent* event) {
+  if (!IsEndKey(event->key())) return QLineEdit::keyPressEvent(event);
+  pressedEndKey_ = event->key();
+  event->accept();
+}
+
 void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!IsEndKey(key) || key != pressedEndKey_ || event->isAutoRepeat()) return QLineEdit::keyReleaseEvent(event);
+  pressedEndKey_ = 0;
   QPointer<CEditHelper> self(this);
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) list_->EndEdit(true);
-  else if (event->key() == Qt::Key_Escape) list_->EndEdit(false);
+  list_->EndEdit(key != Qt::Key_Escape);
   if (self) QLineEdit::keyReleaseEvent(event);
 }
 

@@ -8,6 +8,8 @@
 //   Enter         ends the edit keeping the text: a changed text replaces the line, which stays
 //                 selected
 //   Escape        ends it discarding the text
+//                 (both at the key's release, and only for a key whose press the editor received:
+//                 the release of the Return that chose the menu's modify delay is not the editor's)
 //   focus loss    ends it keeping the text; so do a resize and a scroll of the list
 //
 // Every end tells EditFinished. The editor goes with the focus: an edit ended by Enter or Escape
@@ -22,17 +24,21 @@ namespace korvane {
 
 class CEditableListBox;
 
-// The editor: Enter and Escape are acted on at their release, as the keys come up.
+// The editor: Enter and Escape are acted on at their release, as the keys come up, when their
+// press came to the editor. Their presses end here: they never reach the window behind.
 class CEditHelper : public QLineEdit {
  public:
   explicit CEditHelper(CEditableListBox* list);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   CEditableListBox* list_;
+  // The Enter, Return or Escape whose press the editor received, until its release; 0 for none.
+  int pressedEndKey_ = 0;
 };
 
 class CEditableListBox : public QListWidget {

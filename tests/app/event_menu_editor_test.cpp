@@ -197,7 +197,7 @@ TEST_P(DelayEditTest, EndsAndStoresTheLinesNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, DelayEditTest,
     testing::Values(
-        // The press of Enter is the filter's; its release ends the edit.
+        // The press of Enter comes to the editor; its release ends the edit.
         EditEnd{"Enter",
                 [](EventMenuTest& t) { QTest::keyClick(static_cast<DelayEditTest&>(t).TheWindow(), Qt::Key_Return); },
                 "    250ms", 250, true},
@@ -213,6 +213,21 @@ TEST_F(EventMenuTest, EnterEndsTheEditTwiceTheSecondTimeKeepingNothing) {
   QTest::keyClick(Window(), Qt::Key_Return);
   ASSERT_TRUE(Eventually([this] { return list_->Editor() == nullptr; }));
   EXPECT_EQ(finished_, 2);
+  EXPECT_EQ(MacroTable[0].Delay(1), 250);
+}
+
+// The release of a key pressed before the editor opened (the Return that chose the menu's entry)
+// is not the editor's: the edit goes on, and the editor's own Enter keeps it.
+TEST_F(EventMenuTest, OnlyAReleaseWhosePressTheEditorReceivedEndsTheEdit) {
+  OpenDelayEditorOnLine3();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QTest::keyRelease(Window(), key);
+    QApplication::processEvents();
+    ASSERT_NE(list_->Editor(), nullptr) << key;
+  }
+  EXPECT_EQ(finished_, 0);
+  QTest::keyClick(Window(), Qt::Key_Return);
+  ASSERT_TRUE(Eventually([this] { return list_->Editor() == nullptr; }));
   EXPECT_EQ(MacroTable[0].Delay(1), 250);
 }
 

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "skin/layout_items.h"
 #include "support/eventually.h"
 #include "support/test_folder.h"
+#include "support/x_focus_client.h"
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Bool) would clash with the headers above.
@@ -60,11 +63,25 @@ bool Shell(const std::string& command, std::string* output = nullptr) {
   return pclose(pipe) == 0;
 }
 
+// The desktop the demo runs on: no window manager, or openbox.
+enum class Desktop { Bare, Openbox };
+
+void PrintTo(Desktop d, std::ostream* os) { *os << (d == Desktop::Bare ? "no window manager" : "openbox"); }
+
 class MacroDemoX11Test : public testing::Test {
  protected:
+  // The desktop the demo is started on; a test on another one sets it before SetUp runs.
+  virtual Desktop DesktopToUse() const { return Desktop::Bare; }
+
   void SetUp() override {
     ASSERT_FALSE(server_.Display().empty());
     setenv("DISPLAY", server_.Display().c_str(), 1);
+    if (DesktopToUse() == Desktop::Openbox) {
+      client_ = std::make_unique<XClient>(server_.Display());
+      ASSERT_TRUE(client_->Connected());
+      openbox_ = std::make_unique<Openbox>(server_.Display(), *client_);
+      ASSERT_TRUE(client_->ManagerServes()) << "openbox did not start";
+    }
     // The program in a folder of its own with skins/ beside it: the portable layout, its own
     // config.ini and Macro.dat.
     const std::filesystem::path folder = FreshTestFolder("macro_demo");
@@ -112,6 +129,8 @@ class MacroDemoX11Test : public testing::Test {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    openbox_.reset();
+    client_.reset();
   }
 
   // xdotool with these arguments.
@@ -190,7 +209,22 @@ class MacroDemoX11Test : public testing::Test {
     });
   }
 
+  // The rows of the event list's highlighted line around window row y, as the screen shows them
+  // right of the line's text and left of the scroll bar: its first and its last row. The
+  // highlight is blue (its shade may vary from row to row) on the list's black.
+  std::pair<int, int> HighlightAround(int y) {
+    const ControlRect& r = ControlRects[EventListIndex];
+    const int x = r.right - 24;
+    auto lit = [&](int row) { return (PixelAt(x, row) & 0xFF) > 0x80; };
+    int top = y, bottom = y;
+    while (top > r.top && lit(top - 1)) --top;
+    while (bottom < r.bottom && lit(bottom + 1)) ++bottom;
+    return {top, bottom};
+  }
+
   XvfbServer server_{"1600x900x24"};
+  std::unique_ptr<XClient> client_;
+  std::unique_ptr<Openbox> openbox_;
   std::filesystem::path app_;
   pid_t pid_ = -1;
   std::string window_;
@@ -260,6 +294,48 @@ TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigter
   EXPECT_EQ(SavedEvents(macro), events);
   EXPECT_FALSE(IsDamagedMacroFile(MacroFilePath));
 }
+
+// "Edit delay" chosen in the event menu with the keys, as a user without the pointer does: the
+// Return that chooses it is the menu's, and its release comes to the editor that opens; the
+// editor stays open for the delay typed into it, which Return then keeps.
+class DelayEditByKeysTest : public MacroDemoX11Test, public testing::WithParamInterface<Desktop> {
+ protected:
+  Desktop DesktopToUse() const override { return GetParam(); }
+};
+
+TEST_P(DelayEditByKeysTest, EditDelayChosenWithTheKeysOpensAnEditorThatKeepsTheTypedDelay) {
+  ASSERT_TRUE(ClickAndSeeChange(MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
+  // The first macro shown from its first line: line 1 is its first event's delay.
+  const ControlRect& macros = ControlRects[MacroListIndex];
+  ClickAt((macros.left + macros.right) / 2, macros.top + 5);
+  ResetMacroState();
+  LoadMacroFile(MacroFilePath);
+  ASSERT_GT(MacroCount, 0);
+  std::vector<Event> events = SavedEvents(0);
+  ASSERT_FALSE(events.empty());
+  ASSERT_NE(events[0].delay, 777);
+
+  // Line 0 selected shows where lines lie; the right-click on line 1 opens the menu there.
+  const ControlRect& r = ControlRects[EventListIndex];
+  ClickFirstEventLine(1);
+  const auto [top, bottom] = HighlightAround(r.top + 5);
+  const int height = bottom - top + 1;
+  ASSERT_GT(height, 8) << top << ".." << bottom;
+  ClickAt((r.left + r.right) / 2, bottom + 1 + height / 2, 3);
+  // The menu's third entry, Return held as a hand holds it.
+  Xdo("key --delay 250 Down Down Down");
+  Xdo("keydown Return sleep 0.2 keyup Return sleep 0.5");
+  Xdo("type --delay 80 777");
+  Xdo("key Return");
+  events[0].delay = 777;
+  ASSERT_TRUE(SavedSoon(0, [&](const std::vector<Event>& e) { return e == events; }))
+      << testing::PrintToString(SavedEvents(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DelayEditByKeysTest, testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const testing::TestParamInfo<Desktop>& info) {
+                           return std::string(info.param == Desktop::Bare ? "NoWindowManager" : "Openbox");
+                         });
 
 }  // namespace
 }  // namespace korvane

@@ -164,6 +164,29 @@ TEST_F(StartUpTest, MissingMacroFileIsMadeFromTheDefaultMacrosToldAndStartUpGoes
   EXPECT_EQ(MacroCount, 5);
 }
 
+// A first start in an empty folder makes both files from the skin of its language, as it was
+// chosen before start-up (English: skins/en/), without a word.
+TEST_F(StartUpTest, AFirstStartMakesConfigIniAndMacroDatFromTheSkinOfItsLanguageWithoutAWord) {
+  for (const char* skin : {"en", ""}) {
+    ResetAll();
+    SetAppDirectory(dir_);
+    SkinDirectory /= skin;
+    std::filesystem::remove(ConfigFilePath);
+    std::filesystem::remove(MacroFilePath);
+    timeline_.Clear();
+    window_ = std::make_unique<CQOV_GMouseDlg>();
+    InitMainWindow(*window_, services_);
+    EXPECT_EQ(Events(), Concat({{"search"}, StartUpDownload})) << skin;
+    EXPECT_EQ(FileText(MacroFilePath), FileText(SkinDirectory / "defMacro.dat")) << skin;
+    // The template, and after it the profile the start-up sent to the mouse.
+    EXPECT_EQ(FileText(ConfigFilePath).rfind(FileText(SkinDirectory / "config.ini"), 0), 0u) << skin;
+    StopWorkers();
+    ResumeWorkers();
+    window_.reset();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(StartUpTest, SkinValueWithTooManyFieldsIsToldAndStartUpGoesOn) {
   std::filesystem::remove(SkinDirectory);
   std::filesystem::copy(KORVANE_SKIN_DIR, SkinDirectory);

@@ -325,9 +325,14 @@ TEST_P(HeaderTest, RestoreDefaultsAsksFirstAndDeclinedChangesNothing) {
   const std::string config = FileText(ConfigFilePath), macros = FileText(MacroFilePath);
   questionAnswer_ = false;
   Click(MainLayout[RestoreDefaultsItem]);
-  const std::string asked = "question " + QString::fromUtf8(DefaultsQuestion).arg(MacroCount.load()).toStdString() +
+  const std::string asked = "question " +
+                            QString::fromUtf8(DefaultsQuestion)
+                                .arg(QString::number(MacroCount.load()), QString::fromStdString(dir_.string()))
+                                .toStdString() +
                             " [" + DefaultsConfirm + "]";
   EXPECT_EQ(Events(), std::vector<std::string>{asked});
+  // The question names the folder the copies go to.
+  EXPECT_NE(asked.find(dir_.string()), std::string::npos) << asked;
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_EQ(FileText(MacroFilePath), macros);
   EXPECT_TRUE(Reports().empty());
@@ -365,6 +370,15 @@ TEST_P(HeaderTest, RestoreDefaultsGivesProfileOneTheFactorySpeed) {
   Click(MainLayout[RestoreDefaultsItem]);
   EXPECT_EQ(ConfigValue("Config1", "DPI_SPEED"), "10");
   EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
+}
+
+// "Loop while held" is part of the profile: the factory profile has it off.
+TEST_P(HeaderTest, RestoreDefaultsTurnsLoopWhileHeldOffInProfileOne) {
+  CurrentProfile.MacroMode = 1;
+  WritePrivateProfileString("Config1", "MACRO_MODE2", "1", ConfigFilePath);
+  Click(MainLayout[RestoreDefaultsItem]);
+  EXPECT_EQ(ConfigValue("Config1", "MACRO_MODE2"), "0");
+  EXPECT_EQ(CurrentProfile.MacroMode, 0);
 }
 
 TEST_P(HeaderTest, RestoreDefaultsResetsTheProfilesAndMacrosAndDownloads) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # staged_first_start.sh BUILD-FOLDER [SCREENSHOT]: the installed korvane-demo on a private X server
-# with a fresh home. Its first start makes ~/.config/korvane/config.ini and Macro.dat from the
-# installed templates and shows the window (a picture of it goes to SCREENSHOT when given); a
+# with a fresh home, in English. Its first start makes ~/.config/korvane/config.ini and Macro.dat
+# from the installed templates of the English skin (skins/en/) and shows the window without a
+# message box (a picture of it goes to SCREENSHOT when given); a
 # profile chosen and applied in the window is still the current one after a restart; a second
 # installation leaves the user's files as they are.
 #
@@ -30,8 +31,8 @@ chmod 700 "$stage/tmp"
 # The demo with this home; its single-instance socket in a folder of its own, so that another
 # demo running on this machine is not the one asked to come back.
 start_demo() {
-  env -u XDG_CONFIG_HOME HOME="$stage/home" TMPDIR="$stage/tmp" XDG_RUNTIME_DIR="$stage/tmp" \
-    "$stage/root/usr/bin/korvane-demo" >>"$stage/demo.log" 2>&1 &
+  env -u XDG_CONFIG_HOME -u LC_ALL -u LC_MESSAGES -u KORVANE_LANGUAGE LANG=en_US.UTF-8 HOME="$stage/home" \
+    TMPDIR="$stage/tmp" XDG_RUNTIME_DIR="$stage/tmp" "$stage/root/usr/bin/korvane-demo" >>"$stage/demo.log" 2>&1 &
   demo_pid=$!
   # The window shows once start-up is done.
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Korvane$' | head -1)
@@ -57,7 +58,10 @@ wait_for_line() {
 
 start_demo
 [ -f "$user/config.ini" ] || fail "the first start made no $user/config.ini"
-cmp -s "$user/Macro.dat" "$skins/defMacro.dat" || fail "Macro.dat is not the installed default macros"
+cmp -s "$user/Macro.dat" "$skins/en/defMacro.dat" || fail "Macro.dat is not the installed English default macros"
+# The window and nothing else titled Korvane (a message box has that title too).
+boxes=$(xdotool search --onlyvisible --name '^Korvane$' | grep -c .)
+[ "$boxes" -eq 1 ] || fail "the first start showed $boxes windows titled Korvane: a message box beside the window"
 has_line "$user/config.ini" 'CurConfig=1' || fail "config.ini does not start on profile 1"
 # Nothing else in the user's folder beside the two files: writers lock the folder itself.
 others=$(ls "$user" | grep -v -x -e config.ini -e Macro.dat)

@@ -267,37 +267,49 @@ TEST_F(EventEditingTest, ModifyDelayOpensTheEditorOnDelayLinesOnly) {
   EXPECT_EQ(edits_, 0);
 }
 
-TEST(EditedDelayValueTest, ReadsTheNumberBeforeMsModulo65536) {
+// A delay holds 0..65535 ms. The edited line's number is stored when it fits, a larger one as
+// 65535; a negative number or none keeps the old delay. The line then shows what was stored, and
+// Macro.dat holds it at once.
+TEST_F(EventEditingTest, AnEditedDelayLineStoresItsNumberWithinTheDelaysRangeAndShowsIt) {
   struct Case {
     const char* text;
-    std::uint16_t delay;
+    std::uint16_t delay;  // event 1's delay afterwards (it was 110)
   };
   for (const Case& c : std::vector<Case>{{"250", 250},
                                          {"    120ms", 120},
                                          {"12ms34", 12},
                                          {"1000 ms", 1000},
-                                         {"abc", 0},
-                                         {"", 0},
+                                         {"+7", 7},
+                                         {"0", 0},
+                                         {"-0", 0},
                                          {"65535", 65535},
-                                         {"65536", 0},
-                                         {"70000", 4464},
-                                         {"ms500", 0},
-                                         // The bytes are cut one by one: -1 keeps its low byte only.
-                                         {"-1", 255}})
-    EXPECT_EQ(EditedDelayValue(c.text), c.delay) << c.text;
-}
-
-TEST_F(EventEditingTest, AnEditedDelayLineStoresItsValueAsTwoBytesAndIsShownAgain) {
-  RightClick(3);
-  eventList_.lines[3] = "70000";
-  ApplyEditedDelay(menu_);
-  EXPECT_EQ(MacroTable[0].Byte(DelaysOffset + 2), 112);
-  EXPECT_EQ(MacroTable[0].Byte(DelaysOffset + 3), 17);
-  EXPECT_EQ(eventList_.lines[3], "    4464ms");
-  EXPECT_EQ(eventList_.selection, 3);
-  // On disk at once.
-  const std::string line = ReadFile(MacroFilePath);
-  EXPECT_NE(line.find("066001112017"), std::string::npos);
+                                         {"65536", 65535},
+                                         {"70000", 65535},
+                                         {"99999999", 65535},
+                                         {"99999999999999999999", 65535},
+                                         {"-5", 110},
+                                         {"-99999999", 110},
+                                         {"abc-", 110},
+                                         {"abc", 110},
+                                         {"", 110},
+                                         {"   ", 110},
+                                         {"-", 110},
+                                         {"ms500", 110}}) {
+    MacroTable[0].SetDelay(1, 110);
+    ASSERT_TRUE(MacroTableChanged());
+    RightClick(3);
+    eventList_.lines[3] = c.text;
+    ApplyEditedDelay(menu_);
+    EXPECT_EQ(MacroTable[0].Delay(1), c.delay) << c.text;
+    EXPECT_EQ(eventList_.lines[3], "    " + std::to_string(c.delay) + "ms") << c.text;
+    EXPECT_EQ(eventList_.selection, 3) << c.text;
+    // Event 1 of macro "M" (code 66, a press) in Macro.dat: its delay low byte, then high byte.
+    std::string group = "066001";
+    AppendThreeDigits(group, static_cast<std::uint8_t>(c.delay & 0xFF));
+    AppendThreeDigits(group, static_cast<std::uint8_t>(c.delay >> 8));
+    EXPECT_NE(ReadFile(MacroFilePath).find(group), std::string::npos) << c.text;
+  }
+  EXPECT_TRUE(messages_.empty());
 }
 
 // Ctrl+A opens the editor on the selected line without a right-click: on a delay line the edit

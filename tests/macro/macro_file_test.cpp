@@ -268,17 +268,30 @@ class UserMacroFileTest : public MacroPageFixture {
 };
 
 TEST_F(UserMacroFileTest, AMissingMacroDatIsMadeFromTheDefaultMacrosAndTheUserTold) {
-  LoadUserMacroFile();
+  LoadUserMacroFile(false);
   EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_EQ(MacroTable[1].Name(), u"e");
   EXPECT_EQ(messages_, std::vector<std::string>{"找不到宏文件 " + MacroFilePath.string() + "，已用默认宏新建。"});
 }
 
+// A first start makes its files without a word, as it makes config.ini; the file is the user's
+// alone, as it holds recorded keystrokes.
+TEST_F(UserMacroFileTest, AFirstStartMakesMacroDatFromTheDefaultMacrosWithoutAWord) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(SkinDirectory / "defMacro.dat",
+                               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  LoadUserMacroFile(true);
+  EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
+  EXPECT_EQ(MacroCount, 2);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(std::filesystem::status(MacroFilePath).permissions(), perms::owner_read | perms::owner_write);
+}
+
 TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNone) {
   std::filesystem::remove(SkinDirectory / "defMacro.dat");
   MacroCount = 3;
-  LoadUserMacroFile();
+  LoadUserMacroFile(false);
   EXPECT_EQ(MacroCount, 0);
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
   EXPECT_EQ(messages_, std::vector<std::string>{"找不到宏文件 " + MacroFilePath.string() +
@@ -288,7 +301,7 @@ TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNon
 TEST_F(UserMacroFileTest, AWholeMacroDatIsLoadedWithoutAWord) {
   const std::string mine = MacroFile("1", {WholeLine('m')});
   WriteFile(MacroFilePath, mine);
-  LoadUserMacroFile();
+  LoadUserMacroFile(false);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"m");
   EXPECT_TRUE(messages_.empty());
@@ -304,7 +317,7 @@ TEST_F(UserMacroFileTest, ADamagedMacroDatIsKeptAsideAndWhatCouldBeReadIsKept) {
   const std::string whole = MacroFile("7", lines);
   const std::string cut = whole.substr(0, whole.find("4=") + 2 + 1000);
   WriteFile(MacroFilePath, cut);
-  LoadUserMacroFile();
+  LoadUserMacroFile(false);
 
   ASSERT_EQ(MacroCount, 7);
   EXPECT_EQ(MacroTable[3].Name(), u"d");
@@ -319,7 +332,7 @@ TEST_F(UserMacroFileTest, ADamagedMacroDatIsKeptAsideAndWhatCouldBeReadIsKept) {
 
   // A second damaged file in the same second gets a name of its own.
   WriteFile(MacroFilePath, cut);
-  LoadUserMacroFile();
+  LoadUserMacroFile(false);
   EXPECT_EQ(FilesIn(dir_).size(), 3u);
 }
 

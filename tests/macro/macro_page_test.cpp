@@ -56,18 +56,28 @@ TEST_F(MacroPageTest, AddMacroListsANewNameAndSelectsIt) {
   EXPECT_EQ(macroList_.focusCount, 1);
 }
 
-TEST_F(MacroPageTest, AnExistingNameSelectsThatMacroAndAddsNothing) {
+// The user is told why nothing was added, the name as it is stored.
+TEST_F(MacroPageTest, AnExistingNameSelectsThatMacroAddsNothingAndSaysWhy) {
   AddThree();
+  ASSERT_TRUE(messages_.empty());
   Add("B");
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(CurrentMacro, 1);
   EXPECT_EQ(macroList_.selection, 1);
   EXPECT_EQ(macroList_.lines.size(), 3u);
   EXPECT_EQ(MacroTable[1].EventCount(), 2);  // untouched
+  EXPECT_EQ(messages_, std::vector<std::string>{"已有名为“B”的宏，未新建宏。"});
 
+  messages_.clear();
   Add("b");  // names compare case-sensitively
   EXPECT_EQ(MacroCount, 4);
   EXPECT_EQ(macroList_.selection, 3);
+  EXPECT_TRUE(messages_.empty());
+
+  Add("abcdefghijklmnopqrs");
+  Add("abcdefghijklmnopqrsXYZ");
+  EXPECT_EQ(MacroCount, 5);
+  EXPECT_EQ(messages_, std::vector<std::string>{"已有名为“abcdefghijklmnopqrs”的宏，未新建宏。"});
 }
 
 TEST_F(MacroPageTest, AnEmptyNameOrAThirteenthMacroAddsNothing) {
@@ -76,12 +86,15 @@ TEST_F(MacroPageTest, AnEmptyNameOrAThirteenthMacroAddsNothing) {
   EXPECT_TRUE(macroList_.lines.empty());
   for (int i = 0; i < 12; ++i) Add("m" + std::to_string(i));
   ASSERT_EQ(MacroCount, 12);
+  EXPECT_TRUE(messages_.empty());
   macroList_.selection = 4;
   Add("m12");
   EXPECT_EQ(MacroCount, 12);
   EXPECT_EQ(macroList_.lines.size(), 12u);
   EXPECT_EQ(macroList_.selection, 4);
   EXPECT_EQ(macroList_.focusCount, 14);  // the focus moves even when nothing is added
+  // A full table says so.
+  EXPECT_EQ(messages_, std::vector<std::string>{"已有 12 个宏，宏已满，未新建宏。"});
 }
 
 // The name field holds 19 code units; the list shows the name as stored, and typing the long

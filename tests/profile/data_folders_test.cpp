@@ -113,7 +113,7 @@ class UseDataFoldersTest : public testing::Test {
   std::optional<std::string> savedXdg_;
 };
 
-TEST_F(UseDataFoldersTest, FirstStartMakesTheFolderAndTheMacroFileButNotTheSettings) {
+TEST_F(UseDataFoldersTest, FirstStartMakesTheFolderButNoFile) {
   UseDataFolders(bin_);
 
   EXPECT_EQ(AppDirectory, root_ / "config" / "korvane");
@@ -121,14 +121,14 @@ TEST_F(UseDataFoldersTest, FirstStartMakesTheFolderAndTheMacroFileButNotTheSetti
   EXPECT_EQ(ConfigFilePath, AppDirectory / "config.ini");
   EXPECT_EQ(MacroFilePath, AppDirectory / "Macro.dat");
   EXPECT_EQ(DeviceFilePath, AppDirectory / "device.ini");
-  EXPECT_EQ(Text(MacroFilePath), Text(shared_ / "defMacro.dat"));
-  // config.ini comes from its template at start-up, which also mends a damaged one.
+  // config.ini and Macro.dat come from the templates of the skin of the language at start-up, once
+  // the language has chosen the skin.
   EXPECT_FALSE(std::filesystem::exists(ConfigFilePath));
-  // Recorded keystrokes are the user's alone: the folders made and the file are nobody else's.
+  EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
+  // Recorded keystrokes are the user's alone: the folders made are nobody else's.
   using std::filesystem::perms;
   EXPECT_EQ(std::filesystem::status(AppDirectory).permissions(), perms::owner_all);
   EXPECT_EQ(std::filesystem::status(AppDirectory.parent_path()).permissions(), perms::owner_all);
-  EXPECT_EQ(std::filesystem::status(MacroFilePath).permissions(), perms::owner_read | perms::owner_write);
 }
 
 TEST_F(UseDataFoldersTest, AnExistingFolderKeepsItsMode) {
@@ -139,12 +139,11 @@ TEST_F(UseDataFoldersTest, AnExistingFolderKeepsItsMode) {
   UseDataFolders(bin_);
   EXPECT_EQ(std::filesystem::status(AppDirectory).permissions(),
             std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
-  EXPECT_TRUE(std::filesystem::exists(MacroFilePath));
 }
 
 TEST_F(UseDataFoldersTest, LaterStartsLeaveTheUsersMacrosAlone) {
   UseDataFolders(bin_);
-  std::ofstream(MacroFilePath, std::ios::binary | std::ios::trunc) << "the user's own";
+  std::ofstream(MacroFilePath, std::ios::binary) << "the user's own";
 
   UseDataFolders(bin_);
 

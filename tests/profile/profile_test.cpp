@@ -203,7 +203,7 @@ TEST_F(ProfileTest, TogglesFlipBetweenTheirTwoValues) {
   }
 }
 
-TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndGivesTheFactorySpeed) {
+TEST_F(ProfileTest, ResetToDefaultsGivesTheFactoryProfileWithLoopWhileHeldOffAndTheFactorySpeed) {
   SetButtons({9, 9, 9, 9, 9, 9, 9});
   SetLevels({0, 1, 0, 0}, 1);
   CurrentProfile.MacroMode = 1;
@@ -222,7 +222,7 @@ TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndGivesTheFactorySpeed) {
     EXPECT_EQ(DownloadedDpiStep[l], steps[l]);
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], items[l]);
   }
-  EXPECT_EQ(CurrentProfile.MacroMode, 1);
+  EXPECT_EQ(CurrentProfile.MacroMode, 0);
   EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
 }
 

@@ -286,7 +286,7 @@ TEST_P(SaveResult, TellsWhetherEveryWriteSucceeded) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveResult, testing::ValuesIn(SaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsFileTest, ResetCopiesPresetsAndKeepsTheModeOfCurrentWithTheFactorySpeed) {
+TEST_F(SettingsFileTest, ResetCopiesPresetsAndGivesProfileOneTheFactoryProfileWithLoopWhileHeldOff) {
   // Presets for 2, 4 and 5 only: profile 3 comes out as the factory profile.
   std::string presets;
   for (int n : {2, 4, 5})
@@ -300,7 +300,7 @@ TEST_F(SettingsFileTest, ResetCopiesPresetsAndKeepsTheModeOfCurrentWithTheFactor
 
   LoadProfile(ConfigFilePath, 1, false);
   EXPECT_EQ(FormatProfile(),
-            "K1=1\nK2=2\nK3=3\nK4=5\nK5=4\nK6=6\nK7=19\nDPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=1\n"
+            "K1=1\nK2=2\nK3=3\nK4=5\nK5=4\nK6=6\nK7=19\nDPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=0\n"
             "DPI_SET1=1\nDPI_SET_EN1=1\nDPI_SET2=2\nDPI_SET_EN2=1\nDPI_SET3=4\nDPI_SET_EN3=1\n"
             "DPI_SET4=0\nDPI_SET_EN4=1\nLED_STATUS=0\nDPI_SPEED=10\n");
   for (int n : {2, 4, 5}) {
