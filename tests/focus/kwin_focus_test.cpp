@@ -1,7 +1,8 @@
 // The KWin source against a stand-in KWin on a private bus: the stand-in serves KWin's scripting
-// interface (loadScript, unloadScript, the script object's run), reads the script it was given and
-// calls back as the script's callDBus line says, the way KWin does on a window's activation. (The
-// script's JavaScript itself runs only in a real KWin.)
+// interface (loadScript, unloadScript, the script object's run where KWin 5 or KWin 6 exports it),
+// reads the script it was given and calls back as the script's callDBus line says, the way KWin
+// does on a window's activation. The real KWin 5 runs in focus_following_kwin_test; KWin 6 is not
+// in Debian 12, so its object path and a script left loaded by an earlier run are seen here only.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -31,13 +32,15 @@ void Pump() { QCoreApplication::processEvents(); }
 class FakeKWin : public QDBusVirtualObject {
  public:
   // leftover: a script of that name is loaded already (an earlier run ended without unloading it).
-  FakeKWin(const QString& address, bool leftover)
-      : bus_(QDBusConnection::connectToBus(address, "fake-kwin")), leftover_(leftover) {
+  // kwin: 5 exports the loaded script at /7, 6 at /Scripting/Script7.
+  FakeKWin(const QString& address, bool leftover, int kwin = 6)
+      : bus_(QDBusConnection::connectToBus(address, "fake-kwin")), leftover_(leftover),
+        scriptPath_(kwin == 5 ? "/7" : "/Scripting/Script7") {
     EXPECT_TRUE(bus_.registerService("org.kde.KWin"));
-    EXPECT_TRUE(bus_.registerVirtualObject("/Scripting", this, QDBusConnection::SubPath));
+    EXPECT_TRUE(bus_.registerVirtualObject("/", this, QDBusConnection::SubPath));
   }
   ~FakeKWin() override {
-    bus_.unregisterObject("/Scripting");
+    bus_.unregisterObject("/");
     // Released before the next stand-in asks for the name.
     bus_.unregisterService("org.kde.KWin");
     QDBusConnection::disconnectFromBus("fake-kwin");
@@ -61,11 +64,13 @@ class FakeKWin : public QDBusVirtualObject {
       connection.send(message.createReply(true));
       return true;
     }
-    if (call == "/Scripting/Script7 run") {
+    if (call == scriptPath_ + " run") {
       connection.send(message.createReply());
       return true;
     }
-    return false;
+    // As KWin answers for an object it does not have.
+    connection.send(message.createErrorReply(QDBusError::UnknownObject, "No such object path '" + message.path() + "'"));
+    return true;
   }
 
   // What KWin does when the script's handler runs: the call its callDBus line names, with the
@@ -86,6 +91,7 @@ class FakeKWin : public QDBusVirtualObject {
  private:
   QDBusConnection bus_;
   bool leftover_;
+  QString scriptPath_;
 };
 
 class KWinFocusTest : public testing::Test {
@@ -103,9 +109,8 @@ class KWinFocusTest : public testing::Test {
     return MakeKWinFocusSource(QDBusConnection::connectToBus(Address(), "focus"),
                                [this](const std::string& application) { reported_.push_back(application); });
   }
-  bool Ran(const FakeKWin& kwin) {
-    return Eventually(
-        [&] { return !kwin.calls.empty() && kwin.calls.back() == "/Scripting/Script7 run"; }, Pump);
+  bool Ran(const FakeKWin& kwin, const std::string& script = "/Scripting/Script7") {
+    return Eventually([&] { return !kwin.calls.empty() && kwin.calls.back() == script + " run"; }, Pump);
   }
   // Waits for the call's answer; its error name, empty when it succeeded.
   static std::string Answer(QDBusPendingCall call) {
@@ -132,6 +137,16 @@ TEST_F(KWinFocusTest, LoadsAScriptThatCallsThisConnectionAndRunsIt) {
   // Both KWin 6's and KWin 5's activation signal.
   EXPECT_TRUE(kwin.script.contains("workspace.windowActivated.connect(report)"));
   EXPECT_TRUE(kwin.script.contains("workspace.clientActivated.connect(report)"));
+  EXPECT_TRUE(log_.empty()) << log_[0];
+}
+
+TEST_F(KWinFocusTest, KWin5sScriptIsRunWhereKWin5ExportsIt) {
+  FakeKWin kwin(Address(), false, 5);
+  const auto source = Open();
+  ASSERT_TRUE(Ran(kwin, "/7"));
+  EXPECT_EQ(kwin.calls, (std::vector<std::string>{"/Scripting loadScript", "/Scripting/Script7 run", "/7 run"}));
+  EXPECT_EQ(Answer(kwin.Activate("firefox", "")), "");
+  EXPECT_EQ(reported_, std::vector<std::string>{"firefox"});
   EXPECT_TRUE(log_.empty()) << log_[0];
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,13 @@ inline constexpr char KWinFocusScriptName[] = "korvane-focus";
 std::unique_ptr<FocusSource> MakeKWinFocusSource(QDBusConnection bus, FocusHandler onFocus);
 
 // sway: its IPC socket, subscribed to window events; the container's app_id, or the X class of an
-// Xwayland window.
-std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus);
+// Xwayland window. A socket that does not answer within connectTimeout (a listener whose backlog
+// is full) is given up, logged; the window thread never waits for it. When sway ends, the socket
+// is looked for again (socketPath, else the newest sway socket in its folder) as the folder
+// changes, and following resumes there.
+inline constexpr std::chrono::milliseconds SwayConnectTimeout{3000};
+std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus,
+                                                 std::chrono::milliseconds connectTimeout = SwayConnectTimeout);
 
 // The handler called only when the name differs from the last one reported, and never with an
 // empty name.
