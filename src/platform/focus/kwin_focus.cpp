@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QObject>
 #include <QTemporaryFile>
+#include <QTimer>
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -35,6 +38,10 @@ constexpr char ScriptInterface[] = "org.kde.kwin.Script";
 // The unload at the program's end: KWin answers in milliseconds; a hung KWin does not hold the
 // program's end for longer than this.
 constexpr int UnloadTimeoutMs = 1000;
+// A starting KWin owns its bus name before it serves /Scripting: the load is tried again this
+// often, for at most this many times (half a minute), each time the name got a new owner.
+constexpr std::chrono::milliseconds LoadRetryInterval{250};
+constexpr int LoadRetries = 120;
 
 // KWin 6 names a window's activation windowActivated and hands a window; KWin 5 clientActivated.
 // resourceClass is a string in KWin 6 and a byte array (an ArrayBuffer to the script) in KWin 5.
@@ -146,6 +153,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
                                         "followed again when KWin is back");
     }
     ++generation_;  // answers of an earlier owner are dropped
+    retries_ = LoadRetries;
     if (!newOwner.isEmpty()) Load(true);
   }
 
@@ -154,6 +162,14 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   void Load(bool again) {
     QDBusMessage load = QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, "loadScript");
     load << scriptFile_.fileName() << QString(KWinFocusScriptName);
+    const auto notYet = [this, again](const QDBusMessage& error) {
+      if (error.errorName() != "org.freedesktop.DBus.Error.UnknownObject" || retries_ <= 0) return true;
+      --retries_;
+      QTimer::singleShot(LoadRetryInterval, &context_, [this, again, generation = generation_] {
+        if (generation == generation_) Load(again);
+      });
+      return false;
+    };
     Watch(bus_.asyncCall(load), [this, again](const QDBusMessage& reply) {
       const int id = reply.arguments().value(0).toInt();
       if (id < 0 && again) {
@@ -171,7 +187,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
       loaded_ = true;
       kwin_ = reply.service();
       Run(id, false);
-    });
+    }, notYet);
   }
 
   // Where the loaded script n is: KWin 6's path first, then KWin 5's; each refuses the other's.
@@ -225,6 +241,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   bool loaded_ = false;
   bool lost_ = false;          // KWin went away; its return is logged once the script runs again
   unsigned generation_ = 0;    // one a KWin the source has seen
+  int retries_ = LoadRetries;  // loads left until the current KWin serves /Scripting
   QObject context_;
   QDBusServiceWatcher watcher_;
 };
