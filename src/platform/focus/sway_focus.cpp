@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -46,6 +47,9 @@ constexpr std::uint32_t GetTree = 4;
 constexpr std::uint32_t WindowEvent = 0x80000003;
 // A tree of a few hundred windows is some hundred kB; a length beyond this is no sway message.
 constexpr std::uint32_t MaxPayload = 64u << 20;
+// A socket found while sway starts may not listen yet: tried again this often, this many times.
+constexpr std::chrono::milliseconds LookAgainInterval{100};
+constexpr int LookAgainRetries = 30;
 
 std::string Frame(std::uint32_t type, const std::string& payload) {
   std::string frame(Magic, MagicLength);
@@ -268,8 +272,11 @@ class SwayFocusSource : public FocusSource {
       watcher_.reset();
       return;
     }
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                     [this](const QString& changed) { LookAgain(changed); });
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), [this](const QString& changed) {
+      lookAgainRetries_ = LookAgainRetries;
+      LookAgain(changed);
+    });
+    lookAgainRetries_ = LookAgainRetries;
     LookAgain(folder);
   }
 
@@ -287,6 +294,10 @@ class SwayFocusSource : public FocusSource {
       sockaddr_un address{};
       if (FillAddress(candidate, address) && Connect(candidate, address, true)) return;
     }
+    // sway binds its socket a moment before it listens: a socket that refused is tried again a
+    // few times after the folder changed.
+    if (!candidates.empty() && lookAgainRetries_-- > 0)
+      QTimer::singleShot(LookAgainInterval, watcher_.get(), [this, folder] { LookAgain(folder); });
   }
 
   struct Attempt {
@@ -303,6 +314,7 @@ class SwayFocusSource : public FocusSource {
   std::shared_ptr<Attempt> attempt_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
   std::set<std::string> failedPaths_;  // logged once each while sway is away
+  int lookAgainRetries_ = LookAgainRetries;
 };
 
 }  // namespace
