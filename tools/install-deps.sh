@@ -19,15 +19,23 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream lintian
 )
+# The real desktops the focus tests run headless, without their recommends (those pull in whole
+# desktops): KWin (about 40 MB) with weston's clients as native Wayland windows and xterm through
+# Xwayland; sway.
+desktop_packages=(kwin-wayland weston xwayland xterm sway)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
+missing() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_desktop < <(missing "${desktop_packages[@]}")
+if ((${#missing_packages[@]} + ${#missing_desktop[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}"
+  ((${#missing_packages[@]} == 0)) || $sudo apt-get install -y -qq "${missing_packages[@]}"
+  ((${#missing_desktop[@]} == 0)) || $sudo apt-get install -y -qq --no-install-recommends "${missing_desktop[@]}"
 fi
