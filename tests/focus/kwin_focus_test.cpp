@@ -41,19 +41,20 @@ class FakeKWin : public QDBusVirtualObject {
   FakeKWin(const QString& address, bool leftover, int kwin = 6)
       : bus_(QDBusConnection::connectToBus(address, "fake-kwin")), leftover_(leftover),
         scriptPath_(kwin == 5 ? "/7" : "/Scripting/Script7") {
-    thread_.start();
-    moveToThread(&thread_);
+    // Registered first: the registration gives the object a child, which moves along.
     EXPECT_TRUE(bus_.registerService("org.kde.KWin"));
     EXPECT_TRUE(bus_.registerVirtualObject("/", this, QDBusConnection::SubPath));
+    thread_.start();
+    moveToThread(&thread_);
   }
   ~FakeKWin() override {
-    bus_.unregisterObject("/");
-    // Released before the next stand-in asks for the name.
-    bus_.unregisterService("org.kde.KWin");
     QThread* main = QThread::currentThread();
     QMetaObject::invokeMethod(this, [this, main] { moveToThread(main); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
+    bus_.unregisterObject("/");
+    // Released before the next stand-in asks for the name.
+    bus_.unregisterService("org.kde.KWin");
     QDBusConnection::disconnectFromBus("fake-kwin");
   }
 
