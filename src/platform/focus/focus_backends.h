@@ -20,7 +20,8 @@ std::unique_ptr<FocusSource> MakeX11FocusSource(const std::string& display, Focu
 // KWinFocusPath/KWinFocusInterface.WindowActivated(resourceClass, desktopFileName) on this
 // connection's unique name whenever a window is activated. The unique name, not the program's
 // well-known name: the script reaches this process whether or not it owns that name. Calls from
-// any other sender than KWin itself are refused.
+// any other sender than KWin itself (the owner of org.kde.KWin that loaded the script) are
+// refused. A KWin started again gets the script again.
 inline constexpr char KWinFocusPath[] = "/org/korvane/Korvane1/Focus";
 inline constexpr char KWinFocusInterface[] = "org.korvane.Korvane1.Focus";
 // The script's plugin name in KWin: one script a user session.

@@ -5,6 +5,10 @@
 // took focus: its app_id, or for an X program under Xwayland its window_properties.class.
 // sway IPC rather than wlroots' foreign-toplevel protocol: it needs no Wayland client library and
 // no Wayland connection of our own (the window runs through Xwayland).
+//
+// The window thread never waits for sway: the connect is non-blocking, or bounded on a thread of
+// its own (below). When sway ends, its folder is watched (inotify) until a sway socket there
+// answers again: sway restarted in the session is followed without polling.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
