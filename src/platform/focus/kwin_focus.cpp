@@ -86,7 +86,8 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
       QDBusMessage unload = QDBusMessage::createMethodCall(kwin_, ScriptingPath, ScriptingInterface, "unloadScript");
       unload << QString(KWinFocusScriptName);
       const QDBusMessage reply = bus_.call(unload, QDBus::Block, UnloadTimeoutMs);
-      if (reply.type() == QDBusMessage::ErrorMessage)
+      // A KWin that went first took the script with it.
+      if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != "org.freedesktop.DBus.Error.ServiceUnknown")
         LogFailure(Fault::System, "cannot unload",
                    std::string("the KWin script ") + KWinFocusScriptName + " (" + reply.errorName().toStdString() +
                        ": " + reply.errorMessage().toStdString() + ")");
