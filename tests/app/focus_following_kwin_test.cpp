@@ -43,7 +43,7 @@ constexpr char Flower[] = "org.freedesktop.weston.flower";
 constexpr char XTerm[] = "xterm";
 constexpr char Rules[] =
     "[Default]\nProfile=0\n[Applications]\norg.freedesktop.weston.wayland-terminal=4\n"
-    "org.freedesktop.weston.flower=2\nxterm=3\n";
+    "org.freedesktop.weston.flower=2\nxterm=3\norg.example.forged=5\n";
 
 // The session bus of this test program: KWin and the program under test meet there. Made before
 // the first test, so that Qt's session bus is this one.
@@ -206,17 +206,17 @@ class FocusFollowingKWinTest : public StartUpTest {
     Ask("/Scripting", "org.kde.kwin.Scripting", "unloadScript", {name});
   }
 
-  // application put in front until the follower has it (the windows take a moment to map after
-  // KWin starts), then the mouse is given its profile.
+  // application put in front until the mouse has its profile. Put in front again while it is not:
+  // a window that maps late (after KWin started) takes the focus for itself.
   void Front(ProfileFollower& follower, const std::string& application, std::int32_t profile) {
     SCOPED_TRACE(application);
-    for (int round = 0; follower.LastApplication() != application; ++round) {
-      ASSERT_LT(round, 60) << "never in front; KWin's log:\n" << kwin_->Log();
-      PutInFront(application);
-      PollUntil([&] { return follower.LastApplication() == application; }, std::chrono::milliseconds(500),
-                std::chrono::milliseconds(5), RunWindowEvents);
+    const auto followed = [&] { return follower.LastApplication() == application && DownloadedProfileNumber == profile; };
+    for (int round = 0; !followed(); ++round) {
+      ASSERT_LT(round, 30) << "in front: " << follower.LastApplication() << ", profile " << DownloadedProfileNumber
+                           << "; KWin's log:\n" << kwin_->Log();
+      if (follower.LastApplication() != application) PutInFront(application);
+      PollUntil(followed, std::chrono::seconds(1), std::chrono::milliseconds(5), RunWindowEvents);
     }
-    ASSERT_TRUE(Eventually([&] { return DownloadedProfileNumber == profile; }));
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(profile)), std::string::npos);
     EXPECT_EQ(ActiveProfileOnTheBus(), profile);
   }
@@ -275,11 +275,12 @@ TEST_F(FocusFollowingKWinTest, ACallFromAnotherBusNameIsRefusedAndChangesNothing
   Front(follower, Terminal, 4);
   QDBusMessage forged = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), KWinFocusPath,
                                                        KWinFocusInterface, "WindowActivated");
-  forged << QString(Flower) << QString();
+  // A name no window has, with a rule of its own: a call taken would report it at once.
+  forged << QString("org.example.forged") << QString();
   QDBusPendingCall answer = Test().asyncCall(forged);
   ASSERT_TRUE(Eventually([&] { return answer.isFinished(); }));
   EXPECT_EQ(answer.error().name().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
-  EXPECT_EQ(follower.LastApplication(), Terminal);
+  EXPECT_NE(follower.LastApplication(), "org.example.forged");
   // KWin's own calls still count.
   Front(follower, XTerm, 3);
 }
