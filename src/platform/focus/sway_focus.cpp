@@ -179,8 +179,14 @@ class SwayFocusSource : public FocusSource {
     attempt_ = attempt;
     std::thread([attempt, address, timeout = connectTimeout_, path, again, this] {
       const Connection result = ConnectWaiting(address, timeout);
-      // The source may be gone by now: the attempt says so, on the window thread.
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [attempt, result, path, again, timeout, this] {
+      // The program may have ended meanwhile, the source may be gone: the attempt says so, on the
+      // window thread.
+      QCoreApplication* application = QCoreApplication::instance();
+      if (!application) {
+        if (result.fd >= 0) close(result.fd);
+        return;
+      }
+      QMetaObject::invokeMethod(application, [attempt, result, path, again, timeout, this] {
         if (attempt->abandoned) {
           if (result.fd >= 0) close(result.fd);
           return;
