@@ -1,6 +1,7 @@
-// The sway source against a stand-in for sway's IPC socket in the test (sway itself runs in the
-// VM's desktop check): the i3-ipc framing both ways, the tree's focused window at start, focus
-// events of Wayland and Xwayland windows, messages cut anywhere, and the socket's failures.
+// The sway source against a stand-in for sway's IPC socket in the test (the real sway runs in
+// sway_restart_test and in the VM's desktop check): the i3-ipc framing both ways, the tree's
+// focused window at start, focus events of Wayland and Xwayland windows, messages cut anywhere,
+// the socket's failures, and a listener that never accepts.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
