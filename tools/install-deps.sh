@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libsystemd-dev libevdev-dev dbus-daemon libx11-dev libxtst-dev libxi-dev libglib2.0-dev xvfb xauth
-  # The focused application on X11: our own xcb connection.
-  libxcb1-dev
+  # The focused application on X11: our own xcb connection; on wlroots compositors a Wayland
+  # connection of our own (libwayland-client, and wayland-scanner for the protocol's code).
+  libxcb1-dev libwayland-dev
   # GNOME's pointer speed is tested against the real schema, dconf's service and gsettings.
   gsettings-desktop-schemas dconf-service dconf-gsettings-backend libglib2.0-bin
   xdotool trayer openbox
@@ -19,31 +20,29 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream lintian
 )
-
-# Real desktops the tests run, installed without their recommends (which bring whole desktops):
-# GNOME Shell (headless Wayland) with native Wayland clients for the application in front, gjs for
-# our extension for GNOME 45 and later, sway and weston for wlroots' window list (a Wayland
-# protocol on a connection of our own: libwayland-client, wayland-scanner), and a real
-# notification daemon for the program's notifications.
+# The real desktops the tests run headless, without their recommends (those pull in whole
+# desktops): KWin (about 40 MB) and GNOME Shell with native Wayland clients (weston's,
+# gnome-calculator, zenity, foot) and xterm through Xwayland; gjs for our extension for GNOME 45
+# and later; sway and weston for wlroots' window list (weston offers none); a real notification
+# daemon for the program's notifications.
 desktop_packages=(
-  gnome-shell gnome-calculator zenity weston gjs
-  libwayland-dev sway foot
+  kwin-wayland weston xwayland xterm sway foot
+  gnome-shell gnome-calculator zenity gjs
   dunst
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-missing_desktop=()
-for p in "${desktop_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing_desktop+=("$p")
-done
-if ((${#missing[@]} + ${#missing_desktop[@]})); then
+missing() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_desktop < <(missing "${desktop_packages[@]}")
+if ((${#missing_packages[@]} + ${#missing_desktop[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  if ((${#missing[@]})); then $sudo apt-get install -y -qq "${missing[@]}"; fi
-  if ((${#missing_desktop[@]})); then $sudo apt-get install -y -qq --no-install-recommends "${missing_desktop[@]}"; fi
+  ((${#missing_packages[@]} == 0)) || $sudo apt-get install -y -qq "${missing_packages[@]}"
+  ((${#missing_desktop[@]} == 0)) || $sudo apt-get install -y -qq --no-install-recommends "${missing_desktop[@]}"
 fi

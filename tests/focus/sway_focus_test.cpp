@@ -1,6 +1,7 @@
-// The sway source against a stand-in for sway's IPC socket in the test (sway itself runs in the
-// VM's desktop check): the i3-ipc framing both ways, the tree's focused window at start, focus
-// events of Wayland and Xwayland windows, messages cut anywhere, and the socket's failures.
+// The sway source against a stand-in for sway's IPC socket in the test (the real sway runs in
+// sway_restart_test and in the VM's desktop check): the i3-ipc framing both ways, the tree's
+// focused window at start, focus events of Wayland and Xwayland windows, messages cut anywhere,
+// the socket's failures, and a listener that never accepts.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -80,17 +81,25 @@ class SwayStandIn {
   ~SwayStandIn() {
     if (server_.joinable()) server_.join();
     if (client_ >= 0) close(client_);
-    close(listener_);
+    if (listener_ >= 0) close(listener_);
   }
 
   const std::string& Path() const { return path_; }
   // Once both requests are answered.
   void WaitForRequests() { server_.join(); }
   const std::vector<std::string>& Requests() const { return requests_; }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(client_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void Hang() {
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())) << std::strerror(errno);
+  }
+  // After the source stopped reading: it may have closed its end.
+  void SendUnread(const std::string& bytes) { (void)send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // As sway ends: the connection closed, the socket removed.
+  void End() {
     close(client_);
     client_ = -1;
+    close(listener_);
+    listener_ = -1;
+    unlink(path_.c_str());
   }
 
  private:
@@ -215,17 +224,60 @@ TEST_F(SwayFocusTest, AFailureOfTheSocketIsLoggedOnceAndEndsTheReports) {
     SwayStandIn sway(EmptyTree, c.subscribed);
     const auto source = Open(sway.Path());
     sway.WaitForRequests();
-    if (c.subscribed && c.sent.empty()) sway.Hang();
+    if (c.subscribed && c.sent.empty()) sway.End();
     if (!c.sent.empty()) sway.Send(c.sent);
     ASSERT_TRUE(Eventually([&] { return !log_.empty(); }, Pump)) << c.what;
     // Nothing more is read: a later event is not reported, and the log stays at one line.
-    if (c.subscribed && !c.sent.empty()) sway.Send(FocusEvent(R"({"app_id":"foot"})"));
+    if (c.subscribed && !c.sent.empty()) sway.SendUnread(FocusEvent(R"({"app_id":"foot"})"));
     for (int i = 0; i < 20; ++i) Pump();
     EXPECT_EQ(log_.size(), 1u) << c.what;
     EXPECT_NE(log_[0].find(c.logged), std::string::npos) << c.what << ": " << log_[0];
     EXPECT_NE(log_[0].find(sway.Path()), std::string::npos) << log_[0];
     EXPECT_TRUE(reported_.empty()) << c.what << ": " << reported_[0];
   }
+}
+
+// A socket whose listener never accepts and whose backlog is full: the connect waits off the window
+// thread, which goes on serving its events, and gives up after its timeout, logged once.
+TEST_F(SwayFocusTest, AListenerThatNeverAcceptsDoesNotHoldTheWindowThread) {
+  const std::string path = (FreshTestFolder("sway") / "full").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ASSERT_EQ(listen(listener, 0), 0) << std::strerror(errno);
+  // Connections nobody accepts until the backlog refuses the next.
+  std::vector<int> waiting;
+  for (;;) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+      close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  bool servedWhileWaiting = false;
+  SetLogSink([&](std::string_view line) {
+    log_.emplace_back(line);
+    if (!servedWhileWaiting) log_.back() += " [logged before the window thread served its event]";
+  });
+  const auto source = MakeSwayFocusSource(
+      path, [this](const ApplicationNames& names) { reported_.push_back(names.front()); }, std::chrono::milliseconds(500));
+  ASSERT_NE(source, nullptr);
+  // Posted now, long before the connect gives up: served first, as the window thread is free.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { servedWhileWaiting = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(Eventually([&] { return !log_.empty(); }, Pump));
+  EXPECT_TRUE(servedWhileWaiting);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("gave up after 500 ms connecting to " + path), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("errno 11"), std::string::npos) << log_[0];
+  for (int i = 0; i < 20; ++i) Pump();
+  EXPECT_EQ(log_.size(), 1u);
+  EXPECT_TRUE(reported_.empty());
+  for (int fd : waiting) close(fd);
+  close(listener);
 }
 
 TEST_F(SwayFocusTest, NoSocketGivesNoSourceAndALogLine) {

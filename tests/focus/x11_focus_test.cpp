@@ -133,8 +133,9 @@ TEST_F(X11FocusTest, TheServerGoingAwayIsLoggedWithoutAnAbort) {
 }
 
 TEST_F(X11FocusTest, NoServerGivesNoSourceAndALogLine) {
-  const std::string display = server_->Display();
-  server_.reset();
+  // No server there: not the number of this test's server just stopped, which another test's Xvfb
+  // (run at the same time, picking the lowest free number) may take at once.
+  const std::string display = ":4077";
   EXPECT_EQ(MakeX11FocusSource(display, [](const ApplicationNames&) {}), nullptr);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("cannot connect"), std::string::npos) << log_[0];

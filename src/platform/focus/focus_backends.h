@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,8 @@ std::unique_ptr<FocusSource> MakeX11FocusSource(const std::string& display, Focu
 // KWinFocusPath/KWinFocusInterface.WindowActivated(resourceClass, desktopFileName) on this
 // connection's unique name whenever a window is activated. The unique name, not the program's
 // well-known name: the script reaches this process whether or not it owns that name. Calls from
-// any other sender than KWin itself are refused.
+// any other sender than KWin itself (the owner of org.kde.KWin that loaded the script) are
+// refused. A KWin started again gets the script again.
 inline constexpr char KWinFocusPath[] = "/org/korvane/Korvane1/Focus";
 inline constexpr char KWinFocusInterface[] = "org.korvane.Korvane1.Focus";
 // The script's plugin name in KWin: one script a user session.
@@ -57,8 +59,13 @@ GnomeFocusCall ReadGnomeFocusCall(const QString& sender, const QString& shellOwn
                                   const QList<QVariant>& arguments);
 
 // sway: its IPC socket, subscribed to window events; the container's app_id, or the X class of an
-// Xwayland window.
-std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus);
+// Xwayland window. A socket that does not answer within connectTimeout (a listener whose backlog
+// is full) is given up, logged; the window thread never waits for it. When sway ends, the socket
+// is looked for again (socketPath, else the newest sway socket in its folder) as the folder
+// changes, and following resumes there.
+inline constexpr std::chrono::milliseconds SwayConnectTimeout{3000};
+std::unique_ptr<FocusSource> MakeSwayFocusSource(const std::string& socketPath, FocusHandler onFocus,
+                                                 std::chrono::milliseconds connectTimeout = SwayConnectTimeout);
 
 // Hyprland: its event socket ($XDG_RUNTIME_DIR/hypr/<signature>/.socket2.sock, before Hyprland
 // 0.40 under /tmp/hypr), lines "activewindow>>CLASS,TITLE". Its request socket is never opened:

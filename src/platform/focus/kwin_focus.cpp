@@ -1,18 +1,25 @@
 // The application in front on KDE Plasma (Wayland, where no X property tells it): KWin runs
 // scripts that see every window activation. We load a small one through KWin's scripting
-// interface (org.kde.KWin /Scripting: loadScript(file, plugin name) gives the script's number,
-// /Scripting/Script<n> run() starts it); it calls us back over the session bus with the window's
-// resourceClass (WM_CLASS class of X programs, app_id of Wayland ones) and desktopFileName. The
-// script is unloaded when the source goes.
+// interface (org.kde.KWin /Scripting: loadScript(file, plugin name) gives the script's number n;
+// KWin 6 exports the loaded script at /Scripting/Script<n>, KWin 5 at /<n>, and run() there starts
+// it); it calls us back over the session bus with the window's resourceClass (WM_CLASS class of X
+// programs, app_id of Wayland ones) and desktopFileName. Only the owner of org.kde.KWin that
+// loaded the script may call. KWin restarted (the name's owner changed) starts without our script:
+// it is loaded again. The script is unloaded when the source goes.
 //
-// Every call to KWin is asynchronous: the main thread never waits for the compositor.
+// Every call to KWin while the program runs is asynchronous: the main thread never waits for the
+// compositor. Only the unload at the end waits, briefly, so that it leaves before the program does.
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QObject>
 #include <QTemporaryFile>
+#include <QTimer>
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -28,6 +35,13 @@ constexpr char KWinService[] = "org.kde.KWin";
 constexpr char ScriptingPath[] = "/Scripting";
 constexpr char ScriptingInterface[] = "org.kde.kwin.Scripting";
 constexpr char ScriptInterface[] = "org.kde.kwin.Script";
+// The unload at the program's end: KWin answers in milliseconds; a hung KWin does not hold the
+// program's end for longer than this.
+constexpr int UnloadTimeoutMs = 1000;
+// A starting KWin owns its bus name before it serves /Scripting: the load is tried again this
+// often, for at most this many times (half a minute), each time the name got a new owner.
+constexpr std::chrono::milliseconds LoadRetryInterval{250};
+constexpr int LoadRetries = 120;
 
 // KWin 6 names a window's activation windowActivated and hands a window; KWin 5 clientActivated.
 // resourceClass is a string in KWin 6 and a byte array (an ArrayBuffer to the script) in KWin 5.
@@ -59,14 +73,25 @@ constexpr char Introspection[] =
 class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
  public:
   KWinFocusSource(QDBusConnection bus, FocusHandler onFocus)
-      : bus_(std::move(bus)), onFocus_(OnlyChanges(std::move(onFocus))) {}
+      : bus_(std::move(bus)),
+        onFocus_(OnlyChanges(std::move(onFocus))),
+        watcher_(KWinService, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
+    QObject::connect(
+        &watcher_, &QDBusServiceWatcher::serviceOwnerChanged, &context_,
+        [this](const QString&, const QString& oldOwner, const QString& newOwner) { OwnerChanged(oldOwner, newOwner); });
+  }
 
   ~KWinFocusSource() override {
     if (loaded_) {
-      // No answer awaited: the program may be ending.
-      QDBusMessage unload = QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, "unloadScript");
+      QDBusMessage unload = QDBusMessage::createMethodCall(kwin_, ScriptingPath, ScriptingInterface, "unloadScript");
       unload << QString(KWinFocusScriptName);
-      bus_.send(unload);
+      const QDBusMessage reply = bus_.call(unload, QDBus::Block, UnloadTimeoutMs);
+      // A KWin that went first took the script with it.
+      if (reply.type() == QDBusMessage::ErrorMessage &&
+          reply.errorName() != "org.freedesktop.DBus.Error.ServiceUnknown")
+        LogFailure(Fault::System, "cannot unload",
+                   std::string("the KWin script ") + KWinFocusScriptName + " (" + reply.errorName().toStdString() +
+                       ": " + reply.errorMessage().toStdString() + ")");
     }
     bus_.unregisterObject(KWinFocusPath);
   }
@@ -77,16 +102,15 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
       return false;
     }
     if (!bus_.registerVirtualObject(KWinFocusPath, this)) {
-      LogFailure(Fault::Ours, "cannot register", std::string("the bus object ") + KWinFocusPath +
-                                                     " (already registered on this connection)");
+      LogFailure(Fault::Ours, "cannot register",
+                 std::string("the bus object ") + KWinFocusPath + " (already registered on this connection)");
       return false;
     }
     // Made only for us (mode 0600, a name nobody can guess), in the user's runtime folder where
     // there is one; KWin runs as the same user and reads it when the script starts.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     scriptFile_.setFileTemplate((runtime.isEmpty() ? QDir::tempPath() : runtime) + "/korvane-focus-XXXXXX.js");
-    const QByteArray text =
-        QString(ScriptText).arg(bus_.baseService(), KWinFocusPath, KWinFocusInterface).toUtf8();
+    const QByteArray text = QString(ScriptText).arg(bus_.baseService(), KWinFocusPath, KWinFocusInterface).toUtf8();
     if (!scriptFile_.open() || scriptFile_.write(text) != text.size() || !scriptFile_.flush()) {
       LogFailure(Fault::System, "cannot write",
                  scriptFile_.fileTemplate().toStdString() + " (" + scriptFile_.errorString().toStdString() + ")");
@@ -108,66 +132,126 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
       return true;
     }
     // Only KWin, which we loaded the script into, says what is in front.
-    if (kwin_.isEmpty() || message.service() != kwin_) {
+    if (!loaded_ || message.service() != kwin_) {
       connection.send(message.createErrorReply(QDBusError::AccessDenied, "only KWin reports the focused window"));
       return true;
     }
     connection.send(message.createReply());
     const QString resourceClass = args[0].toString(), desktopFile = args[1].toString();
-    onFocus_({(resourceClass.isEmpty() ? desktopFile : resourceClass).toStdString()});
+    // Both names, so that a rule may name either (an empty one is left out, the same one given once).
+    if (desktopFile.compare(resourceClass, Qt::CaseInsensitive) == 0) onFocus_({resourceClass.toStdString()});
+    else onFocus_({resourceClass.toStdString(), desktopFile.toStdString()});
     return true;
   }
 
  private:
+  // KWin gone: nothing is loaded and nobody may call until the next KWin has loaded the script.
+  // KWin back (or another owner of its name): the script is loaded into it.
+  void OwnerChanged(const QString& oldOwner, const QString& newOwner) {
+    if (!oldOwner.isEmpty() && oldOwner == kwin_) {
+      loaded_ = false;
+      kwin_.clear();
+      lost_ = true;
+      LogFailure(Fault::System, "lost",
+                 "KWin (org.kde.KWin left the session bus): the focused application is "
+                 "followed again when KWin is back");
+    }
+    ++generation_;  // answers of an earlier owner are dropped
+    retries_ = LoadRetries;
+    if (!newOwner.isEmpty()) Load(true);
+  }
+
   // again: a script of ours that an earlier run left loaded (it ended without unloading) is
   // unloaded once and ours loaded anew.
   void Load(bool again) {
     QDBusMessage load = QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, "loadScript");
     load << scriptFile_.fileName() << QString(KWinFocusScriptName);
-    Watch(bus_.asyncCall(load), [this, again](const QDBusMessage& reply) {
-      const int id = reply.arguments().value(0).toInt();
-      if (id < 0 && again) {
-        QDBusMessage unload =
-            QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, "unloadScript");
-        unload << QString(KWinFocusScriptName);
-        Watch(bus_.asyncCall(unload), [this](const QDBusMessage&) { Load(false); });
-        return;
-      }
-      if (id < 0) {
-        LogFailure(Fault::System, "cannot load", "the KWin script " + scriptFile_.fileName().toStdString() + " (loadScript gave " +
-                                                     std::to_string(id) + "): the focused application is not followed");
-        return;
-      }
-      loaded_ = true;
-      kwin_ = reply.service();
-      const QString script = QString("%1/Script%2").arg(ScriptingPath).arg(id);
-      Watch(bus_.asyncCall(QDBusMessage::createMethodCall(KWinService, script, ScriptInterface, "run")),
-            [](const QDBusMessage&) {});
-    });
+    const auto notYet = [this, again](const QDBusMessage& error) {
+      if (error.errorName() != "org.freedesktop.DBus.Error.UnknownObject" || retries_ <= 0) return true;
+      --retries_;
+      QTimer::singleShot(LoadRetryInterval, &context_, [this, again, generation = generation_] {
+        if (generation == generation_) Load(again);
+      });
+      return false;
+    };
+    Watch(
+        bus_.asyncCall(load),
+        [this, again](const QDBusMessage& reply) {
+          const int id = reply.arguments().value(0).toInt();
+          if (id < 0 && again) {
+            QDBusMessage unload =
+                QDBusMessage::createMethodCall(reply.service(), ScriptingPath, ScriptingInterface, "unloadScript");
+            unload << QString(KWinFocusScriptName);
+            Watch(bus_.asyncCall(unload), [this](const QDBusMessage&) { Load(false); });
+            return;
+          }
+          if (id < 0) {
+            LogFailure(Fault::System, "cannot load",
+                       "the KWin script " + scriptFile_.fileName().toStdString() + " (loadScript gave " +
+                           std::to_string(id) + "): the focused application is not followed");
+            return;
+          }
+          loaded_ = true;
+          kwin_ = reply.service();
+          Run(id, false);
+        },
+        notYet);
   }
 
+  // Where the loaded script n is: KWin 6's path first, then KWin 5's; each refuses the other's.
+  void Run(int id, bool kwin5) {
+    const QString path = kwin5 ? QString("/%1").arg(id) : QString("%1/Script%2").arg(ScriptingPath).arg(id);
+    const QDBusPendingCall call = bus_.asyncCall(QDBusMessage::createMethodCall(kwin_, path, ScriptInterface, "run"));
+    Watch(
+        call,
+        [this](const QDBusMessage&) {
+          if (!lost_) return;
+          lost_ = false;
+          LogInfo("KWin is back: the focused application is followed again");
+        },
+        [this, id, kwin5](const QDBusMessage& error) {
+          if (!kwin5 && error.errorName() == "org.freedesktop.DBus.Error.UnknownObject") {
+            Run(id, true);
+            return false;
+          }
+          return true;
+        });
+  }
+
+  // onReply with KWin's answer; an error goes to onError first, which says whether to log it.
+  template <typename OnReply, typename OnError>
+  void Watch(const QDBusPendingCall& call, OnReply onReply, OnError onError) {
+    auto* watcher = new QDBusPendingCallWatcher(call, &context_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_,
+                     [this, watcher, onReply, onError, generation = generation_] {
+                       watcher->deleteLater();
+                       if (generation != generation_) return;
+                       const QDBusMessage reply = watcher->reply();
+                       if (reply.type() != QDBusMessage::ErrorMessage) {
+                         onReply(reply);
+                         return;
+                       }
+                       if (onError(reply))
+                         LogFailure(Fault::System, "KWin refused",
+                                    "following the focused application (" + reply.errorName().toStdString() + ": " +
+                                        reply.errorMessage().toStdString() + ")");
+                     });
+  }
   template <typename OnReply>
   void Watch(const QDBusPendingCall& call, OnReply onReply) {
-    auto* watcher = new QDBusPendingCallWatcher(call, &context_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this, watcher, onReply] {
-      watcher->deleteLater();
-      const QDBusMessage reply = watcher->reply();
-      if (reply.type() == QDBusMessage::ErrorMessage) {
-        LogFailure(Fault::System, "KWin refused",
-                   "following the focused application (" + reply.errorName().toStdString() + ": " +
-                       reply.errorMessage().toStdString() + ")");
-        return;
-      }
-      onReply(reply);
-    });
+    Watch(call, onReply, [](const QDBusMessage&) { return true; });
   }
 
   QDBusConnection bus_;
   FocusHandler onFocus_;
   QTemporaryFile scriptFile_;  // removed with the source
-  QString kwin_;  // KWin's unique name on the bus, once it has loaded the script
+  QString kwin_;               // the unique name of the KWin that loaded the script
   bool loaded_ = false;
+  bool lost_ = false;          // KWin went away; its return is logged once the script runs again
+  unsigned generation_ = 0;    // one a KWin the source has seen
+  int retries_ = LoadRetries;  // loads left until the current KWin serves /Scripting
   QObject context_;
+  QDBusServiceWatcher watcher_;
 };
 
 }  // namespace
