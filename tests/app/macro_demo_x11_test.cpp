@@ -281,15 +281,12 @@ TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigter
   ASSERT_TRUE(SavedSoon(macro, [&](const std::vector<Event>& e) { return e == events; }))
       << testing::PrintToString(SavedEvents(macro));
 
-  // The session ends: the program's window goes (the demo's panel stays to show what the mouse
-  // kept), every change still there.
+  // The session ends: the program ends (a logout's SIGTERM), every change still there.
   ASSERT_EQ(kill(pid_, SIGTERM), 0);
-  EXPECT_TRUE(Eventually([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // xdotool's own status 1: it searched and found no such window (a timeout is 124).
-    std::string status;
-    Shell("sh -c \"timeout 10 xdotool search --onlyvisible --name '^Korvane$' >/dev/null 2>&1; echo \\$?\"", &status);
-    return status == "1\n";
+  EXPECT_TRUE(Eventually([this] {
+    if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
   }));
   EXPECT_EQ(SavedEvents(macro), events);
   EXPECT_FALSE(IsDamagedMacroFile(MacroFilePath));
