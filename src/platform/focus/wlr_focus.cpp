@@ -204,10 +204,10 @@ class WlrFocusSource : public FocusSource {
       if (wl_display_read_events(display_) < 0) break;
       wl_display_dispatch_pending(display_);
     }
-    if (!answered) {
-      wl_callback_destroy(sync);
+    // Ours to destroy whether it was answered or not.
+    wl_callback_destroy(sync);
+    if (!answered)
       LogFailure(Fault::System, "no answer from the Wayland compositor", path_, wl_display_get_error(display_));
-    }
     return answered && wl_display_get_error(display_) == 0;
   }
 
