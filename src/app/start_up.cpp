@@ -22,6 +22,7 @@
 #include "device/device_state.h"
 #include "device/input_monitor.h"
 #include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "executor/function_executor.h"
 #include "macro/event_list.h"
@@ -161,13 +162,16 @@ void OnSessionActive(bool active) {
     return;
   }
   // Whatever ran in the other session may have set the mouse up its own way.
-  DownloadProfile();
+  MouseProfile.Resend();
 }
 
 // Step 15, and from then on the session's switches.
 void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
   std::this_thread::sleep_for(PauseBeforeDownload);
-  DownloadProfile();
+  // The profile start-up loaded from config.ini, as it was loaded; in the mouse before the
+  // window shows.
+  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  MouseProfile.WaitIdle();
   WatchResume(window);
   SessionWatch::Start(window, OnSessionActive);
 }
@@ -281,6 +285,8 @@ void Shutdown() {
   if (InputInjector* injector = Injector.load())
     for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();
+  // Nothing may reach the mouse after its close report.
+  MouseProfile.Finish();
   CloseDeviceSession();
   DestroyMainWindow();
 }

@@ -12,6 +12,7 @@
 //   HostFunctionPending      atomic int32         M sets, E clears E, M           0
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
+//   PendingMacroMode         atomic int32         M                E, M           0
 //   DriverRunning            atomic int32         W, E (download), W, E, M, B     1
 //                                                 M (confirmation)
 //   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
@@ -50,6 +51,10 @@ extern WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride;
 extern std::atomic<std::int32_t> HostFunctionPending;  // 1: a press waits for the executor
 extern std::atomic<std::uint8_t> PendingHostCode;      // the press code of that press
 extern std::atomic<std::int32_t> MacroStopRequest;     // 1: stop the macro being played
+// The MacroMode of the profile in the mouse when the pending press came, stored with its code: the
+// macro that press plays repeats and stops by it (1: loops while the button is held, the release
+// stops it; 0: its own repeat setting, a second press stops it), whatever profile comes after.
+extern std::atomic<std::int32_t> PendingMacroMode;
 
 extern std::atomic<std::int32_t> DriverRunning;
 
@@ -59,7 +64,7 @@ extern std::atomic<PointerSpeedControl*> SystemPointerSpeed;
 
 // Back to start-up values. No worker may be running.
 void ResetDeviceLink();    // nothing found, nothing open: also how a test takes the mouse away
-void ClearHandOver();      // all three 0, as start-up does before the workers start
+void ClearHandOver();      // all four 0, as start-up does before the workers start
 // Both of the above, the identity override cleared, DriverRunning 1, the services and window
 // hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
 // reset through ResetProcessState, which calls this.

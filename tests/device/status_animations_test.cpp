@@ -7,6 +7,7 @@
 #include "device/profile_download.h"
 #include "device/window_flags.h"
 #include "device_fixture.h"
+#include "support/switch_now.h"
 
 namespace korvane {
 namespace {
@@ -100,14 +101,14 @@ class BlinkRestartTest : public DeviceTest {
 };
 
 TEST_F(BlinkRestartTest, ADownloadDuringABurstNeverWaitsAndTheLiveThreadServesTheNewWait) {
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(gate_.WaitEntered(1));  // the blink stands in the first pause of its burst
   Confirm();
   ASSERT_EQ(BlinkArmed, 0);
   ASSERT_EQ(BlinkThreadRunning, 1);
 
   // Apply again: a new wait, and the blink is started again while the old run is in its burst.
-  EXPECT_TRUE(ReturnsWithoutWaiting([] { DownloadProfile(); }, [this] { gate_.Open(); }))
+  EXPECT_TRUE(ReturnsWithoutWaiting([] { SwitchNow(); }, [this] { gate_.Open(); }))
       << "the download waited for the running blink";
   EXPECT_EQ(DriverRunning, 0);
   EXPECT_EQ(BlinkArmed, 1);

@@ -219,7 +219,8 @@ TEST_F(ProfileTest, ResetToDefaultsKeepsMacroModeAndGivesTheFactorySpeed) {
   const std::array<int, 4> steps = {1, 2, 4, 0}, items = {46, 52, 59, 60};
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStep[l], steps[l]);
-    EXPECT_EQ(DownloadedDpiStep[l], steps[l]);
+    // What the mouse was sent stays until a download.
+    EXPECT_EQ(DownloadedDpiStep[l], 0);
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], items[l]);
   }
   EXPECT_EQ(CurrentProfile.MacroMode, 1);

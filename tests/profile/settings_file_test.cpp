@@ -70,11 +70,13 @@ TEST_F(SettingsFileTest, SaveThenLoadReproducesEveryField) {
   const std::string saved = FormatProfile();
 
   ResetProfileState();
+  for (int l = 0; l < 4; ++l) DownloadedDpiStep[l] = 99;
   LoadProfile(ConfigFilePath, 3, false);
   EXPECT_EQ(FormatProfile(), saved);
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], 45 + 5 * l + steps[l]);
-    EXPECT_EQ(DownloadedDpiStep[l], steps[l]);
+    // A load is no download: what the mouse was sent stays.
+    EXPECT_EQ(DownloadedDpiStep[l], 99);
   }
 }
 
