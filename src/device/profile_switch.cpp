@@ -7,6 +7,7 @@
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
+#include "profile/macro_bindings.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
 
@@ -76,6 +77,11 @@ HostStep ProfileSwitch::ToggleLed() {
   std::lock_guard lock(inMouseMutex_);
   korvane::ToggleLed(inMouse_);
   return {number_, inMouse_.LedMode};
+}
+
+void ProfileSwitch::FollowMacroDelete(int deleted, int count) {
+  std::lock_guard lock(inMouseMutex_);
+  korvane::FollowMacroDelete(inMouse_, deleted, count);
 }
 
 void ProfileSwitch::WaitIdle() {

@@ -87,6 +87,10 @@ class ProfileSwitch {
   HostStep StepDpiLevel(std::int32_t direction);
   HostStep ToggleLed();
 
+  // The bindings of the profile in the mouse follow a deleted macro (profile/macro_bindings.h),
+  // so that a button never plays the macro that moved into its slot.
+  void FollowMacroDelete(int deleted, int count);
+
   // Waits until no request waits or is being served. Never from a thread that serves presses.
   void WaitIdle();
 
