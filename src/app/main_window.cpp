@@ -31,6 +31,7 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
 }
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
+  calls_->Detach();
   if (MacroPage.Controls == &controls_) MacroPage = {};
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include <QWidget>
 
 #include "app/tray_icon.h"
+#include "app/window_thread_calls.h"
 #include "device/profile_switch.h"
 #include "macro/macro_page.h"
 #include "ui/file_chooser.h"
@@ -134,7 +136,8 @@ class CQOV_GMouseDlg : public QWidget {
   // for the user (the application in front, the bus) waits until there are none.
   bool HasUnsavedEdits() const { return ProfileEdited(); }
 
-  // A switch's outcome, carried to the window thread (dropped if the window is gone by then).
+  // A switch's outcome, carried to the window thread (dropped if the window is gone by then):
+  // then runs there.
   std::function<void(SwitchOutcome)> OnWindowThread(std::function<void(SwitchOutcome)> then);
 
   // The status line and the tray's tooltip name the profile in the mouse and the application
@@ -180,6 +183,9 @@ class CQOV_GMouseDlg : public QWidget {
   void ProfileDownloaded();
 
  public slots:
+  // What was posted to the window thread (WindowThreadCalls).
+  void RunPostedCalls() { calls_->RunPosted(); }
+
   // logind's PrepareForSleep: once the system is back (sleeping false) the mouse, which lost its
   // settings with the power, gets the profile again.
   void OnPowerBroadcast(bool sleeping);
@@ -239,6 +245,9 @@ class CQOV_GMouseDlg : public QWidget {
 
   TrayIcon tray_{*this};
   QPointer<MessagePreFilter> messageFilter_;
+
+  // Calls from other threads waiting for the window thread; shared with what posts them.
+  std::shared_ptr<WindowThreadCalls> calls_ = std::make_shared<WindowThreadCalls>(*this);
 
   // The profile the status line names (0: none yet).
   std::int32_t shownProfile_ = 0;

@@ -46,7 +46,8 @@ namespace {
 
 constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
-// The window that repaint requests reach; window thread only.
+// The window that repaint requests and the notes of a changed profile in the mouse reach; window
+// thread only.
 QPointer<QWidget> RepaintTarget;
 
 // Window thread only.
@@ -92,12 +93,14 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         },
         Qt::QueuedConnection);
   };
-  // Always posted, also from the window thread: the download's caller finishes (its own notes
-  // of the switch) before the window looks at what the mouse now holds.
-  hooks.profileDownloaded = [target] {
+  // Always posted, also from the window thread: the caller finishes (its own notes of the
+  // switch) before the window looks at what the mouse now holds. Like a repaint request, the
+  // posted call carries nothing (it comes from the switch's and the executor's threads): the
+  // window is looked up on the window thread.
+  hooks.profileDownloaded = [] {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [target] {
-          if (target) emit target->ProfileDownloaded();
+        QCoreApplication::instance(), [] {
+          if (auto* window = qobject_cast<CQOV_GMouseDlg*>(RepaintTarget.data())) emit window->ProfileDownloaded();
         },
         Qt::QueuedConnection);
   };

@@ -264,11 +264,7 @@ bool CQOV_GMouseDlg::ProfileEdited() const {
 }
 
 std::function<void(SwitchOutcome)> CQOV_GMouseDlg::OnWindowThread(std::function<void(SwitchOutcome)> then) {
-  QPointer<CQOV_GMouseDlg> window(this);
-  return [window, then = std::move(then)](SwitchOutcome outcome) {
-    if (!window) return;
-    QMetaObject::invokeMethod(window, [then, outcome] { then(outcome); }, Qt::QueuedConnection);
-  };
+  return [calls = calls_, then = std::move(then)](SwitchOutcome outcome) { calls->Post([then, outcome] { then(outcome); }); };
 }
 
 void CQOV_GMouseDlg::ApplyControl() {

@@ -10,6 +10,9 @@
 #include <QDBusVariant>
 #include <QProcess>
 
+#include <future>
+#include <utility>
+
 #include "app/profile_follower.h"
 #include "device/profile_download.h"
 #include "profile/settings_file.h"
@@ -178,9 +181,16 @@ TEST_F(BusServiceTest, KorvanectlSwitchesThroughTheRunningProgram) {
       {{"profile", "switch", "9"}, 1, "org.freedesktop.DBus.Error.InvalidArgs", 2},
       {{"profile", "switch", "two"}, 2, "N must be a whole number", 2},
   };
+  // The profile switch's thread is started before korvanectl is, held until the first call is
+  // answered, and then serves the switch: under ThreadSanitizer a process that QProcess has
+  // started a program from counts as a fork's child, in which no new thread may start.
+  std::promise<void> gate;
+  ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
+  bool held = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const auto [status, error] = Korvanectl(c.arguments, bus_.Address());
+    if (std::exchange(held, false)) gate.set_value();
     MouseProfile.WaitIdle();
     EXPECT_EQ(status, c.status);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
