@@ -57,12 +57,16 @@ SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& applic
   if (window_.HasUnsavedEdits()) return SwitchResult::UnsavedEdits;
   CQOV_GMouseDlg& window = window_;
   const QString from = QString::fromStdString(application);
-  MouseProfile.SwitchProfile({n, std::nullopt, Confirmation::WhenMoved, window.OnWindowThread([&window, n, from](SwitchOutcome outcome) {
-    if (outcome != SwitchOutcome::Saved && outcome != SwitchOutcome::NotSaved) return;
+  auto served = window.OnWindowThread([&window, n, from](SwitchOutcome outcome) {
     window.ShowActiveProfile(n, from);
     if (outcome == SwitchOutcome::NotSaved)
       LogFailure(Fault::System, "cannot save the switch to profile " + std::to_string(n) + " in", ConfigFilePath.string());
-  })});
+  });
+  // Only a served switch has something to show: a burst of calls leaves nothing behind for the
+  // window thread but its last.
+  MouseProfile.SwitchProfile({n, std::nullopt, Confirmation::WhenMoved, [served = std::move(served)](SwitchOutcome outcome) {
+                                if (outcome == SwitchOutcome::Saved || outcome == SwitchOutcome::NotSaved) served(outcome);
+                              }});
   return SwitchResult::Switched;
 }
 
