@@ -3,7 +3,8 @@
 // services. What the window shows of it (the page, the prompt and its blink, the LED swatch, the
 // animation threads) is the window's: device/window_flags.h, in ui/window_state.h's register.
 // Word-sized values are atomics written whole; the last writer wins. Threads: window (W), input
-// monitor (M), executor (E), BlinkThread (B), LedPreviewThread (L).
+// monitor (M), executor (E), BlinkThread (B), LedPreviewThread (L), the settings worker (S: the
+// profile switch's downloads, device/profile_switch.h, whose own register is there).
 //
 //   name                     type                 writers          readers        reset
 //   DeviceLink               DeviceLinkRecord     W (the search)   W, M, E        nothing found, nothing open
@@ -13,10 +14,10 @@
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
 //   PendingMacroMode         atomic int32         M                E, M           0
-//   DriverRunning            atomic int32         W, E (download), W, E, M, B     1
+//   DriverRunning            atomic int32         S (download),    W, E, M, B, S  1
 //                                                 M (confirmation)
 //   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
-//   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, E           unbound
+//   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, S           unbound
 //                            Control*
 //
 // Kept in the files that alone touch them: the bound window hooks (window_hooks.cpp: bound by W,

@@ -2,9 +2,8 @@
 // written by single stores; the last writer wins.
 //
 //   name                  type                     writers                  readers                   reset
-//   CurrentProfile        Profile (all atomics)    window; the executor     window, LedPreview-       all 0
-//                                                  mirrors a host-side DPI  Thread
-//                                                  or LED press into it
+//   CurrentProfile        Profile (all atomics)    window                   window, LedPreview-       all 0
+//                                                                           Thread
 //   CurrentProfileNumber  atomic int32             window                   window                    0
 //   DownloadedDpiStep     atomic uint8 [0..3]      download (window,        feature reports (window,  all 0
 //                                                  executor)                executor)
