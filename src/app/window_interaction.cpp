@@ -291,14 +291,14 @@ void CQOV_GMouseDlg::ApplyControl() {
 }
 
 void CQOV_GMouseDlg::FollowProfileInMouse() {
-  const std::int32_t n = MouseProfile.Number();
+  const auto [n, inMouse] = MouseProfile.InMouseWithNumber();
   if (n != ShownProfile()) ShowActiveProfile(n, {});
   const bool switched = n != followedProfile_;
   followedProfile_ = n;
   // Edits stay the user's; so does another tab the user opened to look at, until a switch.
   if (n != 0 && !ProfileEdited() && (switched || CurrentProfileNumber == n)) {
     CurrentProfileNumber = n;
-    CurrentProfile = MouseProfile.InMouse();
+    CurrentProfile = inMouse;
     NoteProfileStored();
     update();
   }

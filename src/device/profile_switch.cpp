@@ -45,14 +45,14 @@ void ProfileSwitch::Resend(Confirmation confirmation) {
     std::lock_guard lock(queueMutex_);
     if (waiting_) return;
   }
-  const std::int32_t n = number_;
+  auto [n, values] = InMouseWithNumber();
   if (n == 0) return;  // nothing was ever put into the mouse: start-up's switch does it
-  SwitchRequest request{n, std::nullopt, confirmation, {}};
-  {
-    std::lock_guard lock(inMouseMutex_);
-    request.values = inMouse_;
-  }
-  SwitchProfile(std::move(request));
+  SwitchProfile({n, std::move(values), confirmation, {}});
+}
+
+std::pair<std::int32_t, Profile> ProfileSwitch::InMouseWithNumber() {
+  std::lock_guard lock(inMouseMutex_);
+  return {number_, inMouse_};
 }
 
 std::int32_t ProfileSwitch::Target() const {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "device/profile_download.h"
 #include "profile/profile_state.h"
@@ -74,6 +75,8 @@ class ProfileSwitch {
   // The profile in the mouse and its number (0 before the first switch).
   const Profile& InMouse() const { return inMouse_; }
   std::int32_t Number() const { return number_; }
+  // The number and the values together, as one switch or step left them.
+  std::pair<std::int32_t, Profile> InMouseWithNumber();
   // The number the mouse holds once the requests asked for are served.
   std::int32_t Target() const;
 
