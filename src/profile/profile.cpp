@@ -71,11 +71,7 @@ void SetPointerSpeed(std::uint8_t speed) { CurrentProfile.PointerSpeed = speed; 
 
 void SetLedMode(std::uint8_t mode) { CurrentProfile.LedMode = mode; }
 
-void ToggleLed() { ToggleLed(CurrentProfile); }
-
 void ToggleLed(Profile& p) { p.LedMode = p.LedMode == LedDarkMode ? LedSlowCycleMode : LedDarkMode; }
-
-std::int32_t StepDpiLevel(std::int32_t direction) { return StepDpiLevel(CurrentProfile, direction); }
 
 std::int32_t StepDpiLevel(Profile& p, std::int32_t direction) {
   const std::int32_t current = p.DpiLevel;

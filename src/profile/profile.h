@@ -1,5 +1,6 @@
 // The small operations that edit a profile: the window's edit buffer (CurrentProfile,
-// profile_state.h) unless one is given. Nothing here saves or downloads. No operation is atomic
+// profile_state.h) unless one is given (the host-side DPI and LED steps of the profile in the
+// mouse). Nothing here saves or downloads. No operation is atomic
 // as a whole.
 #pragma once
 
@@ -40,12 +41,10 @@ void SetWheelMode(std::int32_t mode);
 void ToggleMacroMode();
 void SetPointerSpeed(std::uint8_t speed);
 void SetLedMode(std::uint8_t mode);
-void ToggleLed();
 void ToggleLed(Profile& profile);
 
 // Moves DpiLevel by direction (-1 down, 1 up, 2 cyclic) to the next enabled level, stores and
 // returns it.
-std::int32_t StepDpiLevel(std::int32_t direction);
 std::int32_t StepDpiLevel(Profile& profile, std::int32_t direction);
 
 // Factory functions, steps, enabled levels, wheel, LED and pointer speed (10); MacroMode stays.

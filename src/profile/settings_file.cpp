@@ -204,13 +204,9 @@ bool SaveProfile(const std::filesystem::path& file, std::int32_t n, const Profil
   return WritePrivateProfileStrings(SectionName("Config", n), keys, file);
 }
 
-bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) { return SaveDpiLevel(file, n, CurrentProfile.DpiLevel); }
-
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n, std::int32_t level) {
   return WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL", std::to_string(level), file);
 }
-
-bool SaveLedMode(const std::filesystem::path& file, std::int32_t n) { return SaveLedMode(file, n, DownloadedLedMode); }
 
 bool SaveLedMode(const std::filesystem::path& file, std::int32_t n, std::uint8_t mode) {
   return WritePrivateProfileString(SectionName("Config", n), "LED_STATUS", std::to_string(mode), file);

@@ -57,10 +57,8 @@ bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromRes
 // Writes CurrentProfile, or the profile given, as section "Config"+n.
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n, const Profile& profile);
-bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
+// The one key a host-side DPI or LED press changes, with the value the press gave it.
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n, std::int32_t level);
-// Writes LED_STATUS from DownloadedLedMode (or the mode given).
-bool SaveLedMode(const std::filesystem::path& file, std::int32_t n);
 bool SaveLedMode(const std::filesystem::path& file, std::int32_t n, std::uint8_t mode);
 
 // Restore defaults: profile 1 from the built-in defaults, 2..5 from their presets, all saved to

@@ -220,14 +220,11 @@ TEST_F(SettingsFileTest, MissingFileGivesTheFactoryProfileAndCreatesNothing) {
 TEST_F(SettingsFileTest, CurrentNumberAndSingleKeysWriteOnlyTheirKey) {
   WriteFile(ConfigFilePath, "[Init]\r\nCurConfig=1\r\n[Config2]\r\nDPI_LEVEL=0\r\nLED_STATUS=0\r\n");
   SaveCurrentProfileNumber(ConfigFilePath, 4);
-  CurrentProfile.DpiLevel = 3;
-  CurrentProfile.LedMode = 2;
-  DownloadedLedMode = 3;
-  SaveDpiLevel(ConfigFilePath, 2);
-  SaveLedMode(ConfigFilePath, 2);
-  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=3\r\nLED_STATUS=3\r\n");
+  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=0\r\nLED_STATUS=0\r\n");
   EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 4);
   // The values a press had, whatever the profile holds by the time they are written.
+  CurrentProfile.DpiLevel = 3;
+  CurrentProfile.LedMode = 2;
   SaveDpiLevel(ConfigFilePath, 2, 1);
   SaveLedMode(ConfigFilePath, 2, 0);
   EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=1\r\nLED_STATUS=0\r\n");
@@ -241,8 +238,8 @@ struct SaveCase {
 const SaveCase SaveCases[] = {
     {"CurrentProfileNumber", [] { return SaveCurrentProfileNumber(ConfigFilePath, 2); }},
     {"Profile", [] { return SaveProfile(ConfigFilePath, 2); }},
-    {"DpiLevel", [] { return SaveDpiLevel(ConfigFilePath, 2); }},
-    {"LedMode", [] { return SaveLedMode(ConfigFilePath, 2); }},
+    {"DpiLevel", [] { return SaveDpiLevel(ConfigFilePath, 2, 1); }},
+    {"LedMode", [] { return SaveLedMode(ConfigFilePath, 2, 0); }},
     {"ResetProfiles", [] { return ResetProfiles(); }},
     {"ExportProfile", [] { return ExportProfile(ConfigFilePath); }},
 };
