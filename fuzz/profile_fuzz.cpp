@@ -13,7 +13,7 @@
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
-#include "device/profile_switch.h"
+#include "device/profile_download.h"
 #include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "fuzz_folder.h"
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int b = 1; b <= ButtonCount; ++b) leftClick = leftClick || CurrentProfile.ButtonFunction[b] == LeftClickFunction;
   for (int l = 0; l < DpiLevelCount; ++l) levelEnabled = levelEnabled || CurrentProfile.DpiEnabled[l] == 1;
   FUZZ_CHECK(leftClick && levelEnabled);
-  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
-  MouseProfile.WaitIdle();
+  // The download itself, on this thread (the switch would serve it on a worker).
+  DownloadProfile(CurrentProfileNumber, CurrentProfile, Confirmation::Ask);
 
   for (const auto& report : mouse->FeatureReports()) {
     FUZZ_CHECK(report.size() == EmulatedMouse::FeatureReportLength);

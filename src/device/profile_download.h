@@ -18,8 +18,9 @@ enum class Confirmation : std::uint8_t {
   WhenMoved,
 };
 
-// Profile p, numbered n, into the mouse. Only the profile switch calls it (device/profile_switch.h),
-// which records p as the profile in the mouse first and tells the window after.
+// Profile p, numbered n, into the mouse. In the program only the profile switch calls it
+// (device/profile_switch.h), which records p as the profile in the mouse first and tells the
+// window after.
 // In this order: DriverRunning = 1; CurConfig = n and the snapshot Config6 saved; one button-map
 // report per button that has a device code (the first button with the host function code while
 // DriverRunning is 1 enters the wait: DriverRunning 0, BlinkVisible 1, PromptButtonNumber, and a
