@@ -14,7 +14,7 @@
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "profile/app_paths.h"
 
 namespace korvane {
@@ -30,7 +30,8 @@ inline std::filesystem::path ScratchFolder() {
 inline bool ArmMouse(EmulatedMouse& mouse, int hardwareIndex) {
   HidSystem = &mouse;
   if (!FindMouse()) return false;
-  DownloadProfile();
+  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  MouseProfile.WaitIdle();
   mouse.Press(static_cast<std::uint8_t>(hardwareIndex));
   mouse.Release(static_cast<std::uint8_t>(hardwareIndex));
   for (int i = 0; i < 5000 && DriverRunning != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

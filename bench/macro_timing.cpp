@@ -5,6 +5,7 @@
 #include "bench_setup.h"
 #include "device/device_state.h"
 #include "device/hand_over.h"
+#include "device/profile_switch.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
 #include "macro/macro_table.h"
@@ -26,6 +27,7 @@ int main() {
   RecordingInjector injector;
   Injector = &injector;
   CurrentProfile.ButtonFunction[1] = FirstMacroFunction;
+  MouseProfile.Record(1, CurrentProfile);
   StartFunctionExecutor();
   PendingHostCode = static_cast<std::uint8_t>(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[1]);
   HostFunctionPending = 1;

@@ -28,6 +28,7 @@
 #include "app/start_up.h"
 #include "bench_setup.h"
 #include "device/device_state.h"
+#include "device/profile_switch.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "macro/macro_state.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
     CurrentProfile.ButtonFunction[7] = FirstMacroFunction;
     CurrentProfile.MacroMode = 0;
     Click(window, MainLayout[ApplyItem]);
+    // In the mouse before the first press.
+    MouseProfile.WaitIdle();
     Settle();
 
     // Presses and releases straight from the mouse's collection, each against an absolute

@@ -27,6 +27,7 @@
 #include "bench_setup.h"
 #include "device/input_monitor.h"
 #include "device/mouse_model.h"
+#include "device/profile_switch.h"
 #include "device/worker_threads.h"
 #include "evdev_reader.h"
 #include "executor/function_executor.h"
@@ -347,7 +348,8 @@ int main() {
     return 1;
   }
 
-  DownloadProfile();
+  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  MouseProfile.WaitIdle();
   StartInputMonitor();
   StartFunctionExecutor();
   mouse.Press(hardwareIndex);  // the confirming press

@@ -10,6 +10,7 @@
 #include "check.h"
 #include "device/hand_over.h"
 #include "device/input_monitor.h"
+#include "device/profile_switch.h"
 #include "device/device_state.h"
 #include "profile/profile.h"
 
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DriverRunning = data[0] & 1;
   HostFunctionPending = (data[0] >> 1) & 1;
   PendingHostCode = data[1];
-  CurrentProfile.MacroMode = data[2] & 3;
+  Profile inMouse;
+  inMouse.MacroMode = data[2] & 3;
+  MouseProfile.Record(1, inMouse);
+  PendingMacroMode = (data[2] >> 2) & 1;
   MacroStopRequest = 0;
   const std::span<const std::uint8_t> report(data + 3, size - 3);
 

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int b = 1; b <= ButtonCount; ++b) leftClick = leftClick || CurrentProfile.ButtonFunction[b] == LeftClickFunction;
   for (int l = 0; l < DpiLevelCount; ++l) levelEnabled = levelEnabled || CurrentProfile.DpiEnabled[l] == 1;
   FUZZ_CHECK(leftClick && levelEnabled);
-  DownloadProfile();
+  // The download itself, on this thread (the switch would serve it on a worker).
+  DownloadProfile(CurrentProfileNumber, CurrentProfile, Confirmation::Ask);
 
   for (const auto& report : mouse->FeatureReports()) {
     FUZZ_CHECK(report.size() == EmulatedMouse::FeatureReportLength);

@@ -7,14 +7,14 @@
 #include "app/main_window.h"
 #include "app/profile_follower.h"
 #include "platform/log.h"
-#include "profile/profile_state.h"
+#include "device/profile_switch.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"
 
 namespace korvane {
 
 BusService::BusService(QDBusConnection connection, CQOV_GMouseDlg& window, ProfileFollower& follower)
-    : connection_(std::move(connection)), window_(window), follower_(follower), announced_(DownloadedProfileNumber) {
+    : connection_(std::move(connection)), window_(window), follower_(follower), announced_(MouseProfile.Number()) {
   connect(&window_, &CQOV_GMouseDlg::ProfileDownloaded, this, &BusService::OnProfileDownloaded);
   if (!connection_.isConnected()) {
     LogFailure(Fault::System, "cannot offer " + std::string(BusName) + " on", "the session bus: " + connection_.lastError().message().toStdString());
@@ -41,7 +41,7 @@ BusService::~BusService() {
   connection_.unregisterObject(QString::fromLatin1(BusObjectPath));
 }
 
-int BusService::ActiveProfile() const { return DownloadedProfileNumber; }
+int BusService::ActiveProfile() const { return MouseProfile.Number(); }
 
 QStringList BusService::ProfileNames() const {
   QStringList names;
@@ -70,7 +70,7 @@ void BusService::SwitchProfile(int n) {
 void BusService::Show() { window_.Restore(); }
 
 void BusService::OnProfileDownloaded() {
-  const std::int32_t n = DownloadedProfileNumber;
+  const std::int32_t n = MouseProfile.Number();
   if (!registered_ || n == announced_) return;
   announced_ = n;
   QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(BusObjectPath),

@@ -7,7 +7,7 @@
 
 #include "app/platform_services.h"
 #include "app/start_up.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "profile/profile_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
@@ -27,12 +27,11 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
   setMouseTracking(true);
   ApplyControlColours(*this);
   signTimer_.setSingleShot(true);
-  connect(this, &CQOV_GMouseDlg::ProfileDownloaded, this, [this] {
-    if (const std::int32_t n = DownloadedProfileNumber; n != shownProfile_) ShowActiveProfile(n, {});
-  });
+  connect(this, &CQOV_GMouseDlg::ProfileDownloaded, this, &CQOV_GMouseDlg::FollowProfileInMouse);
 }
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
+  calls_->Detach();
   if (MacroPage.Controls == &controls_) MacroPage = {};
 }
 
@@ -74,7 +73,7 @@ void CQOV_GMouseDlg::ShowActiveProfile(std::int32_t profile, const QString& appl
 }
 
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
-  if (!sleeping) DownloadProfile();
+  if (!sleeping) MouseProfile.Resend();
 }
 
 void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {

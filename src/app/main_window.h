@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@
 #include <QWidget>
 
 #include "app/tray_icon.h"
+#include "app/window_thread_calls.h"
+#include "device/profile_switch.h"
 #include "macro/macro_page.h"
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
@@ -107,8 +110,8 @@ class CQOV_GMouseDlg : public QWidget {
   // A question with a confirm button (unset: every question counts as declined).
   std::function<bool(QWidget* owner, const QString& question, const QString& confirm)> AskUser;
 
-  // The profile as the settings file now holds it (start-up, a profile change, a save, a
-  // download, Defaults): what a profile change compares against before it discards edits.
+  // The edit buffer (CurrentProfile) as the settings file now holds it (start-up, a tab click, a
+  // save, an apply, Defaults, a close): what "unsaved edits" compares against.
   void NoteProfileStored();
 
   // The pointer handlers, with client coordinates (and the screen position for a drag).
@@ -131,9 +134,13 @@ class CQOV_GMouseDlg : public QWidget {
   // the window is only minimised, so that it can always be found again.
   void HideToTray();
 
-  // Whether the profile holds edits that config.ini does not: a switch made for the user
-  // (the application in front, the bus) waits for none and would discard them.
+  // Whether the edit buffer holds edits that its section of config.ini does not: a switch made
+  // for the user (the application in front, the bus) waits until there are none.
   bool HasUnsavedEdits() const { return ProfileEdited(); }
+
+  // A switch's outcome, carried to the window thread (dropped if the window is gone by then):
+  // then runs there.
+  std::function<void(SwitchOutcome)> OnWindowThread(std::function<void(SwitchOutcome)> then);
 
   // The status line and the tray's tooltip name the profile in the mouse and the application
   // that chose it (empty: chosen otherwise). A download of another profile that follows without a
@@ -174,10 +181,14 @@ class CQOV_GMouseDlg : public QWidget {
 
  signals:
   void WindowDestroyed();
-  // A download ended (the window's, the executor's, a switch's): posted to the window thread.
+  // The profile in the mouse changed (a switch served, the mouse's DPI or LED button): posted to
+  // the window thread.
   void ProfileDownloaded();
 
  public slots:
+  // What was posted to the window thread (WindowThreadCalls).
+  void RunPostedCalls() { calls_->RunPosted(); }
+
   // logind's PrepareForSleep: once the system is back (sleeping false) the mouse, which lost its
   // settings with the power, gets the profile again.
   void OnPowerBroadcast(bool sleeping);
@@ -202,9 +213,14 @@ class CQOV_GMouseDlg : public QWidget {
   void ImportProfileControl();
   void RestoreDefaultsControl();
   void ChangeProfileControl(std::int32_t n);
-  // Whether the current profile holds edits the settings file does not (the DPI level aside,
-  // which the mouse's own buttons move and the executor stores).
+  // Whether the edit buffer holds edits the settings file does not (the DPI level aside, which
+  // the mouse's own buttons move and the executor stores).
   bool ProfileEdited() const;
+  // Apply: the edit buffer handed to the profile switch; the sign, or the failure, once served.
+  void ApplyControl();
+  // The profile in the mouse changed: the status line names it, and an edit buffer without edits
+  // follows it (a new profile in the mouse, or a DPI or LED step of the one the buffer holds).
+  void FollowProfileInMouse();
   bool Ask(const char* question, const QString& argument, const char* confirm, const QString& second = {});
   // A short sign at item that something went through.
   void ShowSign(int item, const QString& text);
@@ -235,12 +251,17 @@ class CQOV_GMouseDlg : public QWidget {
   TrayIcon tray_{*this};
   QPointer<MessagePreFilter> messageFilter_;
 
+  // Calls from other threads waiting for the window thread; shared with what posts them.
+  std::shared_ptr<WindowThreadCalls> calls_ = std::make_shared<WindowThreadCalls>(*this);
+
   // The profile the status line names (0: none yet).
   std::int32_t shownProfile_ = 0;
 
-  // The profile the settings file holds, as FormatProfile writes it, and its number.
+  // The edit buffer's section as the settings file holds it, and its number.
   std::int32_t storedProfileNumber_ = 0;
-  std::string storedProfile_;
+  Profile storedProfile_;
+  // The number of the profile in the mouse when the window last followed it.
+  std::int32_t followedProfile_ = 0;
 
   // The sign: a small tip-like window, made at its first use, that hides by itself after
   // SignDuration.

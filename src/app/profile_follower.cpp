@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/settings_template.h"
 #include "device/device_state.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile_state.h"
@@ -53,16 +53,22 @@ void ProfileFollower::Settle() {
 
 SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& application) {
   if (n < 1 || n > LastUserProfile) return SwitchResult::BadProfile;
-  if (n == DownloadedProfileNumber) return SwitchResult::AlreadyActive;
+  // Against the last one asked for: a burst of calls is served as its last one.
+  if (n == MouseProfile.Target()) return SwitchResult::AlreadyActive;
   if (!DeviceLink.WriteHandle.load()) return SwitchResult::NoMouse;
   if (window_.HasUnsavedEdits()) return SwitchResult::UnsavedEdits;
-  CurrentProfileNumber = n;
-  LoadProfile(ConfigFilePath, n, false);
-  const bool saved = DownloadProfile(Confirmation::WhenMoved);
-  window_.NoteProfileStored();
-  window_.ShowActiveProfile(n, QString::fromStdString(application));
-  ShowSettingsNotices();
-  if (!saved) LogFailure(Fault::System, "cannot save the switch to profile " + std::to_string(n) + " in", ConfigFilePath.string());
+  CQOV_GMouseDlg& window = window_;
+  const QString from = QString::fromStdString(application);
+  auto served = window.OnWindowThread([&window, n, from](SwitchOutcome outcome) {
+    window.ShowActiveProfile(n, from);
+    if (outcome == SwitchOutcome::NotSaved)
+      LogFailure(Fault::System, "cannot save the switch to profile " + std::to_string(n) + " in", ConfigFilePath.string());
+  });
+  // Only a served switch has something to show: a burst of calls leaves nothing behind for the
+  // window thread but its last.
+  MouseProfile.SwitchProfile({n, std::nullopt, Confirmation::WhenMoved, [served = std::move(served)](SwitchOutcome outcome) {
+                                if (outcome == SwitchOutcome::Saved || outcome == SwitchOutcome::NotSaved) served(outcome);
+                              }});
   return SwitchResult::Switched;
 }
 

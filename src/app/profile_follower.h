@@ -1,9 +1,10 @@
 // The profile follows the application in front. The desktop reports each focus change (the
 // application's names, on the window thread); the follower waits until the focus has settled
-// and then asks the rules which profile that application wants (a rule may name any of its names). A profile other than the one in
-// the mouse is loaded and downloaded as the mouse's next-profile button does it, except that a
-// host-side button that stays where it was is not sent again, so the user is not asked to press
-// it (device/profile_download.h, Confirmation::WhenMoved).
+// and then asks the rules which profile that application wants (a rule may name any of its
+// names). A profile other than the one the mouse holds (or was last asked to take) is asked of
+// the profile switch (device/profile_switch.h), as the mouse's next-profile button does it,
+// except that a host-side button that stays where it was is not sent again, so the user is not
+// asked to press it (Confirmation::WhenMoved).
 //
 //   focus reports    a    b    c  ...  j                         (Alt+Tab through ten windows)
 //   settle timer     [restarted by every report]---FollowSettleTime---> Settle: j alone decides
@@ -14,10 +15,10 @@
 //   the profile is already in the mouse  nothing
 //   no mouse open (absent, or another user's session holds the seat)   nothing, one log line
 //   the window holds unsaved edits     nothing, one log line: the edits are never discarded
-//   else                               load, download, and the status line and tray tooltip name
-//                                      the profile with the application
-// Everything runs on the window thread, whose loads and saves these are (no thread that serves
-// presses writes to disk for a switch).
+//   else                               the switch asked for; once served, the status line and
+//                                      tray tooltip name the profile with the application
+// The decisions run on the window thread; the load, download and saves on the switch's thread,
+// so neither the window nor a thread that serves presses waits for a disk.
 #pragma once
 
 #include <chrono>
@@ -45,8 +46,8 @@ inline constexpr std::int32_t LastUserProfile = 5;
 
 // What a switch came to.
 enum class SwitchResult {
-  Switched,       // downloaded
-  AlreadyActive,  // the mouse holds that profile already: nothing sent
+  Switched,       // asked of the profile switch
+  AlreadyActive,  // the mouse holds that profile already, or was last asked to: nothing sent
   NoMouse,        // no mouse open: nothing sent
   UnsavedEdits,   // the window holds edits not saved: nothing sent, nothing discarded
   BadProfile,     // not 1..5

@@ -22,6 +22,7 @@
 #include "device/device_state.h"
 #include "device/input_monitor.h"
 #include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "executor/function_executor.h"
 #include "macro/event_list.h"
@@ -46,7 +47,8 @@ namespace {
 
 constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
-// The window that repaint requests reach; window thread only.
+// The window that repaint requests and the notes of a changed profile in the mouse reach; window
+// thread only.
 QPointer<QWidget> RepaintTarget;
 
 // Window thread only.
@@ -92,12 +94,14 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
         },
         Qt::QueuedConnection);
   };
-  // Always posted, also from the window thread: the download's caller finishes (its own notes
-  // of the switch) before the window looks at what the mouse now holds.
-  hooks.profileDownloaded = [target] {
+  // Always posted, also from the window thread: the caller finishes (its own notes of the
+  // switch) before the window looks at what the mouse now holds. Like a repaint request, the
+  // posted call carries nothing (it comes from the switch's and the executor's threads): the
+  // window is looked up on the window thread.
+  hooks.profileDownloaded = [] {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [target] {
-          if (target) emit target->ProfileDownloaded();
+        QCoreApplication::instance(), [] {
+          if (auto* window = qobject_cast<CQOV_GMouseDlg*>(RepaintTarget.data())) emit window->ProfileDownloaded();
         },
         Qt::QueuedConnection);
   };
@@ -162,13 +166,16 @@ void OnSessionActive(bool active) {
     return;
   }
   // Whatever ran in the other session may have set the mouse up its own way.
-  DownloadProfile();
+  MouseProfile.Resend();
 }
 
 // Step 15, and from then on the session's switches.
 void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
   std::this_thread::sleep_for(PauseBeforeDownload);
-  DownloadProfile();
+  // The profile start-up loaded from config.ini, as it was loaded; in the mouse before the
+  // window shows.
+  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  MouseProfile.WaitIdle();
   WatchResume(window);
   SessionWatch::Start(window, OnSessionActive);
 }
@@ -290,6 +297,8 @@ void Shutdown() {
   if (InputInjector* injector = Injector.load())
     for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();
+  // Nothing may reach the mouse after its close report.
+  MouseProfile.Finish();
   CloseDeviceSession();
   DestroyMainWindow();
 }

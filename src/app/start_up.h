@@ -27,7 +27,9 @@
 //       its own message. Started from the login's autostart (waitForMouse), no mouse is not an
 //       end: a log line, the window goes to the tray, and the first arrival of the mouse goes on
 //       with step 15 (or, when it cannot be opened, with its message and Shutdown)
-//   15  a 5 ms pause, then DownloadProfile; the window follows logind's resume signal
+//   15  a 5 ms pause, then the profile of step 7 asked of the profile switch
+//       (device/profile_switch.h), which downloads it on its own thread; the window follows
+//       logind's resume signal
 // A skin file missing in step 6 or 8 has shown a message naming the file and run Shutdown:
 // start-up ends there too, before anything is written or sent.
 //
@@ -35,7 +37,8 @@
 // status 1.
 //
 // Shutdown, in this order: the keyboard given back if a recording took it, seven Alt key releases through the injector (no Alt left down by a
-// host-side function), the tray icon removed, CloseDeviceSession (the close report when the mouse
+// host-side function), the tray icon removed, the profile switch finished (a waiting request
+// dropped, the one being served waited for), CloseDeviceSession (the close report when the mouse
 // is open, the pointer speed back to 10), the window destroyed.
 //
 // A removal of the mouse ends the program by a shorter path (OnDeviceChange): the tray icon

@@ -16,13 +16,14 @@
 #include "app/main_window.h"
 #include "app/platform_services.h"
 #include "app/settings_template.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
+#include "platform/ini/ini_file.h"
 #include "platform/kept_aside.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
@@ -225,18 +226,17 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
   update();
   const std::int32_t item = MainHotItem;
   if (item == CloseItem) {
-    // Back to what the mouse holds, except the DPI level, which the mouse's own DPI buttons may
-    // have changed since the download.
+    // The edits not applied are dropped: back to the profile in the mouse as config.ini holds it
+    // (a save since its download included; the DPI level its own buttons stored).
     MainHotItem = NoItem;
-    SaveDpiLevel(ConfigFilePath, SnapshotProfileNumber);
-    LoadProfile(ConfigFilePath, SnapshotProfileNumber, false);
+    if (const std::int32_t inMouse = MouseProfile.Number(); inMouse != 0) CurrentProfileNumber = inMouse;
+    LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
+    NoteProfileStored();
     ShowSettingsNotices();
     HideToTray();
     update();
   } else if (item == ApplyItem) {
-    if (!DownloadProfile()) return TellNotSaved(ConfigFilePath);
-    NoteProfileStored();
-    ShowSign(ApplyItem, Translated(AppliedSign).arg(CurrentProfileNumber.load()));
+    ApplyControl();
   } else if (Between(item, FirstProfileItem, LastProfileItem)) {
     ChangeProfileControl(ProfileOfItem(item));
   } else if (item == MinimiseItem) {
@@ -254,13 +254,62 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
 
 void CQOV_GMouseDlg::NoteProfileStored() {
   storedProfileNumber_ = CurrentProfileNumber;
-  storedProfile_ = WithoutDpiLevel(FormatProfile());
+  storedProfile_ = CurrentProfile;
 }
 
 bool CQOV_GMouseDlg::ProfileEdited() const {
-  // Another number came from elsewhere (the mouse's profile button): its load is what is stored.
+  // Another number came from elsewhere: its load is what is stored.
   if (storedProfileNumber_ != CurrentProfileNumber) return false;
-  return WithoutDpiLevel(FormatProfile()) != storedProfile_;
+  return WithoutDpiLevel(FormatProfile(CurrentProfile)) != WithoutDpiLevel(FormatProfile(storedProfile_));
+}
+
+std::function<void(SwitchOutcome)> CQOV_GMouseDlg::OnWindowThread(std::function<void(SwitchOutcome)> then) {
+  // A write's reason is kept per thread: the switch's is carried over for the box that tells it.
+  return [calls = calls_, then = std::move(then)](SwitchOutcome outcome) {
+    calls->Post([then, outcome, error = LastIniWriteError()] {
+      HandOverIniWriteError(error);
+      then(outcome);
+    });
+  };
+}
+
+void CQOV_GMouseDlg::ApplyControl() {
+  const std::int32_t n = CurrentProfileNumber;
+  const Profile applied = CurrentProfile;
+  MouseProfile.SwitchProfile({n, applied, Confirmation::Ask, OnWindowThread([this, n, applied](SwitchOutcome outcome) {
+    switch (outcome) {
+      case SwitchOutcome::Saved:
+        // The switch saved the buffer as section n: still the buffer's file, unless a tab click
+        // came in between.
+        if (CurrentProfileNumber == n) {
+          storedProfileNumber_ = n;
+          storedProfile_ = applied;
+        }
+        ShowSign(ApplyItem, Translated(AppliedSign).arg(n));
+        break;
+      case SwitchOutcome::NotSaved: TellNotSaved(ConfigFilePath); break;
+      case SwitchOutcome::Superseded:
+        LogInfo("the apply of profile " + std::to_string(n) + " gave way to a switch asked for after it");
+        break;
+      case SwitchOutcome::Ended: break;
+    }
+  })});
+}
+
+void CQOV_GMouseDlg::FollowProfileInMouse() {
+  const auto [n, inMouse] = MouseProfile.InMouseWithNumber();
+  if (n != ShownProfile()) ShowActiveProfile(n, {});
+  const bool switched = n != followedProfile_;
+  followedProfile_ = n;
+  // Edits stay the user's; so does another tab the user opened to look at, until a switch.
+  if (n != 0 && !ProfileEdited() && (switched || CurrentProfileNumber == n)) {
+    CurrentProfileNumber = n;
+    CurrentProfile = inMouse;
+    NoteProfileStored();
+    update();
+  }
+  // What the switch's load of config.ini could not use.
+  ShowSettingsNotices();
 }
 
 bool CQOV_GMouseDlg::Ask(const char* question, const QString& argument, const char* confirm, const QString& second) {
@@ -295,13 +344,18 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
   }
   const bool reset = ResetProfiles();
   RestoreDefaultMacros();
-  const bool downloaded = DownloadProfile();
   NoteProfileStored();
   update();
   ShowSettingsNotices();
-  if (!downloaded || !reset) return TellNotSaved(ConfigFilePath);
   auto name = [](const std::filesystem::path& p) { return QString::fromStdString(p.filename().string()); };
-  ShowMessageBox(Translated(DefaultsDoneMessage).arg(name(kept[0]), name(kept[1])).toStdString());
+  const QString done = Translated(DefaultsDoneMessage).arg(name(kept[0]), name(kept[1]));
+  // One message once the factory profile is in the mouse: the failure of either write, or the
+  // files kept aside.
+  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask,
+                              OnWindowThread([this, reset, done](SwitchOutcome outcome) {
+                                if (!reset || outcome == SwitchOutcome::NotSaved) return TellNotSaved(ConfigFilePath);
+                                ShowMessageBox(done.toStdString());
+                              })});
 }
 
 void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {

@@ -11,6 +11,7 @@ WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride{std::nullopt};
 std::atomic<std::int32_t> HostFunctionPending{0};
 std::atomic<std::uint8_t> PendingHostCode{0};
 std::atomic<std::int32_t> MacroStopRequest{0};
+std::atomic<std::int32_t> PendingMacroMode{0};
 
 std::atomic<std::int32_t> DriverRunning{1};
 
@@ -33,6 +34,7 @@ void ClearHandOver() {
   HostFunctionPending = 0;
   PendingHostCode = 0;
   MacroStopRequest = 0;
+  PendingMacroMode = 0;
 }
 
 void ResetDeviceState() {

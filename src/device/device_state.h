@@ -2,7 +2,9 @@
 // monitor and the executor, whether the host-side functions are armed and the bound platform
 // services. The page shown and the button the user is asked to press are in device/window_flags.h,
 // in ui/window_state.h's register; the window animates them. Word-sized values are atomics
-// written whole; the last writer wins. Threads: window (W), input monitor (M), executor (E).
+// written whole; the last writer wins. Threads: window (W), input monitor (M), executor (E), the
+// settings worker (S: the profile switch's downloads, device/profile_switch.h, whose own register
+// is there).
 //
 //   name                     type                 writers          readers        reset
 //   DeviceLink               DeviceLinkRecord     W (the search)   W, M, E        nothing found, nothing open
@@ -11,10 +13,11 @@
 //   HostFunctionPending      atomic int32         M sets, E clears E, M           0
 //   PendingHostCode          atomic uint8         M                E              0
 //   MacroStopRequest         atomic int32         M sets, E clears E              0
-//   DriverRunning            atomic int32         W, E (download), W, E, M        1
+//   PendingMacroMode         atomic int32         M                E, M           0
+//   DriverRunning            atomic int32         S (download),    W, E, M, S     1
 //                                                 M (confirmation)
 //   HidSystem                atomic HidBus*       W (start-up)     W (the search) unbound
-//   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, E           unbound
+//   SystemPointerSpeed       atomic PointerSpeed- W (start-up)     W, S           unbound
 //                            Control*
 //
 // Kept in the files that alone touch them: the bound window hooks (window_hooks.cpp: bound by W,
@@ -49,6 +52,10 @@ extern WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride;
 extern std::atomic<std::int32_t> HostFunctionPending;  // 1: a press waits for the executor
 extern std::atomic<std::uint8_t> PendingHostCode;      // the press code of that press
 extern std::atomic<std::int32_t> MacroStopRequest;     // 1: stop the macro being played
+// The MacroMode of the profile in the mouse when the pending press came, stored with its code: the
+// macro that press plays repeats and stops by it (1: loops while the button is held, the release
+// stops it; 0: its own repeat setting, a second press stops it), whatever profile comes after.
+extern std::atomic<std::int32_t> PendingMacroMode;
 
 extern std::atomic<std::int32_t> DriverRunning;
 
@@ -58,7 +65,7 @@ extern std::atomic<PointerSpeedControl*> SystemPointerSpeed;
 
 // Back to start-up values. No worker may be running.
 void ResetDeviceLink();    // nothing found, nothing open: also how a test takes the mouse away
-void ClearHandOver();      // all three 0, as start-up does before the workers start
+void ClearHandOver();      // all four 0, as start-up does before the workers start
 // Both of the above, the identity override cleared, DriverRunning 1, the services and window
 // hooks unbound, the workers' stop signal cleared and their pause hook removed. Tests
 // reset through ResetProcessState, which calls this.

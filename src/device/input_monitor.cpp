@@ -12,7 +12,7 @@
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "platform/thread_priority.h"
-#include "profile/profile.h"
+#include "device/profile_switch.h"
 
 namespace korvane {
 namespace {
@@ -39,14 +39,16 @@ void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> re
   if (DriverRunning == 1) {
     if (model.IsPressCode(code)) {
       if (HostFunctionPending == 0) {
-        // The code first: the executor reads it as soon as it sees the flag.
+        // The code and the rules of the press first: the executor reads them as soon as it sees
+        // the flag, and the press's macro keeps these rules whatever profile comes after.
         PendingHostCode = code;
+        PendingMacroMode = MouseProfile.InMouse().MacroMode.load();
         HostFunctionPending = 1;
-      } else if (CurrentProfile.MacroMode == 0) {
+      } else if (PendingMacroMode == 0) {
         MacroStopRequest = 1;
       }
       SignalHandOver();
-    } else if (code == 0 && CurrentProfile.MacroMode != 0) {
+    } else if (code == 0 && PendingMacroMode != 0) {
       MacroStopRequest = 1;
       SignalHandOver();
     }

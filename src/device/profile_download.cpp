@@ -18,14 +18,13 @@ std::uint8_t SpeedToApply(std::uint8_t speed) { return speed == 8 ? 7 : speed; }
 
 }  // namespace
 
-bool DownloadProfile(Confirmation confirmation) {
-  Profile& p = CurrentProfile;
+bool DownloadProfile(std::int32_t n, const Profile& p, Confirmation confirmation) {
   // A mouse that waits for a confirming press keeps waiting whatever is skipped: then every
   // report goes, and the wait is asked for as usual.
   const bool keepHostButtons = confirmation == Confirmation::WhenMoved && DriverRunning == 1;
   DriverRunning = 1;
-  bool saved = SaveCurrentProfileNumber(ConfigFilePath, CurrentProfileNumber);
-  saved = SaveProfile(ConfigFilePath, SnapshotProfileNumber) && saved;
+  bool saved = SaveCurrentProfileNumber(ConfigFilePath, n);
+  saved = SaveProfile(ConfigFilePath, SnapshotProfileNumber, p) && saved;
 
   for (int b = 1; b <= ButtonCount; ++b) {
     const DeviceMapping mapping = DeviceCodeFor(p.ButtonFunction[b]);
@@ -56,10 +55,7 @@ bool DownloadProfile(Confirmation confirmation) {
     speed->SetMouseSpeed(AppliedPointerSpeed);
   }
 
-  saved = SaveProfile(ConfigFilePath, CurrentProfileNumber) && saved;
-  DownloadedProfileNumber = CurrentProfileNumber.load();
-  NoteProfileDownloaded();
-  return saved;
+  return SaveProfile(ConfigFilePath, n, p) && saved;
 }
 
 void CloseDeviceSession() {

@@ -7,8 +7,10 @@
 //   hook                 called from               what the window does
 //   requestRepaint       any thread                invalidates the whole client area; paints only
 //                                                  on the window thread, never on the caller's
-//   profileDownloaded    any thread                tells the window (on the window thread) that a
-//                                                  download ended: the active profile may be new
+//   profileDownloaded    any thread                tells the window (on the window thread) that the
+//                                                  profile in the mouse changed: a switch was
+//                                                  served, or the mouse's DPI or LED button
+//                                                  stepped it
 //   showMessageBox       window thread only        message box, program name as caption, OK;
 //                                                  returns when it is closed
 //   showMessageBoxWith   window thread only        the same for a text with %1, which the window

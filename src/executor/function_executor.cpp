@@ -12,7 +12,7 @@
 #include "device/feature_reports.h"
 #include "device/hand_over.h"
 #include "device/mouse_model.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "macro/macro_table.h"
@@ -118,7 +118,7 @@ void HeldByMacro::ReleaseAll() {
 }
 
 void SendCurrentDpiLed(std::uint8_t led) {
-  std::int32_t level = CurrentProfile.DpiLevel;
+  const std::int32_t level = MouseProfile.InMouse().DpiLevel;
   SendDpiLed(level, DownloadedDpiStepAt(level), led);
 }
 
@@ -170,28 +170,31 @@ void StartFunctionExecutor() { StartWorker(Worker::FunctionExecutor, FunctionExe
 void PerformButtonFunction(int b) {
   if (b < 1 || b > ButtonCount) return;
   if (std::int32_t direction = DpiCycleDirection[b]; direction != 0) {
-    const std::int32_t level = StepDpiLevel(direction);
+    const HostStep step = MouseProfile.StepDpiLevel(direction);
     SendCurrentDpiLed(DownloadedLedMode);
+    // The window shows the step in its copy when that copy is the profile in the mouse.
+    NoteProfileDownloaded();
     RequestRepaint();
-    HandToSettingsWorker("saving DPI_LEVEL", [n = CurrentProfileNumber.load(), level] { SaveDpiLevel(ConfigFilePath, n, level); });
+    HandToSettingsWorker("saving DPI_LEVEL", [step] { SaveDpiLevel(ConfigFilePath, step.number, step.value); });
     return;
   }
-  const FunctionCode f = CurrentProfile.ButtonFunction[b];
+  const FunctionCode f = MouseProfile.InMouse().ButtonFunction[b];
   const FunctionRow* row = FunctionRowOf(f);
   if (!row) return;
   switch (row->action) {
     case HostAction::None: break;
     // Stepped above, by the direction the download gave the button rather than the function it holds now.
     case HostAction::StepDpi: break;
-    case HostAction::ToggleLed:
-      ToggleLed();
-      DownloadedLedMode = CurrentProfile.LedMode.load();
-      SendCurrentDpiLed(CurrentProfile.LedMode);
+    case HostAction::ToggleLed: {
+      const HostStep step = MouseProfile.ToggleLed();
+      const auto mode = static_cast<std::uint8_t>(step.value);
+      DownloadedLedMode = mode;
+      SendCurrentDpiLed(mode);
+      NoteProfileDownloaded();
       RequestRepaint();
-      HandToSettingsWorker("saving LED_STATUS", [n = CurrentProfileNumber.load(), mode = DownloadedLedMode.load()] {
-        SaveLedMode(ConfigFilePath, n, mode);
-      });
+      HandToSettingsWorker("saving LED_STATUS", [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
       break;
+    }
     case HostAction::PressKey: Key(row->keys.key, 0, 0); break;
     case HostAction::KeyChord: SendKeyChord(row->keys.modifier, row->keys.key, row->keys.pauseMs); break;
     case HostAction::OpenComputerFolder: Run<OpenComputerFolder>(); break;
@@ -199,13 +202,9 @@ void PerformButtonFunction(int b) {
     case HostAction::StartCalculator: Run<StartCalculator>(); break;
     case HostAction::StartTerminal: Run<StartTerminal>(); break;
     case HostAction::NextProfile:
-      // The load reads config.ini and the download writes it: all of it on the settings worker.
-      HandToSettingsWorker("the next profile", [] {
-        CurrentProfileNumber = NextProfileNumber(CurrentProfileNumber);
-        LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
-        DownloadProfile();
-        RequestRepaint();
-      });
+      // After the one asked for last, so that quick presses step on from each other; the switch
+      // loads, downloads and saves on its own thread.
+      MouseProfile.SwitchProfile({NextProfileNumber(MouseProfile.Target()), std::nullopt, Confirmation::Ask, {}});
       break;
     case HostAction::PlayMacro:
       if (f - FirstMacroFunction < MacroCount) PlayMacro(f - FirstMacroFunction);
@@ -227,7 +226,7 @@ void PlayMacro(int i) {
   const MacroRecord& macro = MacroTable[i];
   const int events = macro.EventCount();
   int repetitions = MacroHoldRepetitions;
-  if (CurrentProfile.MacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
+  if (PendingMacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
 
   PauseSchedule pauses;
   // A stopped macro lets go of what it holds, or the desktop would repeat it; a macro that ends

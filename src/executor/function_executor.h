@@ -9,21 +9,24 @@
 // While a function runs the loop does not, so the monitor turns further presses into stop
 // requests (or drops them); they are never queued.
 //
-// A button's function: DpiCycleDirection[b] != 0 steps the DPI level (StepDpiLevel; the DPI/LED
-// report; repaint; DPI_LEVEL saved (*)); otherwise the host action of its code's row in the
-// function catalogue (function_catalogue.h):
+// A button's function, as the profile in the mouse has it (device/profile_switch.h), never the
+// window's copy: DpiCycleDirection[b] != 0 steps the DPI level of the profile in the mouse (the
+// DPI/LED report; the window told; repaint; DPI_LEVEL saved (*)); otherwise the host action of
+// its code's row in the function catalogue (function_catalogue.h):
 //   PlayMacro    PlayMacro(code - 41) when that macro exists
-//   ToggleLed    ToggleLed; the toggled mode becomes the downloaded one (so the file and the later
-//                DPI reports keep it); the DPI/LED report; repaint; LED_STATUS saved (*)
+//   ToggleLed    the LED of the profile in the mouse toggled; the toggled mode becomes the
+//                downloaded one (so the file and the later DPI reports keep it); the DPI/LED
+//                report; the window told; repaint; LED_STATUS saved (*)
 //   PressKey     the row's key pressed, never released (the volume mute)
 //   KeyChord     the row's modifier and key with its pause between the key's press and release
 //                (Ctrl + C, V, A, Z with 20 ms; Alt + F4 without a pause)
 //   OpenComputerFolder, LockScreen, StartCalculator, StartTerminal   shell_actions.h
-//   NextProfile  1 after 5 (or any number outside 1..4), loaded, downloaded, repaint (*)
+//   NextProfile  the profile after the one last asked for (1 after 5, or after any number outside
+//                1..4) asked of the profile switch, which loads, downloads and saves it (*)
 //   None, StepDpi (without a direction), a code without a row: nothing
 // (*) on the settings worker (worker_threads.h), in the order of the presses: the executor does
-// no file I/O, so a press is never delayed by a disk. A save writes the profile number and value
-// of its press.
+// no file I/O and never waits for a switch, so a press is never delayed by a disk. A save writes
+// the profile number and value of its press, taken together.
 #pragma once
 
 #include <chrono>
@@ -63,7 +66,9 @@ void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
 // Each event is injected, then its delay waited (also 0, also after the last event), then
 // MacroStopRequest is looked at; it is looked at again after each repetition, which is all a
 // macro without events does. Repetitions: 100000 while MacroMode is set (the macro's own setting
-// is ignored), else 1 for repeatMode 0, else repeatCount (0: not played). eventCount is read once
+// is ignored), else 1 for repeatMode 0, else repeatCount (0: not played); MacroMode is the one the
+// monitor took with the press (PendingMacroMode), so a switch while the macro plays changes
+// neither its repetitions nor what stops it. eventCount is read once
 // at the start, the events as they are reached. A stop releases, newest first, the keys and
 // buttons the macro pressed and has not released (the user's own keys are left alone); a macro
 // that plays to its end leaves them as its events do.

@@ -1,6 +1,7 @@
 #include "executor/process_state.h"
 
 #include "device/device_state.h"
+#include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "executor/executor_state.h"
 #include "macro/macro_page.h"
@@ -14,6 +15,7 @@ void ResetProcessState() {
   ResetMacroState();
   MacroPage = {};
   ResetDeviceState();
+  MouseProfile.Reset();
   ResetWindowFlags();
   ResetExecutorState();
 }

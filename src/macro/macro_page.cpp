@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
@@ -90,6 +91,7 @@ void DeleteMacro() {
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
   MacroTableChanged();
   FollowMacroDelete(j, count, ConfigFilePath);
+  MouseProfile.FollowMacroDelete(j, count);
   ShowMacroEvents(s);
 }
 

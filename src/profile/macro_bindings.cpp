@@ -51,13 +51,17 @@ FunctionCode FunctionAfterMacroDelete(FunctionCode f, int deleted, int count) {
   return i > deleted ? f - 1 : f;
 }
 
-bool FollowMacroDelete(int deleted, int count, const std::filesystem::path& file) {
+void FollowMacroDelete(Profile& profile, int deleted, int count) {
   ButtonCodes codes{};
-  for (int b = 1; b <= ButtonCount; ++b) codes[b] = CurrentProfile.ButtonFunction[b];
-  const ButtonCodes inMemory = Followed(codes, deleted, count);
+  for (int b = 1; b <= ButtonCount; ++b) codes[b] = profile.ButtonFunction[b];
+  const ButtonCodes after = Followed(codes, deleted, count);
   for (int b = 1; b <= ButtonCount; ++b)
-    if (inMemory[b] != codes[b]) CurrentProfile.ButtonFunction[b] = inMemory[b];
+    if (after[b] != codes[b]) profile.ButtonFunction[b] = after[b];
+}
 
+bool FollowMacroDelete(int deleted, int count, const std::filesystem::path& file) {
+  FollowMacroDelete(CurrentProfile, deleted, count);
+  ButtonCodes codes{};
   bool ok = true;
   int error = 0;
   // Read once for the 49 keys; a file that cannot be read (logged by the read) binds nothing.

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "profile/function_catalogue.h"
+#include "profile/profile_state.h"
 
 namespace korvane {
 
@@ -25,6 +26,9 @@ constexpr FunctionCode NoFunction = 0;
 // The code a button bound to f holds after macro deleted (0-based) of count macros was deleted,
 // before the left-click repair.
 FunctionCode FunctionAfterMacroDelete(FunctionCode f, int deleted, int count);
+
+// Applies the table above to profile, in memory.
+void FollowMacroDelete(Profile& profile, int deleted, int count);
 
 // Applies the table above to CurrentProfile and to the profile sections Config1..Config7 of file
 // (and the section of CurrentProfileNumber when it lies outside 1..7), writing only the keys that

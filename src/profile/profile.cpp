@@ -9,9 +9,7 @@ namespace {
 bool IsLevel(std::int32_t level) { return level >= 0 && level < DpiLevelCount; }
 
 // A level counts as enabled for stepping when its flag is exactly 1.
-bool SteppableLevel(std::int32_t level) {
-  return IsLevel(level) && CurrentProfile.DpiEnabled[level] == 1;
-}
+bool SteppableLevel(const Profile& p, std::int32_t level) { return IsLevel(level) && p.DpiEnabled[level] == 1; }
 
 // 3 is followed by 0. A level read out of range from a file also goes on at 0.
 std::int32_t NextLevelCyclic(std::int32_t level) { return (level >= 0 && level < 3) ? level + 1 : 0; }
@@ -73,21 +71,20 @@ void SetPointerSpeed(std::uint8_t speed) { CurrentProfile.PointerSpeed = speed; 
 
 void SetLedMode(std::uint8_t mode) { CurrentProfile.LedMode = mode; }
 
-void ToggleLed() { CurrentProfile.LedMode = CurrentProfile.LedMode == LedDarkMode ? LedSlowCycleMode : LedDarkMode; }
+void ToggleLed(Profile& p) { p.LedMode = p.LedMode == LedDarkMode ? LedSlowCycleMode : LedDarkMode; }
 
-std::int32_t StepDpiLevel(std::int32_t direction) {
-  Profile& p = CurrentProfile;
+std::int32_t StepDpiLevel(Profile& p, std::int32_t direction) {
   const std::int32_t current = p.DpiLevel;
   std::int32_t result = current;
   if (direction == DpiCycleDown) {
     for (std::int32_t l = current - 1; l >= 0; --l)
-      if (SteppableLevel(l)) {
+      if (SteppableLevel(p, l)) {
         result = l;
         break;
       }
   } else if (direction == DpiCycleUp) {
     for (std::int32_t l = current + 1; l < DpiLevelCount; ++l)
-      if (SteppableLevel(l)) {
+      if (SteppableLevel(p, l)) {
         result = l;
         break;
       }
@@ -95,7 +92,7 @@ std::int32_t StepDpiLevel(std::int32_t direction) {
     std::int32_t candidate = current;
     for (int advance = 0; advance < DpiLevelCount; ++advance) {
       candidate = NextLevelCyclic(candidate);
-      if (SteppableLevel(candidate)) {
+      if (SteppableLevel(p, candidate)) {
         result = candidate;
         break;
       }
@@ -112,7 +109,6 @@ void ResetToDefaults() {
   p.MacroMode = 0;
   p.DpiLevel = 0;
   for (int l = 0; l < DpiLevelCount; ++l) {
-    DownloadedDpiStep[l] = DefaultDpiStep[l];
     p.DpiStep[l] = DefaultDpiStep[l];
     p.DpiStepItem[l] = DpiStepItemFor(l, DefaultDpiStep[l]);
     p.DpiEnabled[l] = 1;

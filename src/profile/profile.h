@@ -1,5 +1,7 @@
-// The small operations that edit the process-wide profile record (profile_state.h). Nothing here
-// saves or downloads. No operation is atomic as a whole.
+// The small operations that edit a profile: the window's edit buffer (CurrentProfile,
+// profile_state.h) unless one is given (the host-side DPI and LED steps of the profile in the
+// mouse). Nothing here saves or downloads. No operation is atomic
+// as a whole.
 #pragma once
 
 #include <array>
@@ -39,11 +41,11 @@ void SetWheelMode(std::int32_t mode);
 void ToggleMacroMode();
 void SetPointerSpeed(std::uint8_t speed);
 void SetLedMode(std::uint8_t mode);
-void ToggleLed();
+void ToggleLed(Profile& profile);
 
 // Moves DpiLevel by direction (-1 down, 1 up, 2 cyclic) to the next enabled level, stores and
 // returns it.
-std::int32_t StepDpiLevel(std::int32_t direction);
+std::int32_t StepDpiLevel(Profile& profile, std::int32_t direction);
 
 // The factory profile: functions, steps, enabled levels, wheel, "loop while held" off, LED and
 // pointer speed (10).

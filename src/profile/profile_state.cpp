@@ -12,7 +12,22 @@ std::atomic<std::uint8_t> AppliedPointerSpeed{0};
 std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection{};
 static_assert(ButtonCount + 1 == 8, "one unknown code a button below");
 std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode{-1, -1, -1, -1, -1, -1, -1, -1};
-std::atomic<std::int32_t> DownloadedProfileNumber{0};
+
+Profile& Profile::operator=(const Profile& other) {
+  if (this == &other) return *this;
+  for (std::size_t b = 0; b < ButtonFunction.size(); ++b) ButtonFunction[b] = other.ButtonFunction[b].load();
+  DpiLevel = other.DpiLevel.load();
+  for (std::size_t l = 0; l < DpiStep.size(); ++l) {
+    DpiStep[l] = other.DpiStep[l].load();
+    DpiStepItem[l] = other.DpiStepItem[l].load();
+    DpiEnabled[l] = other.DpiEnabled[l].load();
+  }
+  WheelMode = other.WheelMode.load();
+  MacroMode = other.MacroMode.load();
+  LedMode = other.LedMode.load();
+  PointerSpeed = other.PointerSpeed.load();
+  return *this;
+}
 
 void ResetProfileState() {
   Profile& p = CurrentProfile;
@@ -33,7 +48,6 @@ void ResetProfileState() {
   AppliedPointerSpeed = 0;
   for (auto& d : DpiCycleDirection) d = 0;
   for (auto& c : DownloadedButtonCode) c = -1;
-  DownloadedProfileNumber = 0;
   ResetSettingsNotices();
 }
 

@@ -2,11 +2,8 @@
 // written by single stores; the last writer wins.
 //
 //   name                  type                     writers                  readers                   reset
-//   CurrentProfile        Profile (all atomics)    window; executor:        window, download,         all 0
-//                                                  DpiLevel, LedMode, the   executor
-//                                                  whole record (next
-//                                                  profile)
-//   CurrentProfileNumber  atomic int32             window, executor         window, executor          0
+//   CurrentProfile        Profile (all atomics)    window                   window                    all 0
+//   CurrentProfileNumber  atomic int32             window                   window                    0
 //   DownloadedDpiStep     atomic uint8 [0..3]      download (window,        feature reports (window,  all 0
 //                                                  executor)                executor)
 //   DownloadedLedMode     atomic uint8             download, executor's     feature reports,          0
@@ -14,8 +11,6 @@
 //   AppliedPointerSpeed   atomic uint8             download                 download                  0
 //   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
 //   DownloadedButtonCode  atomic int32 [1..7]      download                 download                  all -1
-//   DownloadedProfileNumber atomic int32           download                 window, the follower,     0
-//                                                                           the bus service
 //   settings notices      vector (a mutex)         loads (settings_file.h)  the window                none
 //   AppDirectory and the  filesystem::path         start-up, before any     everyone                  kept: each test
 //   paths beside it                                worker (app_paths.h)                               sets its own
@@ -33,7 +28,13 @@ constexpr int ButtonCount = 7;  // buttons are numbered 1..7
 constexpr int DpiLevelCount = 4;
 constexpr int DpiStepCount = 5;
 
+// A profile's values. Each field is an atomic that other threads may read while its owner writes
+// it; a copy reads every field of the source once (a value of its own, not a view).
 struct Profile {
+  Profile() = default;
+  Profile(const Profile& other) { *this = other; }
+  Profile& operator=(const Profile& other);
+
   std::array<std::atomic<FunctionCode>, ButtonCount + 1> ButtonFunction{};  // [1..7]; [0] unused
   std::atomic<std::int32_t> DpiLevel{0};
   std::array<std::atomic<std::uint8_t>, DpiLevelCount> DpiStep{};
@@ -45,7 +46,9 @@ struct Profile {
   std::atomic<std::uint8_t> PointerSpeed{0};
 };
 
-// The current profile and its number (1..5 in normal use; whatever config.ini holds otherwise).
+// The window's edit buffer: the profile its tabs show and its controls edit, and that profile's
+// number (1..5 in normal use; whatever config.ini holds otherwise). It reaches the mouse only
+// through an apply (device/profile_switch.h holds the profile in the mouse).
 extern Profile CurrentProfile;
 extern std::atomic<std::int32_t> CurrentProfileNumber;
 
@@ -57,11 +60,7 @@ extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection;
 // The device code each button's map report last gave the mouse, -1 before any: the mouse keeps
 // its map until told otherwise, also for a button whose function sends no report.
 extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode;  // [1..7]
-// The profile number the last download sent (0 before any): the profile in the mouse, which the
-// window's profile buttons do not change until an apply.
-extern std::atomic<std::int32_t> DownloadedProfileNumber;
-
-// Puts the record, its number and the download copies back to their start-up values (all zero;
+// Puts the edit buffer, its number and the download copies back to their start-up values (all zero;
 // the button codes unknown).
 void ResetProfileState();
 

@@ -24,8 +24,7 @@ std::string SectionName(std::string_view prefix, std::int32_t n) {
 std::string Suffixed(std::string_view key, int n) { return std::string(key) + std::to_string(n); }
 
 // The 20 keys and values of the current profile, in the order they are written.
-std::vector<std::pair<std::string, std::int32_t>> ProfileKeys() {
-  const Profile& p = CurrentProfile;
+std::vector<std::pair<std::string, std::int32_t>> ProfileKeys(const Profile& p) {
   std::vector<std::pair<std::string, std::int32_t>> keys;
   keys.reserve(20);
   for (int b = 1; b <= ButtonCount; ++b) keys.emplace_back(Suffixed("K", b), p.ButtonFunction[b]);
@@ -123,9 +122,9 @@ IniRead ReadSettings(const std::filesystem::path& file, std::string& text) {
   return read;
 }
 
-void LoadSection(const std::filesystem::path& file, std::string_view text, IniRead read, const std::string& section) {
+void LoadSection(const std::filesystem::path& file, std::string_view text, IniRead read, const std::string& section,
+                 Profile& p) {
   SectionReader r(text, section);
-  Profile& p = CurrentProfile;
   bool leftClick = false;
   for (int b = 1; b <= ButtonCount; ++b) {
     p.ButtonFunction[b] = r.Function(b);
@@ -142,7 +141,6 @@ void LoadSection(const std::filesystem::path& file, std::string_view text, IniRe
   for (int l = 0; l < DpiLevelCount; ++l) {
     const auto step = static_cast<std::uint8_t>(r.Number(Suffixed("DPI_SET", l + 1), 0, DpiStepCount - 1, DefaultDpiStep[l]));
     p.DpiStep[l] = step;
-    DownloadedDpiStep[l] = step;
     p.DpiStepItem[l] = DpiStepItemFor(l, step);
     p.DpiEnabled[l] = static_cast<std::uint8_t>(r.Number(Suffixed("DPI_SET_EN", l + 1), 0, 1, 1));
     anyEnabled = anyEnabled || p.DpiEnabled[l] != 0;
@@ -177,27 +175,29 @@ bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n)
 }
 
 bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset) {
+  return LoadProfile(file, n, fromReset, CurrentProfile);
+}
+
+bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset, Profile& into) {
   std::string text;
   const IniRead read = ReadSettings(file, text);
-  LoadSection(file, text, read, SectionName(fromReset ? "CfgReset" : "Config", n));
+  LoadSection(file, text, read, SectionName(fromReset ? "CfgReset" : "Config", n), into);
   return read != IniRead::Failed;
 }
 
-bool SaveProfile(const std::filesystem::path& file, std::int32_t n) {
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n) { return SaveProfile(file, n, CurrentProfile); }
+
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n, const Profile& profile) {
   std::vector<std::pair<std::string, std::string>> keys;
-  for (const auto& [key, value] : ProfileKeys()) keys.emplace_back(key, std::to_string(value));
+  for (const auto& [key, value] : ProfileKeys(profile)) keys.emplace_back(key, std::to_string(value));
   // One replacement of the file for the twenty keys: the file ends as twenty writes in this order
   // would leave it, at the cost of one flush to the disk instead of twenty.
   return WritePrivateProfileStrings(SectionName("Config", n), keys, file);
 }
 
-bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n) { return SaveDpiLevel(file, n, CurrentProfile.DpiLevel); }
-
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n, std::int32_t level) {
   return WritePrivateProfileString(SectionName("Config", n), "DPI_LEVEL", std::to_string(level), file);
 }
-
-bool SaveLedMode(const std::filesystem::path& file, std::int32_t n) { return SaveLedMode(file, n, DownloadedLedMode); }
 
 bool SaveLedMode(const std::filesystem::path& file, std::int32_t n, std::uint8_t mode) {
   return WritePrivateProfileString(SectionName("Config", n), "LED_STATUS", std::to_string(mode), file);
@@ -219,7 +219,7 @@ ImportResult ImportProfile(const std::filesystem::path& path) {
   const IniRead read = ReadSettings(path, text);
   if (read == IniRead::Failed) return ImportResult::Unreadable;
   if (!HoldsProfile(text, ExchangeProfileNumber)) return ImportResult::NoProfile;
-  LoadSection(path, text, read, SectionName("Config", ExchangeProfileNumber));
+  LoadSection(path, text, read, SectionName("Config", ExchangeProfileNumber), CurrentProfile);
   return ImportResult::Imported;
 }
 
@@ -227,7 +227,7 @@ bool ExportProfile(const std::filesystem::path& path) { return SaveProfile(path,
 
 bool HoldsProfile(std::string_view text, std::int32_t n) {
   const std::vector<ProfileKeyLine> lines = ProfileSectionKeys(text, SectionName("Config", n));
-  for (const auto& entry : ProfileKeys()) {
+  for (const auto& entry : ProfileKeys(Profile{})) {
     const std::string& key = entry.first;
     // The first line of a name decides, as a read of that key finds it.
     const auto line = std::find_if(lines.begin(), lines.end(),
@@ -248,9 +248,11 @@ void ResetSettingsNotices() {
   ToldNotices.clear();
 }
 
-std::string FormatProfile() {
+std::string FormatProfile() { return FormatProfile(CurrentProfile); }
+
+std::string FormatProfile(const Profile& profile) {
   std::string out;
-  for (const auto& [key, value] : ProfileKeys()) out += key + "=" + std::to_string(value) + "\n";
+  for (const auto& [key, value] : ProfileKeys(profile)) out += key + "=" + std::to_string(value) + "\n";
   return out;
 }
 

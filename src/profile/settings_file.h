@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/profile_state.h"
+
 namespace korvane {
 
 constexpr std::int32_t SnapshotProfileNumber = 6;
@@ -40,9 +42,10 @@ constexpr std::uint8_t FactoryPointerSpeed = 10;
 std::int32_t LoadCurrentProfileNumber(const std::filesystem::path& file);
 bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n);
 
-// Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile; also sets
-// DownloadedDpiStep equal to the loaded steps. Each key must hold a number in its range, read as the
-// Windows utility reads it (LeadingDecimal: "+5" and "5 ; middle" are 5, "x5" is none):
+// Reads section "CfgReset"+n (fromReset) or "Config"+n into CurrentProfile (the window's edit
+// buffer) or the profile given; what the mouse was sent stays as it is. Each key must hold a
+// number in its range, read as the Windows utility reads it (LeadingDecimal: "+5" and
+// "5 ; middle" are 5, "x5" is none):
 //   K1..K7       a function code that the download sends (0..6, 11..19, 21..52)
 //   DPI_LEVEL 0..3   WHEEL_STATUS 0..1   MACRO_MODE2 0..1   DPI_SETn 0..4   DPI_SET_ENn 0..1
 //   LED_STATUS 0..3  DPI_SPEED 1..20
@@ -52,11 +55,12 @@ bool SaveCurrentProfileNumber(const std::filesystem::path& file, std::int32_t n)
 // enabled gets its current level enabled, both mended. A file that cannot be read (logged) gives
 // the whole factory profile and a notice; false then.
 bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset);
+bool LoadProfile(const std::filesystem::path& file, std::int32_t n, bool fromReset, Profile& into);
+// Writes CurrentProfile, or the profile given, as section "Config"+n.
 bool SaveProfile(const std::filesystem::path& file, std::int32_t n);
-bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n);
+bool SaveProfile(const std::filesystem::path& file, std::int32_t n, const Profile& profile);
+// The one key a host-side DPI or LED press changes, with the value the press gave it.
 bool SaveDpiLevel(const std::filesystem::path& file, std::int32_t n, std::int32_t level);
-// Writes LED_STATUS from DownloadedLedMode (or the mode given).
-bool SaveLedMode(const std::filesystem::path& file, std::int32_t n);
 bool SaveLedMode(const std::filesystem::path& file, std::int32_t n, std::uint8_t mode);
 
 // Restore defaults: profile 1 from the built-in defaults, 2..5 from their presets, all saved to
@@ -90,8 +94,9 @@ std::vector<SettingsNotice> TakeSettingsNotices();
 // Forgets the notices, given or not (ResetProfileState).
 void ResetSettingsNotices();
 
-// The 20 keys of the current profile exactly as SaveProfile would write them, one "KEY=value\n" a
-// line, in order.
+// The 20 keys of CurrentProfile (or of the profile given) exactly as SaveProfile would write
+// them, one "KEY=value\n" a line, in order.
 std::string FormatProfile();
+std::string FormatProfile(const Profile& profile);
 
 }  // namespace korvane

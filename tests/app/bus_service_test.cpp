@@ -10,11 +10,15 @@
 #include <QDBusVariant>
 #include <QProcess>
 
+#include <future>
+#include <utility>
+
 #include "app/profile_follower.h"
 #include "device/profile_download.h"
 #include "profile/settings_file.h"
 #include "start_up_fixture.h"
 #include "support/private_bus.h"
+#include "support/switch_now.h"
 
 namespace korvane {
 
@@ -100,6 +104,7 @@ class BusServiceTest : public StartUpTest {
 TEST_F(BusServiceTest, SwitchProfileDownloadsItAndAnnouncesTheNewActiveProfile) {
   EXPECT_EQ(Property("ActiveProfile").toInt(), 1);
   const QDBusMessage reply = CallOurs(QStringLiteral("SwitchProfile"), {4});
+  MouseProfile.WaitIdle();
   EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   // Profile 4's DPI level and LED mode are in the mouse.
   EXPECT_EQ(mouse_.Firmware().dpiLevel, 1);
@@ -113,11 +118,11 @@ TEST_F(BusServiceTest, AChangeMadeElsewhereIsAnnouncedToo) {
   // The mouse's next-profile button, as the executor's settings worker does it.
   CurrentProfileNumber = 2;
   LoadProfile(ConfigFilePath, 2, false);
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(Eventually([this] { return !watch_.changes.empty(); }));
   EXPECT_EQ(watch_.changes, (std::vector<QVariantMap>{{{QStringLiteral("ActiveProfile"), 2}}}));
   // A download of the same profile again changes nothing to announce.
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(Property("ActiveProfile").toInt(), 2);
   EXPECT_EQ(watch_.changes.size(), 1U);
 }
@@ -148,7 +153,7 @@ TEST_F(BusServiceTest, SwitchProfileRefusesWhatItCannotDoAndSendsNothing) {
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(reply.errorName().toStdString(), c.error);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(DownloadedProfileNumber, 1);
+    EXPECT_EQ(MouseProfile.Number(), 1);
   }
 }
 
@@ -177,12 +182,20 @@ TEST_F(BusServiceTest, KorvanectlSwitchesThroughTheRunningProgram) {
       {{"profile", "switch", "9"}, 2, "N must be a profile 1..5", 2},
       {{"profile", "switch", "two"}, 2, "N must be a profile 1..5", 2},
   };
+  // The profile switch's thread is started before korvanectl is, held until the first call is
+  // answered, and then serves the switch: under ThreadSanitizer a process that QProcess has
+  // started a program from counts as a fork's child, in which no new thread may start.
+  std::promise<void> gate;
+  ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
+  bool held = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const auto [status, error] = Korvanectl(c.arguments, bus_.Address());
+    if (std::exchange(held, false)) gate.set_value();
+    MouseProfile.WaitIdle();
     EXPECT_EQ(status, c.status);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_EQ(DownloadedProfileNumber, c.active);
+    EXPECT_EQ(MouseProfile.Number(), c.active);
   }
 }
 
@@ -195,13 +208,13 @@ TEST_F(BusServiceTest, KorvanectlSaysSoWhenTheProgramDoesNotRun) {
     if (address == empty.Address()) EXPECT_EQ(error, "korvanectl: profile switch: korvane is not running\n");
     else EXPECT_NE(error.find("no session bus"), std::string::npos) << error;
   }
-  EXPECT_EQ(DownloadedProfileNumber, 1);
+  EXPECT_EQ(MouseProfile.Number(), 1);
 }
 
 TEST_F(BusServiceTest, WithoutASessionBusTheProgramGoesOnWithoutTheInterface) {
   BusService offline(QDBusConnection(QStringLiteral("not connected")), *window_, *follower_);
   EXPECT_FALSE(offline.Registered());
-  DownloadProfile();
+  SwitchNow();
   RunWindowEvents();
 }
 

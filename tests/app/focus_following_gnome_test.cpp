@@ -17,6 +17,7 @@
 #include "app/bus_service.h"
 #include "app/profile_follower.h"
 #include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "platform/focus/focus_backends.h"
 #include "platform/log.h"
 #include "profile/profile_state.h"
@@ -128,9 +129,13 @@ class FocusFollowingGnomeTest : public StartUpTest {
   // Puts the window in front and waits for the profile it wants in the mouse.
   testing::AssertionResult Front(const char* wmClass, std::int32_t profile) {
     if (!InFront(wmClass)) return testing::AssertionFailure() << wmClass << " did not come to front";
-    if (Eventually([&] { return DownloadedProfileNumber == profile; })) return testing::AssertionSuccess();
+    if (Eventually([&] { return MouseProfile.Number() == profile; })) {
+      // The number is the switch's as soon as it serves the request; the download follows it.
+      MouseProfile.WaitIdle();
+      return testing::AssertionSuccess();
+    }
     const ProfileFollower* follower = window_->findChild<ProfileFollower*>();
-    return testing::AssertionFailure() << "profile " << DownloadedProfileNumber << " in the mouse, the last application "
+    return testing::AssertionFailure() << "profile " << MouseProfile.Number() << " in the mouse, the last application "
                                        << (follower ? follower->LastApplication() : "(no follower)")
                                        << ", the log: " << testing::PrintToString(log_);
   }
@@ -213,7 +218,7 @@ TEST_F(FocusFollowingGnomeTest, ACallFromAnotherBusNameIsRefusedAndChangesNothin
   QDBusConnection::disconnectFromBus("intruder");
   EXPECT_EQ(follower.LastApplication(), Terminal);
   EXPECT_FALSE(follower.Settling());
-  EXPECT_EQ(DownloadedProfileNumber, 2);
+  EXPECT_EQ(MouseProfile.Number(), 2);
   EXPECT_TRUE(Events().empty()) << testing::PrintToString(Events());
 }
 

@@ -24,6 +24,7 @@
 
 #include "app/profile_follower.h"
 #include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "platform/focus/focus_backends.h"
 #include "platform/log.h"
 #include "profile/profile_state.h"
@@ -210,13 +211,16 @@ class FocusFollowingKWinTest : public StartUpTest {
   // a window that maps late (after KWin started) takes the focus for itself.
   void Front(ProfileFollower& follower, const std::string& application, std::int32_t profile) {
     SCOPED_TRACE(application);
-    const auto followed = [&] { return follower.LastApplication() == application && DownloadedProfileNumber == profile; };
+    const auto followed = [&] { return follower.LastApplication() == application && MouseProfile.Number() == profile; };
     for (int round = 0; !followed(); ++round) {
-      ASSERT_LT(round, 30) << "in front: " << follower.LastApplication() << ", profile " << DownloadedProfileNumber
+      ASSERT_LT(round, 30) << "in front: " << follower.LastApplication() << ", profile " << MouseProfile.Number()
                            << "; KWin's log:\n" << kwin_->Log();
       if (follower.LastApplication() != application) PutInFront(application);
       PollUntil(followed, std::chrono::seconds(1), std::chrono::milliseconds(5), RunWindowEvents);
     }
+    // The number is the switch's as soon as it serves the request; the download follows it.
+    MouseProfile.WaitIdle();
+    RunWindowEvents();
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(profile)), std::string::npos);
     EXPECT_EQ(ActiveProfileOnTheBus(), profile);
   }

@@ -9,6 +9,7 @@
 
 #include "app/profile_follower.h"
 #include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "profile/profile_state.h"
 #include "start_up_fixture.h"
 #include "support/sway_server.h"
@@ -58,11 +59,12 @@ class FocusFollowingWaylandTest : public StartUpTest {
 TEST_F(FocusFollowingWaylandTest, NativeWindowsSwitchTheMouseBetweenTheirProfiles) {
   Follow();
   // The terminal is in front when following begins.
-  ASSERT_TRUE(Eventually([] { return DownloadedProfileNumber == 4; })) << testing::PrintToString(Events());
+  ASSERT_TRUE(Eventually([] { return MouseProfile.Number() == 4; })) << testing::PrintToString(Events());
   for (const auto& [appId, profile] : {std::pair<std::string, int>{"foot", 2}, {Terminal, 4}, {"foot", 2}}) {
     SCOPED_TRACE(appId);
     ASSERT_TRUE(Focus(appId));
-    ASSERT_TRUE(Eventually([&] { return DownloadedProfileNumber == profile; })) << testing::PrintToString(Events());
+    ASSERT_TRUE(Eventually([&] { return MouseProfile.Number() == profile; })) << testing::PrintToString(Events());
+    MouseProfile.WaitIdle();
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(profile)), std::string::npos);
   }
 }

@@ -9,6 +9,7 @@
 #include "device/profile_download.h"
 #include "profile/profile_state.h"
 #include "start_up_fixture.h"
+#include "support/switch_now.h"
 #include "support/x_focus_client.h"
 #include "support/xvfb_server.h"
 
@@ -81,8 +82,9 @@ TEST_F(FocusFollowingX11Test, TwoWindowsSwitchTheMouseBetweenTheirProfiles) {
     SCOPED_TRACE(step.profile);
     timeline_.Clear();
     client_->AskToActivate(step.window);
-    ASSERT_TRUE(Eventually([&] { return DownloadedProfileNumber == step.profile; }))
+    ASSERT_TRUE(Eventually([&] { return MouseProfile.Number() == step.profile; }))
         << testing::PrintToString(Events());
+    MouseProfile.WaitIdle();
     const std::vector<std::string> events = Events();
     EXPECT_NE(std::find(events.begin(), events.end(), step.dpiLed), events.end()) << testing::PrintToString(events);
     EXPECT_EQ(Downloads(), 1);
@@ -103,7 +105,8 @@ TEST_F(FocusFollowingX11Test, TenQuickFocusChangesSendOneDownload) {
     ASSERT_TRUE(Eventually([&] { return follower.LastApplication() == (toEditor ? "Kate" : "Xonotic"); }));
   }
   EXPECT_EQ(Downloads(), 0) << "sent before the focus settled";
-  ASSERT_TRUE(Eventually([] { return DownloadedProfileNumber == 4; }));
+  ASSERT_TRUE(Eventually([] { return MouseProfile.Number() == 4; }));
+  MouseProfile.WaitIdle();
   EXPECT_EQ(Downloads(), 1) << testing::PrintToString(Events());
 }
 

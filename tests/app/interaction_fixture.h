@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTest>
 
+#include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "profile/settings_file.h"
 #include "skin/layout_items.h"
@@ -79,7 +81,13 @@ class InteractionTest : public StartUpTest {
 
   void MoveTo(QPoint p) { QTest::mouseMove(window_.get(), p); }
   void Press(QPoint p) { QTest::mousePress(window_.get(), Qt::LeftButton, {}, p); }
-  void Release(QPoint p) { QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, p); }
+  // A release that applies hands the profile to the switch: served, and its outcome shown,
+  // before the test looks.
+  void Release(QPoint p) {
+    QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, p);
+    MouseProfile.WaitIdle();
+    QCoreApplication::processEvents();
+  }
   void Click(QPoint p) {
     MoveTo(p);
     Press(p);

@@ -11,6 +11,7 @@
 #include "device/window_flags.h"
 #include "profile/settings_file.h"
 #include "start_up_fixture.h"
+#include "support/switch_now.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -84,10 +85,12 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
     follower_->OnFocus({step.application});
     EXPECT_TRUE(Reports().empty()) << "sent before the focus settled";
     follower_->Settle();
+    MouseProfile.WaitIdle();
+    RunWindowEvents();
     // The host-side buttons 6 and 7 stay where they were: their map is not sent again, so the
     // mouse does not wait for a confirming press and the window does not ask for one.
     EXPECT_EQ(Reports(), step.reports);
-    EXPECT_EQ(DownloadedProfileNumber, step.profile);
+    EXPECT_EQ(MouseProfile.Number(), step.profile);
     EXPECT_EQ(CurrentProfileNumber, step.profile);
     EXPECT_EQ(DriverRunning, 1);
     EXPECT_FALSE(mouse_.Firmware().awaitingConfirmation);
@@ -98,6 +101,8 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
 TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
   follower_->OnFocus({"office"});
   follower_->Settle();
+  MouseProfile.WaitIdle();
+  RunWindowEvents();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 1F", "report 07 10 04 1F", "report 07 11 00 00",
                                                  "report 07 09 00 93", "speed 9"}));
@@ -108,11 +113,13 @@ TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
 
 TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndThePressAskedFor) {
   // The confirmation above is undone: the mouse waits again, as after a download of its own.
-  DownloadProfile();
+  SwitchNow();
   ASSERT_EQ(DriverRunning, 0);
   timeline_.Clear();
   follower_->OnFocus({"firefox"});
   follower_->Settle();
+  MouseProfile.WaitIdle();
+  RunWindowEvents();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 05", "report 07 10 04 04", "report 07 10 06 1F",
                                                  "report 07 10 08 1F", "report 07 11 00 00", "report 07 09 01 A1",
@@ -125,6 +132,7 @@ TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndT
 TEST_F(ProfileFollowerTest, AnApplicationOfSeveralNamesTakesTheProfileOfTheFirstWithARule) {
   follower_->OnFocus({"org.gnome.Calculator", "game", "firefox"});
   follower_->Settle();
+  MouseProfile.WaitIdle();
   EXPECT_EQ(Reports(), ToProfile2);
   EXPECT_EQ(follower_->LastApplication(), "org.gnome.Calculator");
   EXPECT_EQ(follower_->LastOtherApplication(), "org.gnome.Calculator");
@@ -136,6 +144,8 @@ TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
   EXPECT_TRUE(follower_->Settling());
   EXPECT_TRUE(Reports().empty());
   follower_->Settle();
+  MouseProfile.WaitIdle();
+  RunWindowEvents();
   EXPECT_EQ(Reports(), ToProfile4);
   EXPECT_FALSE(follower_->Settling());
 }
@@ -143,7 +153,8 @@ TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
 TEST_F(ProfileFollowerTest, TheSettleTimerEndsTheSettle) {
   ProfileFollower follower(*window_, Resolve, std::chrono::milliseconds(0));
   follower.OnFocus({"game"});
-  EXPECT_TRUE(Eventually([] { return DownloadedProfileNumber == 2; }));
+  EXPECT_TRUE(Eventually([] { return MouseProfile.Number() == 2; }));
+  MouseProfile.WaitIdle();
   EXPECT_EQ(Reports(), ToProfile2);
 }
 
@@ -176,8 +187,10 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
     SCOPED_TRACE(c.name);
     follower_->OnFocus(c.arrange());
     follower_->Settle();
+    MouseProfile.WaitIdle();
+    RunWindowEvents();
     EXPECT_TRUE(Reports().empty());
-    EXPECT_EQ(DownloadedProfileNumber, 1);
+    EXPECT_EQ(MouseProfile.Number(), 1);
     EXPECT_EQ(FileText(ConfigFilePath), config_);
   }
 }
@@ -185,6 +198,8 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
 TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationThatChoseIt) {
   follower_->OnFocus({"firefox"});
   follower_->Settle();
+  MouseProfile.WaitIdle();
+  RunWindowEvents();
   RunWindowEvents();
   EXPECT_EQ(StatusText(), "驱动运行中...  配置 4：firefox");
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
@@ -192,12 +207,12 @@ TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationT
   // A download by other means (the window's apply, the mouse's next-profile button) asks for the
   // press, which fills the status line alone; the tooltip keeps the reason while the profile is
   // the same, and names another profile without one.
-  DownloadProfile();
+  SwitchNow();
   RunWindowEvents();
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
   CurrentProfileNumber = 5;
   LoadProfile(ConfigFilePath, 5, false);
-  DownloadProfile();
+  SwitchNow();
   EXPECT_TRUE(Eventually([this] { return window_->ShownProfile() == 5; }));
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 5");
   mouse_.Press(6);

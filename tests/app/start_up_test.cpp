@@ -232,6 +232,7 @@ TEST_F(StartUpTest, ResumeFromSleepDownloadsAgain) {
   window_->OnPowerBroadcast(true);
   EXPECT_TRUE(Events().empty()) << "going to sleep sends nothing";
   window_->OnPowerBroadcast(false);
+  MouseProfile.WaitIdle();
   EXPECT_EQ(Events(), std::vector<std::string>(StartUpDownload.begin(), StartUpDownload.end()));
 }
 

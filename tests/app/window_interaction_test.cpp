@@ -287,15 +287,14 @@ TEST_P(HeaderTest, ThePressDoesNotApplyOnlyTheReleaseDoes) {
   EXPECT_EQ(ConfigValue("Config2", "K6"), "17");
 }
 
-TEST_P(HeaderTest, DiscardGoesBackToTheDownloadButKeepsTheDpiLevelAndHides) {
+TEST_P(HeaderTest, DiscardGoesBackToTheProfileInTheMouseAsConfigIniHoldsItAndHides) {
   CurrentProfile.WheelMode = 1;
   CurrentProfile.ButtonFunction[3] = 26;
-  CurrentProfile.DpiLevel = 2;  // as the mouse's DPI buttons may have moved it
+  ASSERT_TRUE(SaveDpiLevel(ConfigFilePath, 1, 2));  // as the mouse's DPI button stores its step
   Click(MainLayout[CloseItem]);
   EXPECT_EQ(CurrentProfile.WheelMode, 0);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   EXPECT_EQ(CurrentProfile.DpiLevel, 2);
-  EXPECT_EQ(ConfigValue("Config6", "DPI_LEVEL"), "2");
   EXPECT_EQ(CurrentProfileNumber, 1);
   EXPECT_EQ(MainHotItem, NoItem);
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});

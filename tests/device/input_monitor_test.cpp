@@ -10,6 +10,7 @@
 #include "device_fixture.h"
 #include "platform/log.h"
 #include "recording_handle.h"
+#include "support/switch_now.h"
 
 namespace korvane {
 namespace {
@@ -31,6 +32,14 @@ struct ReportCase {
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
+// A profile of this macro mode in the mouse, and a press taken under it before.
+void InMouseWithMacroMode(std::int32_t mode) {
+  Profile p;
+  p.MacroMode = mode;
+  MouseProfile.Record(1, p);
+  PendingMacroMode = mode;
+}
+
 class HandleInputReportTest : public DeviceTest, public testing::WithParamInterface<ReportCase> {};
 
 TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
@@ -38,7 +47,8 @@ TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
   DriverRunning = c.driverRunning;
   HostFunctionPending = c.pending;
   PendingHostCode = c.pending ? 0xF3 : 0;
-  CurrentProfile.MacroMode = c.macroMode;
+  // The profile in the mouse, and the rules the pending press (or the last one) took.
+  InMouseWithMacroMode(c.macroMode);
 
   HandleInputReport(SupportedMouse, c.report);
 
@@ -90,7 +100,7 @@ class InputMonitorTest : public DeviceTest {
 
 TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
   StartInputMonitor();
-  DownloadProfile();
+  SwitchNow();
   ASSERT_EQ(DriverRunning, 0);
   mouse_->SendInputReport({6, 0xF6});  // a stray press report while waiting is dropped
   mouse_->Press(6);                    // the firmware answers with the confirmation
@@ -104,7 +114,7 @@ TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
 }
 
 TEST_F(InputMonitorTest, ASecondPressStopsTheMacroInModeZero) {
-  DownloadProfile();
+  SwitchNow();
   mouse_->Press(6);  // confirms
   StartInputMonitor();
   ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
@@ -117,7 +127,7 @@ TEST_F(InputMonitorTest, ASecondPressStopsTheMacroInModeZero) {
 
 TEST_F(InputMonitorTest, TheReleaseStopsTheMacroInModeOne) {
   CurrentProfile.MacroMode = 1;
-  DownloadProfile();
+  SwitchNow();
   mouse_->Press(8);  // confirms
   mouse_->Release(8);
   mouse_->Press(8);
@@ -209,7 +219,7 @@ class MonitorReadsCaseTest : public MonitorReadsTest, public testing::WithParamI
 TEST_P(MonitorReadsCaseTest, OnlyTheBytesReadOfOurCollectionCount) {
   const ReadsCase& c = GetParam();
   DriverRunning = c.driverRunning;
-  CurrentProfile.MacroMode = c.macroMode;
+  InMouseWithMacroMode(c.macroMode);
   Monitor(c.reports);
   EXPECT_EQ(HostFunctionPending, c.expectPending);
   EXPECT_EQ(PendingHostCode, c.expectCode);

@@ -16,6 +16,7 @@
 #include "profile/settings_file.h"
 #include "recording_handle.h"
 #include "support/second_mouse_model.h"
+#include "support/switch_now.h"
 
 namespace korvane {
 namespace {
@@ -71,7 +72,7 @@ TEST_P(MouseModelTest, TheSearchRecordsTheModelItOpened) {
 
 TEST_P(MouseModelTest, DownloadsInTheModelsReportsAndButtonOrder) {
   ASSERT_EQ(FindMouse(), 1);
-  DownloadProfile();
+  SwitchNow();
   std::vector<std::string> heads;
   for (const auto& report : mouse_->FeatureReports()) heads.push_back(Head(report));
   EXPECT_EQ(heads, GetParam().download);
@@ -88,7 +89,7 @@ TEST_P(MouseModelTest, DownloadsInTheModelsReportsAndButtonOrder) {
 
 TEST_P(MouseModelTest, PressesReachTheHandOverAsTheModelReportsThem) {
   ASSERT_EQ(FindMouse(), 1);
-  DownloadProfile();
+  SwitchNow();
   StopWorkers();  // the blink thread of the wait
   ResumeWorkers();
   ASSERT_EQ(DriverRunning, 0);

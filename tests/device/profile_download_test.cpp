@@ -10,6 +10,7 @@
 #include "platform/ini/ini_file.h"
 #include "profile/settings_file.h"
 #include "recording_handle.h"
+#include "support/switch_now.h"
 
 namespace korvane {
 namespace {
@@ -39,7 +40,7 @@ class DownloadTest : public DeviceTest {
 };
 
 TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(Heads(mouse_->FeatureReports()),
             (std::vector<std::string>{"07 10 01 01", "07 10 02 02", "07 10 03 03", "07 10 05 05", "07 10 04 04",
                                       "07 10 06 1F", "07 10 08 1F", "07 11 00 00", "07 09 00 90"}));
@@ -67,7 +68,7 @@ class ButtonReportTest : public DownloadTest, public testing::WithParamInterface
 
 TEST_P(ButtonReportTest, SendsTheDeviceCodeOfTheFunction) {
   CurrentProfile.ButtonFunction[1] = GetParam().function;
-  DownloadProfile();
+  SwitchNow();
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   if (GetParam().report) {
     EXPECT_EQ(heads.front(), *GetParam().report);
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ButtonReportTest,
 
 TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPrompted) {
   for (int b = 1; b <= ButtonCount; ++b) CurrentProfile.ButtonFunction[b] = b == 3 || b == 5 ? 31 : b == 1 ? 1 : 2;
-  DownloadProfile();
+  SwitchNow();
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[2], "07 10 03 1F");
   EXPECT_EQ(heads[4], "07 10 04 1F");  // button 5 has hardware index 4
@@ -94,8 +95,8 @@ TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPrompted) {
 }
 
 TEST_F(DownloadTest, ADownloadWhileWaitingKeepsThePrompt) {
-  DownloadProfile();
-  DownloadProfile();  // the user applies again before confirming
+  SwitchNow();
+  SwitchNow();  // the user applies again before confirming
   EXPECT_EQ(DriverRunning, 0);
   EXPECT_EQ(PromptButtonNumber, 6);
   EXPECT_EQ(mouse_->FeatureReports().size(), 18u);
@@ -104,7 +105,7 @@ TEST_F(DownloadTest, ADownloadWhileWaitingKeepsThePrompt) {
 TEST_F(DownloadTest, WithoutHostFunctionsTheDriverKeepsRunning) {
   CurrentProfile.ButtonFunction[6] = 2;
   CurrentProfile.ButtonFunction[7] = 3;
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(DriverRunning, 1);
   EXPECT_EQ(PromptButtonNumber, 0);
   EXPECT_EQ(hooks_.repaints, 1);
@@ -114,7 +115,7 @@ TEST_F(DownloadTest, SendsTheCurrentLevelsStepAndLedMode) {
   CurrentProfile.DpiLevel = 2;
   CurrentProfile.LedMode = 3;
   CurrentProfile.WheelMode = 0x101;  // only its low byte goes out
-  DownloadProfile();
+  SwitchNow();
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[7], "07 11 01 00");
   EXPECT_EQ(heads[8], "07 09 02 C3");
@@ -128,7 +129,7 @@ TEST_F(DownloadTest, SendsTheCurrentLevelsStepAndLedMode) {
 
 TEST_F(DownloadTest, ALevelOutsideTheFourSendsStepZero) {
   CurrentProfile.DpiLevel = 7;  // as a hand-edited config.ini may hold
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(Heads(mouse_->FeatureReports()).back(), "07 09 07 80");
 }
 
@@ -147,7 +148,7 @@ TEST_P(PointerSpeedTest, AppliesTheProfilesSpeed) {
   AppliedPointerSpeed = 99;
   CurrentProfile.PointerSpeed = static_cast<std::uint8_t>(GetParam().profileSpeed);
   pointerSpeed_.SetReadable(GetParam().readable);
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(pointerSpeed_.Sets(), GetParam().sets);
   EXPECT_EQ(AppliedPointerSpeed, GetParam().applied);
 }
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PointerSpeedTest,
 TEST_F(DownloadTest, SavesTheNumberTheSnapshotAndTheProfile) {
   CurrentProfileNumber = 3;
   CurrentProfile.ButtonFunction[2] = 41;
-  DownloadProfile();
+  SwitchNow();
   EXPECT_EQ(ReadKey("Init", "CurConfig"), "3");
   EXPECT_EQ(ReadKey("Config6", "K2"), "41");
   EXPECT_EQ(ReadKey("Config3", "K2"), "41");
@@ -169,7 +170,7 @@ TEST_F(DownloadTest, SavesTheNumberTheSnapshotAndTheProfile) {
 
 TEST_F(DownloadTest, WithoutTheMouseEverythingButTheReportsHappens) {
   ResetDeviceLink();
-  DownloadProfile();
+  SwitchNow();
   EXPECT_TRUE(mouse_->FeatureReports().empty());
   EXPECT_EQ(ReadKey("Config1", "K7"), "19");
   EXPECT_EQ(pointerSpeed_.Sets(), std::vector<int>{10});

@@ -16,6 +16,7 @@
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/input_monitor.h"
+#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
@@ -50,6 +51,10 @@ class ExecutorFixture : public testing::Test {
     StopWorkers();
     ResetProcessState();
   }
+
+  // The profile in the mouse, set field by field as a served switch would have left it: the
+  // executor acts on it, never on the window's copy. No switch is served meanwhile.
+  static Profile& InMouse() { return const_cast<Profile&>(MouseProfile.InMouse()); }
 
   // An input report of the mouse with this code, as the monitor handles it.
   static void Report(std::uint8_t code) {

@@ -25,7 +25,7 @@ using PlayMacroTest = ExecutorFixture;
 
 TEST_F(PlayMacroTest, RepeatModeOnePlaysTheEventsRepeatCountTimesWithTheirDelays) {
   SetMacro(0, 1, 3, {{A, KeyDownAction, 50}, {A, KeyUpAction, 30}});
-  CurrentProfile.ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[1] = 41;
   Perform(1);
   Calls calls = injector_.Calls();
   Calls expected;
@@ -54,8 +54,8 @@ class RepeatRuleTest : public ExecutorFixture, public testing::WithParamInterfac
 
 TEST_P(RepeatRuleTest, PlaysTheMacroAsOftenAsItsSettingSays) {
   SetMacro(0, GetParam().repeatMode, GetParam().repeatCount, {{A, KeyDownAction, 0}, {A, KeyUpAction, 0}});
-  CurrentProfile.ButtonFunction[1] = 41;
-  CurrentProfile.MacroMode = GetParam().macroMode;
+  InMouse().ButtonFunction[1] = 41;
+  InMouse().MacroMode = GetParam().macroMode;
   Perform(1);
   EXPECT_EQ(injector_.Calls().size(), 2u * GetParam().timesPlayed);
 }
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayMacroTest, InHoldModeTheReleaseReportStopsTheMacroAndFurtherPressesAreIgnored) {
   SetMacro(0, 0, 1, {{A, KeyDownAction, 5}, {A, KeyUpAction, 5}});
-  CurrentProfile.ButtonFunction[1] = 41;
-  CurrentProfile.ButtonFunction[2] = CopyFunction;
-  CurrentProfile.MacroMode = 1;
+  InMouse().ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[2] = CopyFunction;
+  InMouse().MacroMode = 1;
   PressButton(1);
   ASSERT_TRUE(injector_.WaitForCalls(6, 10s));  // the macro repeats
   PressButton(2);                               // ignored while the macro plays
@@ -87,8 +87,8 @@ TEST_F(PlayMacroTest, InHoldModeTheReleaseReportStopsTheMacroAndFurtherPressesAr
 
 TEST_F(PlayMacroTest, InNormalModeASecondPressStopsTheMacroWithoutItsOwnFunction) {
   SetMacro(0, 1, 65535, {{A, KeyDownAction, 5}, {A, KeyUpAction, 5}});
-  CurrentProfile.ButtonFunction[1] = 41;
-  CurrentProfile.ButtonFunction[2] = CopyFunction;
+  InMouse().ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[2] = CopyFunction;
   PressButton(1);
   ASSERT_TRUE(injector_.WaitForCalls(4, 10s));
   PressButton(2);
@@ -114,8 +114,8 @@ TEST_F(PlayMacroTest, AStopReleasesWhatTheMacroHoldsNewestFirst) {
     SetMacro(0, 0, 1,
              {{160, KeyDownAction, 0}, {A, KeyDownAction, 0}, {MouseLeftCode, KeyDownAction, 0},
               {A, KeyUpAction, 0}, {243, KeyDownAction, 0}, {A, KeyDownAction, 0}, {A, KeyUpAction, 2000}});
-    CurrentProfile.ButtonFunction[1] = 41;
-    CurrentProfile.MacroMode = row.macroMode;
+    InMouse().ButtonFunction[1] = 41;
+    InMouse().MacroMode = row.macroMode;
     PressButton(1);
     ASSERT_TRUE(injector_.WaitForCalls(7, 10s));
     if (row.macroMode == 0) PressButton(1);
@@ -133,7 +133,7 @@ TEST_F(PlayMacroTest, AStopReleasesWhatTheMacroHoldsNewestFirst) {
 
 TEST_F(PlayMacroTest, AMacroThatEndsByItselfLeavesItsKeysAsItsEventsDo) {
   SetMacro(0, 0, 1, {{A, KeyDownAction, 0}});
-  CurrentProfile.ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[1] = 41;
   Perform(1);
   EXPECT_EQ(CallsAfterQuiet(injector_), Calls{KeyCall(A, 0x1E, 0)});
 }
@@ -147,7 +147,7 @@ TEST_F(PlayMacroTest, EventsBecomeButtonAndKeyCallsWithScanCodesAndFlags) {
             {92, KeyUpAction, 0},            {19, KeyDownAction, 0},        {91, KeyDownAction, 0},
             {165, KeyUpAction, 0},           {A, 3, 0},                     {A, 0, 0},
             {150, KeyDownAction, 0}});
-  CurrentProfile.ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[1] = 41;
   Perform(1);
   const Calls expected = {
       MouseCall(MouseMiddleDown), MouseCall(MouseMiddleUp),     MouseCall(MouseLeftDown),
@@ -166,9 +166,9 @@ TEST_F(PlayMacroTest, AMacroWithoutEventsOrOutsideTheTableInjectsNothing) {
   SetMacro(0, 1, 3, {});
   SetMacro(2, 0, 1, {{A, KeyDownAction, 0}});
   MacroCount = 2;  // macro 2 is no longer in use
-  CurrentProfile.ButtonFunction[1] = 41;
-  CurrentProfile.ButtonFunction[2] = 43;
-  CurrentProfile.ButtonFunction[3] = 45;
+  InMouse().ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[2] = 43;
+  InMouse().ButtonFunction[3] = 45;
   for (int b = 1; b <= 3; ++b) Perform(b);
   EXPECT_TRUE(CallsAfterQuiet(injector_).empty());
   PlayMacro(-1);
@@ -179,7 +179,7 @@ TEST_F(PlayMacroTest, AMacroWithoutEventsOrOutsideTheTableInjectsNothing) {
 using ButtonFunctionTest = ExecutorFixture;
 
 TEST_F(ButtonFunctionTest, VolumeMuteIsPressedAndNeverReleased) {
-  CurrentProfile.ButtonFunction[1] = VolumeMuteFunction;
+  InMouse().ButtonFunction[1] = VolumeMuteFunction;
   Perform(1);
   EXPECT_EQ(CallsAfterQuiet(injector_), Calls{KeyCall(VkVolumeMute, 0, 0)});
 }
@@ -194,7 +194,7 @@ class ChordTest : public ExecutorFixture, public testing::WithParamInterface<Cho
 
 TEST_P(ChordTest, SendsModifierKeyKeyUpModifierUp) {
   const ChordRow& row = GetParam();
-  CurrentProfile.ButtonFunction[7] = row.function;
+  InMouse().ButtonFunction[7] = row.function;
   Perform(7);
   const Calls expected = {KeyCall(row.modifier, 0, 0), KeyCall(row.key, row.scan, 0),
                           KeyCall(row.key, row.scan, KeyEventKeyUp), KeyCall(row.modifier, 0, KeyEventKeyUp)};
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Chords, ChordTest,
 
 TEST_F(ButtonFunctionTest, ShellFunctionsStartTheirPrograms) {
   const FunctionCode functions[] = {ComputerFolderFunction, LockFunction, CalculatorFunction, TerminalFunction};
-  for (int b = 1; b <= 4; ++b) CurrentProfile.ButtonFunction[b] = functions[b - 1];
+  for (int b = 1; b <= 4; ++b) InMouse().ButtonFunction[b] = functions[b - 1];
   for (int b = 1; b <= 4; ++b) Perform(b);
   std::vector<ArgumentVector> calls = shell_.Calls();
   ASSERT_EQ(calls.size(), 4u);
@@ -227,15 +227,15 @@ TEST_F(ButtonFunctionTest, ShellFunctionsStartTheirPrograms) {
 
 // Buttons 4 and 5 have the hardware indices 5 and 4.
 TEST_F(ButtonFunctionTest, ThePressCodeNamesTheButtonByItsHardwareIndex) {
-  CurrentProfile.ButtonFunction[4] = VolumeMuteFunction;
-  CurrentProfile.ButtonFunction[5] = CopyFunction;
+  InMouse().ButtonFunction[4] = VolumeMuteFunction;
+  InMouse().ButtonFunction[5] = CopyFunction;
   Report(0xF5);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(injector_.Calls(), Calls{KeyCall(VkVolumeMute, 0, 0)});
 }
 
 TEST_F(ButtonFunctionTest, CodesOfNoButtonAndFunctionsWithoutActionDoNothing) {
-  for (int b = 1; b <= 7; ++b) CurrentProfile.ButtonFunction[b] = 27 + (b % 4);  // 27..30
+  for (int b = 1; b <= 7; ++b) InMouse().ButtonFunction[b] = 27 + (b % 4);  // 27..30
   Report(0xF7);  // hardware index 7 is no button
   ASSERT_TRUE(WaitIdle());
   for (int b = 1; b <= 7; ++b) Perform(b);
@@ -249,10 +249,10 @@ class DeviceFunctionTest : public ExecutorFixture {
   void SetUp() override {
     ExecutorFixture::SetUp();
     for (int l = 0; l < DpiLevelCount; ++l) {
-      CurrentProfile.DpiEnabled[l] = 1;
+      InMouse().DpiEnabled[l] = 1;
       DownloadedDpiStep[l] = static_cast<std::uint8_t>(l + 1);
     }
-    CurrentProfileNumber = 2;
+    MouseProfile.Record(2, InMouse());
   }
 
   std::vector<std::uint8_t> LastReportHead() {
@@ -270,10 +270,10 @@ class DeviceFunctionTest : public ExecutorFixture {
 
 TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
   DpiCycleDirection[6] = DpiCycleUp;
-  CurrentProfile.DpiLevel = 3;
+  InMouse().DpiLevel = 3;
   DownloadedLedMode = 2;
   Perform(6);
-  EXPECT_EQ(CurrentProfile.DpiLevel, 3);
+  EXPECT_EQ(InMouse().DpiLevel, 3);
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 3, DpiLedValue(4, 2)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "3");
   EXPECT_GE(repaints_, 1);
@@ -281,11 +281,11 @@ TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
 
 TEST_F(DeviceFunctionTest, DpiCycleWrapsToTheFirstEnabledLevel) {
   DpiCycleDirection[1] = DpiCycleWrap;
-  CurrentProfile.ButtonFunction[1] = DpiCycleFunction;
-  CurrentProfile.DpiLevel = 3;
-  CurrentProfile.DpiEnabled[0] = 0;
+  InMouse().ButtonFunction[1] = DpiCycleFunction;
+  InMouse().DpiLevel = 3;
+  InMouse().DpiEnabled[0] = 0;
   Perform(1);
-  EXPECT_EQ(CurrentProfile.DpiLevel, 1);
+  EXPECT_EQ(InMouse().DpiLevel, 1);
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
   EXPECT_EQ(Saved("DPI_LEVEL"), "1");
 }
@@ -317,26 +317,26 @@ class SecondShapeFunctionTest : public DeviceFunctionTest {
 
 TEST_F(SecondShapeFunctionTest, ItsPressCodesPickTheButton) {
   DpiCycleDirection[6] = DpiCycleUp;
-  CurrentProfile.DpiLevel = 1;
+  InMouse().DpiLevel = 1;
   Press(static_cast<std::uint8_t>(0xE0 + 0x02));  // button 6 is hardware index 2 here
-  EXPECT_EQ(CurrentProfile.DpiLevel, 2);
+  EXPECT_EQ(InMouse().DpiLevel, 2);
   EXPECT_EQ(SecondLastHead(), (std::vector<std::uint8_t>{4, 0x32, 2, DpiLedValue(3, 0)}));
   EXPECT_TRUE(mouse_.FeatureReports().empty());
 
   Press(0xF6);  // button 6 of today's mouse: no button of this one
-  EXPECT_EQ(CurrentProfile.DpiLevel, 2);
+  EXPECT_EQ(InMouse().DpiLevel, 2);
   EXPECT_EQ(second_.FeatureReports().size(), 1u);
 }
 
 // The toggled mode is kept as the downloaded one, so a later DPI step does not bring the old
 // LED mode back, and the file holds what the mouse shows.
 TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
-  CurrentProfile.ButtonFunction[7] = LedToggleFunction;
-  CurrentProfile.LedMode = 1;
+  InMouse().ButtonFunction[7] = LedToggleFunction;
+  InMouse().LedMode = 1;
   DownloadedLedMode = 1;
-  CurrentProfile.DpiLevel = 0;
+  InMouse().DpiLevel = 0;
   Perform(7);
-  EXPECT_EQ(CurrentProfile.LedMode, 3);
+  EXPECT_EQ(InMouse().LedMode, 3);
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 0, DpiLedValue(1, 3)}));
   EXPECT_EQ(Saved("LED_STATUS"), "3");
   EXPECT_GE(repaints_, 1);
@@ -351,14 +351,14 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
 // save still waits, and the save then writes the level of its press.
 TEST_F(DeviceFunctionTest, APressIsNotHeldUpByTheSettingsFile) {
   DpiCycleDirection[6] = DpiCycleUp;
-  CurrentProfile.DpiLevel = 0;
+  InMouse().DpiLevel = 0;
   {
     IniFileLock busy(ConfigFilePath);
     ASSERT_TRUE(busy.Held());
     PressButton(6);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 0)}));
-    CurrentProfile.DpiLevel = 3;  // moved on by the window before the save gets its turn
+    InMouse().DpiLevel = 3;  // moved on by the window before the save gets its turn
     EXPECT_EQ(Saved("DPI_LEVEL"), "");
   }
   ASSERT_TRUE(WaitForSettingsWorker());
@@ -379,11 +379,12 @@ TEST_P(NextProfileTest, LoadsAndDownloadsTheNextProfile) {
     CurrentProfile.DpiLevel = n % 4;
     SaveProfile(ConfigFilePath, n);
   }
-  CurrentProfile.ButtonFunction[1] = NextProfileFunction;
-  CurrentProfileNumber = GetParam().from;
+  InMouse().ButtonFunction[1] = NextProfileFunction;
+  MouseProfile.Record(GetParam().from, InMouse());
   Perform(1);
-  EXPECT_EQ(CurrentProfileNumber, GetParam().to);
-  EXPECT_EQ(CurrentProfile.DpiLevel, GetParam().to % 4);
+  MouseProfile.WaitIdle();
+  EXPECT_EQ(MouseProfile.Number(), GetParam().to);
+  EXPECT_EQ(MouseProfile.InMouse().DpiLevel, GetParam().to % 4);
   EXPECT_EQ(mouse_.Firmware().dpiLevel, GetParam().to % 4);
   std::string saved;
   GetPrivateProfileString("Init", "CurConfig", "", saved, 8, ConfigFilePath);

@@ -98,7 +98,7 @@ TEST_F(PlaybackTimelineTest, AStopEndsTheMacroAfterThePauseThatIsRunning) {
 }
 
 TEST_F(PlaybackTimelineTest, HoldModeEndsWhenTheWorkersStop) {
-  CurrentProfile.MacroMode = 1;
+  PendingMacroMode = 1;  // the rules the press that started it took
   MacroRecord& m = MacroTable[0];
   m.SetEventCount(1);
   m.SetEvent(0, MouseLeftCode, KeyDownAction, 10);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Delays of 0 with injections that take 5 ms: the player never sleeps for its events, so every
 // MacroMaxAwake it sleeps MacroBreather, and from then on counts its time anew.
 TEST_F(PlaybackTimelineTest, AMacroThatNeverSleepsStillSleepsAfterMacroMaxAwake) {
-  CurrentProfile.MacroMode = 1;
+  PendingMacroMode = 1;  // the rules the press that started it took
   MacroRecord& m = MacroTable[0];
   m.SetEventCount(1);
   m.SetEvent(0, 'A', KeyDownAction, 0);

@@ -11,6 +11,7 @@
 #include "device/device_discovery.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
+#include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
@@ -107,6 +108,14 @@ const StateRow Rows[] = {
     {"DeviceLink model", [] { DeviceLink.Model = &SupportedMouse; }, [] { return DeviceLink.Model.load() == nullptr; }},
     {"HostFunctionPending", [] { HostFunctionPending = 1; }, [] { return HostFunctionPending == 0; }},
     {"PendingHostCode", [] { PendingHostCode = 0xF8; }, [] { return PendingHostCode == 0; }},
+    {"PendingMacroMode", [] { PendingMacroMode = 1; }, [] { return PendingMacroMode == 0; }},
+    {"MouseProfile",
+     [] {
+       Profile p;
+       p.ButtonFunction[7] = 19;
+       MouseProfile.Record(3, p);
+     },
+     [] { return MouseProfile.Number() == 0 && MouseProfile.InMouse().ButtonFunction[7] == 0 && MouseProfile.Asked() == 0; }},
     {"MacroStopRequest", [] { MacroStopRequest = 1; }, [] { return MacroStopRequest == 0; }},
     {"DriverRunning", [] { DriverRunning = 0; }, [] { return DriverRunning == 1; }},
     {"PromptButtonNumber", [] { PromptButtonNumber = 7; }, [] { return PromptButtonNumber == 0; }},

@@ -16,9 +16,9 @@ TEST_F(TableEditRaceTest, PlayingWhileTheTableIsEditedIsSafe) {
   SetMacro(0, 0, 1, {{'A', KeyDownAction, 1}, {'A', KeyUpAction, 1}, {MouseLeftCode, KeyDownAction, 0}});
   SetMacro(1, 1, 3, {{'B', KeyDownAction, 0}, {'B', KeyUpAction, 1}});
   SaveMacroFile(MacroFilePath);
-  CurrentProfile.ButtonFunction[1] = 41;
-  CurrentProfile.ButtonFunction[2] = 42;
-  CurrentProfile.MacroMode = 1;
+  InMouse().ButtonFunction[1] = 41;
+  InMouse().ButtonFunction[2] = 42;
+  InMouse().MacroMode = 1;
 
   FakeEdit name, count;
   FakeList macros, events;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/profile_switch.h"
 #include "support/fake_controls.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -95,12 +96,20 @@ TEST_F(MacroDeleteBindingsTest, EveryProfileSectionRewritesOnlyItsMacroKeys) {
             "[CfgReset2]\r\nK1=1\r\nK2=43\r\n");  // the factory presets are never written
 }
 
-TEST_F(MacroDeleteBindingsTest, TheProfileInMemoryFollowsAndStillPlaysTheSameMacros) {
+// Both profiles in memory follow: the window's copy, and the one in the mouse that the executor
+// plays from.
+TEST_F(MacroDeleteBindingsTest, TheProfilesInMemoryFollowAndStillPlayTheSameMacros) {
   SetButtons({0, 43, 1, 42, 41, 52, 0, 6});
+  MouseProfile.Record(2, CurrentProfile);
   DeleteB();
-  EXPECT_EQ(Buttons(), (std::array<FunctionCode, ButtonCount + 1>{0, 42, 1, 0, 41, 52, 0, 6}));
-  EXPECT_EQ(MacroTable[CurrentProfile.ButtonFunction[1] - FirstMacroFunction].Name(), u"C");
-  EXPECT_EQ(MacroTable[CurrentProfile.ButtonFunction[4] - FirstMacroFunction].Name(), u"A");
+  for (const Profile* profile : {static_cast<const Profile*>(&CurrentProfile), &MouseProfile.InMouse()}) {
+    SCOPED_TRACE(profile == &CurrentProfile ? "the window's copy" : "the profile in the mouse");
+    std::array<FunctionCode, ButtonCount + 1> codes{};
+    for (int b = 1; b <= ButtonCount; ++b) codes[b] = profile->ButtonFunction[b];
+    EXPECT_EQ(codes, (std::array<FunctionCode, ButtonCount + 1>{0, 42, 1, 0, 41, 52, 0, 6}));
+    EXPECT_EQ(MacroTable[profile->ButtonFunction[1] - FirstMacroFunction].Name(), u"C");
+    EXPECT_EQ(MacroTable[profile->ButtonFunction[4] - FirstMacroFunction].Name(), u"A");
+  }
   EXPECT_FALSE(std::filesystem::exists(ConfigFilePath));  // nothing to rewrite, nothing created
 }
 

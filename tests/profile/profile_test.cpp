@@ -161,7 +161,7 @@ class DpiStepping : public ProfileTest, public testing::WithParamInterface<StepC
 
 TEST_P(DpiStepping, MovesToEnabledLevel) {
   SetLevels(GetParam().enabled, GetParam().level);
-  EXPECT_EQ(StepDpiLevel(GetParam().direction), GetParam().result);
+  EXPECT_EQ(StepDpiLevel(CurrentProfile, GetParam().direction), GetParam().result);
   EXPECT_EQ(CurrentProfile.DpiLevel, GetParam().result);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ProfileTest, TogglesFlipBetweenTheirTwoValues) {
   const std::vector<std::pair<std::uint8_t, std::uint8_t>> led = {{0, 3}, {1, 3}, {2, 3}, {3, 0}, {200, 3}};
   for (auto [from, to] : led) {
     CurrentProfile.LedMode = from;
-    ToggleLed();
+    ToggleLed(CurrentProfile);
     EXPECT_EQ(CurrentProfile.LedMode, to) << int(from);
   }
   const std::vector<std::pair<int, int>> macro = {{0, 1}, {1, 0}, {5, 0}, {-1, 0}};
@@ -219,7 +219,8 @@ TEST_F(ProfileTest, ResetToDefaultsGivesTheFactoryProfileWithLoopWhileHeldOffAnd
   const std::array<int, 4> steps = {1, 2, 4, 0}, items = {46, 52, 59, 60};
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStep[l], steps[l]);
-    EXPECT_EQ(DownloadedDpiStep[l], steps[l]);
+    // What the mouse was sent stays until a download.
+    EXPECT_EQ(DownloadedDpiStep[l], 0);
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], items[l]);
   }
   EXPECT_EQ(CurrentProfile.MacroMode, 0);

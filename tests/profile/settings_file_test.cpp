@@ -70,11 +70,13 @@ TEST_F(SettingsFileTest, SaveThenLoadReproducesEveryField) {
   const std::string saved = FormatProfile();
 
   ResetProfileState();
+  for (int l = 0; l < 4; ++l) DownloadedDpiStep[l] = 99;
   LoadProfile(ConfigFilePath, 3, false);
   EXPECT_EQ(FormatProfile(), saved);
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], 45 + 5 * l + steps[l]);
-    EXPECT_EQ(DownloadedDpiStep[l], steps[l]);
+    // A load is no download: what the mouse was sent stays.
+    EXPECT_EQ(DownloadedDpiStep[l], 99);
   }
 }
 
@@ -227,14 +229,11 @@ TEST_F(SettingsFileTest, MissingFileGivesTheFactoryProfileAndCreatesNothing) {
 TEST_F(SettingsFileTest, CurrentNumberAndSingleKeysWriteOnlyTheirKey) {
   WriteFile(ConfigFilePath, "[Init]\r\nCurConfig=1\r\n[Config2]\r\nDPI_LEVEL=0\r\nLED_STATUS=0\r\n");
   SaveCurrentProfileNumber(ConfigFilePath, 4);
-  CurrentProfile.DpiLevel = 3;
-  CurrentProfile.LedMode = 2;
-  DownloadedLedMode = 3;
-  SaveDpiLevel(ConfigFilePath, 2);
-  SaveLedMode(ConfigFilePath, 2);
-  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=3\r\nLED_STATUS=3\r\n");
+  EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=0\r\nLED_STATUS=0\r\n");
   EXPECT_EQ(LoadCurrentProfileNumber(ConfigFilePath), 4);
   // The values a press had, whatever the profile holds by the time they are written.
+  CurrentProfile.DpiLevel = 3;
+  CurrentProfile.LedMode = 2;
   SaveDpiLevel(ConfigFilePath, 2, 1);
   SaveLedMode(ConfigFilePath, 2, 0);
   EXPECT_EQ(ReadFile(ConfigFilePath), "[Init]\r\nCurConfig=4\r\n[Config2]\r\nDPI_LEVEL=1\r\nLED_STATUS=0\r\n");
@@ -248,8 +247,8 @@ struct SaveCase {
 const SaveCase SaveCases[] = {
     {"CurrentProfileNumber", [] { return SaveCurrentProfileNumber(ConfigFilePath, 2); }},
     {"Profile", [] { return SaveProfile(ConfigFilePath, 2); }},
-    {"DpiLevel", [] { return SaveDpiLevel(ConfigFilePath, 2); }},
-    {"LedMode", [] { return SaveLedMode(ConfigFilePath, 2); }},
+    {"DpiLevel", [] { return SaveDpiLevel(ConfigFilePath, 2, 1); }},
+    {"LedMode", [] { return SaveLedMode(ConfigFilePath, 2, 0); }},
     {"ResetProfiles", [] { return ResetProfiles(); }},
     {"ExportProfile", [] { return ExportProfile(ConfigFilePath); }},
 };

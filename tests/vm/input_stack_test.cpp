@@ -51,6 +51,7 @@
 #include "profile/app_paths.h"
 #include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
+#include "support/switch_now.h"
 #include "uhid_mouse.h"
 
 extern char** environ;
@@ -375,7 +376,7 @@ TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
   PutKorvaneMacro();
   AssignButtonFunction(7, 41);  // macro 0
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(mouse.WaitForFeatureReports(9, 5000ms));
 
   LibinputReader reader;

@@ -33,6 +33,7 @@
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "support/eventually.h"
+#include "support/switch_now.h"
 #include "support/test_folder.h"
 #include "uhid_mouse.h"
 
@@ -133,7 +134,7 @@ TEST_P(KernelMouse, DownloadReachesTheFirmwareInOrder) {
   ASSERT_EQ(FindMouse(), 1);
   ResetToDefaults();
   CurrentProfile.PointerSpeed = 10;
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
   std::vector<std::string> received;
   for (const Report& r : mouse->FeatureReports()) received.push_back(FirstFour(r));
@@ -145,7 +146,7 @@ TEST_P(KernelMouse, MonitorSeesConfirmationThenPresses) {
   auto mouse = PlugMouse();
   ASSERT_EQ(FindMouse(), 1);
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
   ASSERT_EQ(DriverRunning.load(), 0);
   StartInputMonitor();
@@ -206,7 +207,7 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   ASSERT_EQ(FindMouse(), 1);
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
   CurrentProfile.MacroMode = 1;
-  DownloadProfile();
+  SwitchNow();
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
   const std::uint8_t button = SupportedMouse.buttonHardwareIndex[7];
 

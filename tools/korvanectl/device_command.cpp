@@ -17,7 +17,7 @@
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/mouse_model.h"
-#include "device/profile_download.h"
+#include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "platform/hid/hid.h"
@@ -171,9 +171,11 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
 
 // False when config.ini could not be written (the write logged why).
 bool Download(int n) {
-  korvane::CurrentProfileNumber = n;
-  korvane::LoadProfile(korvane::ConfigFilePath, n, false);
-  const bool saved = korvane::DownloadProfile();
+  bool saved = false;
+  korvane::MouseProfile.SwitchProfile({n, std::nullopt, korvane::Confirmation::Ask, [&saved](korvane::SwitchOutcome outcome) {
+    saved = outcome == korvane::SwitchOutcome::Saved;
+  }});
+  korvane::MouseProfile.WaitIdle();
   // A download that enters the wait starts the blink; it has nothing to show here.
   korvane::StopWorkers();
   return saved;

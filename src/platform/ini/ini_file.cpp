@@ -223,6 +223,8 @@ IniFileLock::~IniFileLock() {
 
 int LastIniWriteError() { return LastWriteError; }
 
+void HandOverIniWriteError(int error) { LastWriteError = error; }
+
 bool FailIniWrite(const std::filesystem::path& file, int error) { return Fail("cannot write", file, error); }
 
 void RefuseIniWrite(std::string_view why, const std::filesystem::path& file) {

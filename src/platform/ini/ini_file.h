@@ -71,6 +71,9 @@ bool ReplaceIniFile(const std::filesystem::path& file, std::string_view text);
 // the system has no errno for (a key that could not be read back, RefuseIniWrite). A write that
 // succeeds leaves it as it was: read it after a write that returned false.
 int LastIniWriteError();
+// A failure handed from the thread that wrote to the one that tells the user (the profile switch
+// writes on its own thread): LastIniWriteError on this thread becomes error.
+void HandOverIniWriteError(int error);
 // What the box says when there is no errno to name: "the reason is in the log".
 inline constexpr char WriteReasonInLogText[] = KORVANE_TEXT("korvane", "原因见日志");
 

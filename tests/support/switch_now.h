@@ -1,0 +1,25 @@
+// The profile switch served at once, for tests that look at what a download did: the edit buffer
+// (CurrentProfile, CurrentProfileNumber) or the profile given goes through MouseProfile as an
+// apply's would, and the test waits until it is served.
+#pragma once
+
+#include <cstdint>
+
+#include "device/profile_switch.h"
+#include "profile/profile_state.h"
+
+namespace korvane {
+
+// True when config.ini holds what the switch saved.
+inline bool SwitchNow(std::int32_t n, const Profile& values, Confirmation confirmation = Confirmation::Ask) {
+  bool saved = false;
+  MouseProfile.SwitchProfile({n, values, confirmation, [&saved](SwitchOutcome outcome) { saved = outcome == SwitchOutcome::Saved; }});
+  MouseProfile.WaitIdle();
+  return saved;
+}
+
+inline bool SwitchNow(Confirmation confirmation = Confirmation::Ask) {
+  return SwitchNow(CurrentProfileNumber, CurrentProfile, confirmation);
+}
+
+}  // namespace korvane
