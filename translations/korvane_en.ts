@@ -163,6 +163,18 @@ Korvane cannot start without it. Reinstall Korvane to put it back.</translation>
         <translation>Profile %1: %2</translation>
     </message>
     <message>
+        <source>未切换到配置 %1（%2）：窗口中有未保存的修改</source>
+        <translation>Not switched to profile %1 (%2): the window holds edits not saved</translation>
+    </message>
+    <message>
+        <source>未切换到配置 %1（%2）：鼠标未插入</source>
+        <translation>Not switched to profile %1 (%2): the mouse is not plugged in</translation>
+    </message>
+    <message>
+        <source>配置自动切换时在桌面上提示</source>
+        <translation>Tell on the desktop when the profile changes by itself</translation>
+    </message>
+    <message>
         <source>配置 %1</source>
         <translation>Profile %1</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "app/app_rules_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -109,6 +110,11 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   defaultRow->addWidget(defaultProfile_, 1);
   layout->addLayout(defaultRow);
 
+  notify_ = new QCheckBox(Text(KORVANE_TEXT("korvane", "配置自动切换时在桌面上提示")), this);
+  notify_->setObjectName("notify");
+  notify_->setChecked(rules_.notify);
+  layout->addWidget(notify_);
+
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(Text(KORVANE_TEXT("korvane", "确定")), QDialogButtonBox::AcceptRole);
   ok->setObjectName("ok");
@@ -123,6 +129,7 @@ AppRulesDialog::AppRulesDialog(QWidget* owner, std::filesystem::path file, AppRu
   connect(addLast, &QPushButton::clicked, this, [this, last] { AddRule(last); });
   connect(defaultProfile_, &QComboBox::currentIndexChanged, this,
           [this] { rules_.defaultProfile = defaultProfile_->currentData().toInt(); });
+  connect(notify_, &QCheckBox::toggled, this, [this](bool on) { rules_.notify = on; });
   connect(buttons, &QDialogButtonBox::accepted, this, &AppRulesDialog::Save);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -22,6 +22,7 @@
 #include "platform/translatable_text.h"
 #include "profile/app_rules.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,7 @@ class AppRulesDialog : public QDialog {
   QComboBox* profile_ = nullptr;
   QPushButton* remove_ = nullptr;
   QComboBox* defaultProfile_ = nullptr;
+  QCheckBox* notify_ = nullptr;
 };
 
 // Reads file and shows the dialog modally over owner; returns when it is closed. saved runs after

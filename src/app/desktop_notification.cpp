@@ -24,7 +24,7 @@ void DesktopNotification::Tell(const QString& summary) {
 void DesktopNotification::Send(const QString& summary) {
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                                      "org.freedesktop.Notifications", "Notify");
-  const QVariantMap hints{{"suppress-sound", true}, {"desktop-entry", QStringLiteral("org.korvane.Korvane")},
+  const QVariantMap hints{{"suppress-sound", true}, {"desktop-entry", QString::fromLatin1(ProgramAppId)},
                           {"category", QStringLiteral("device")}, {"transient", true}};
   call << QStringLiteral("Korvane") << id_ << icon_ << summary << QString() << QStringList() << hints
        << NotificationTimeoutMs;

@@ -15,6 +15,8 @@
 namespace korvane {
 
 inline constexpr int NotificationTimeoutMs = 3000;
+// The desktop entry's name, which is also the program's themed icon (packaging/).
+inline constexpr char ProgramAppId[] = "org.korvane.Korvane";
 
 class DesktopNotification : public QObject {
  public:

@@ -1,7 +1,5 @@
 #include "app/focus_following.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -10,26 +8,6 @@
 #include "profile/app_rules.h"
 
 namespace korvane {
-
-RulesOnDisk::Stamp RulesOnDisk::Now() const {
-  struct stat st {};
-  if (stat(file_.c_str(), &st) != 0) return {};
-  return {.exists = true,
-          .inode = static_cast<unsigned long>(st.st_ino),
-          .size = static_cast<long long>(st.st_size),
-          .modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
-}
-
-std::int32_t RulesOnDisk::ProfileFor(const ApplicationNames& names) {
-  const Stamp now = Now();
-  if (!loaded_ || now != stamp_) {
-    // A file that cannot be read is logged by the load and follows nothing.
-    rules_ = now.exists ? LoadAppRules(file_) : AppRules{};
-    stamp_ = now;
-    loaded_ = true;
-  }
-  return rules_.ProfileFor(names);
-}
 
 FocusFollowing::FocusFollowing(CQOV_GMouseDlg& window, std::filesystem::path rulesFile)
     : QObject(&window), rulesFile_(std::move(rulesFile)) {}

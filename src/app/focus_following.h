@@ -22,29 +22,6 @@ namespace korvane {
 
 class CQOV_GMouseDlg;
 
-// The rules as the file holds them now: loaded again when the file was replaced or changed
-// (another inode, size or modification time), else the copy read last. A missing file: no rules.
-class RulesOnDisk {
- public:
-  explicit RulesOnDisk(std::filesystem::path file) : file_(std::move(file)) {}
-  std::int32_t ProfileFor(const ApplicationNames& names);
-
- private:
-  struct Stamp {
-    bool exists = false;
-    unsigned long inode = 0;
-    long long size = 0;
-    long long modifiedNs = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  Stamp Now() const;
-
-  std::filesystem::path file_;
-  bool loaded_ = false;
-  Stamp stamp_;
-  AppRules rules_;
-};
-
 class FocusFollowing : public QObject {
   Q_OBJECT
 

@@ -72,6 +72,24 @@ void CQOV_GMouseDlg::ShowActiveProfile(std::int32_t profile, const QString& appl
   update();
 }
 
+void CQOV_GMouseDlg::AnnounceProfile(std::int32_t profile, const QString& application) {
+  if (!announceRules_) announceRules_ = std::make_unique<RulesOnDisk>(AppRulesFilePath());
+  if (!announceRules_->Current().notify) return;
+  if (!notification_)
+    notification_ = std::make_unique<DesktopNotification>(QDBusConnection::sessionBus(), QString::fromLatin1(ProgramAppId));
+  const QString number = QString::number(profile);
+  notification_->Tell(application.isEmpty()
+                          ? QCoreApplication::translate(TextContext, ActiveProfileByHand).arg(number)
+                          : QCoreApplication::translate(TextContext, ActiveProfileByApplication).arg(number, application));
+}
+
+void CQOV_GMouseDlg::ShowNotFollowed(const char* why, std::int32_t profile, const QString& application) {
+  const QString note = QCoreApplication::translate(TextContext, why).arg(QString::number(profile), application);
+  StatusNote = note.toStdString();
+  tray_.SetNote(note);
+  update();
+}
+
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
   if (!sleeping) MouseProfile.Resend();
 }

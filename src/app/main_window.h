@@ -31,10 +31,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/desktop_notification.h"
 #include "app/tray_icon.h"
 #include "app/window_thread_calls.h"
 #include "device/profile_switch.h"
 #include "macro/macro_page.h"
+#include "profile/app_rules.h"
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
@@ -76,6 +78,9 @@ inline constexpr char AppliedSign[] = KORVANE_TEXT("korvane", "已应用到鼠�
 // application in front ("Profile %1: %2"), or by hand, a mouse button or the bus ("Profile %1").
 inline constexpr char ActiveProfileByApplication[] = KORVANE_TEXT("korvane", "配置 %1：%2");
 inline constexpr char ActiveProfileByHand[] = KORVANE_TEXT("korvane", "配置 %1");
+// Why the application in front did not get its profile (%1 the profile, %2 the application).
+inline constexpr char NotFollowedUnsaved[] = KORVANE_TEXT("korvane", "未切换到配置 %1（%2）：窗口中有未保存的修改");
+inline constexpr char NotFollowedNoMouse[] = KORVANE_TEXT("korvane", "未切换到配置 %1（%2）：鼠标未插入");
 // How long a sign stays, in milliseconds.
 inline constexpr int SignDuration = 3000;
 
@@ -147,6 +152,13 @@ class CQOV_GMouseDlg : public QWidget {
   // new reason shows that profile without one.
   void ShowActiveProfile(std::int32_t profile, const QString& application);
   std::int32_t ShownProfile() const { return shownProfile_; }
+  // A profile that changed without the window (the application in front, the mouse's
+  // next-profile button, a call on the bus) is told by a desktop notification, one bubble
+  // replacing the last, unless apps.ini's [Default] Notify is 0.
+  void AnnounceProfile(std::int32_t profile, const QString& application);
+  // Why a profile was not followed (NotFollowedUnsaved, NotFollowedNoMouse), where the user looks:
+  // the status line and the tray's tooltip, until the next profile shown.
+  void ShowNotFollowed(const char* why, std::int32_t profile, const QString& application);
 
   // The notification-area icon and its menu, owned by the window.
   TrayIcon& Tray() { return tray_; }
@@ -234,6 +246,9 @@ class CQOV_GMouseDlg : public QWidget {
   PictureCache pictures_;
   // The prompt's blink and the LED swatch, on the window's own timers.
   StatusAnimations animations_{StatusAnimations::ProgramInputs([this] { update(); })};
+  // Made at the first announcement: the session bus is not asked for before.
+  std::unique_ptr<DesktopNotification> notification_;
+  std::unique_ptr<RulesOnDisk> announceRules_;
   bool destroyed_ = false;
   // The three hot items as the last hover repaint showed them: a pointer move repaints only when
   // one differs.

@@ -39,9 +39,11 @@ void ProfileFollower::Settle() {
   switch (SwitchTo(n, last_)) {
     case SwitchResult::NoMouse:
       LogInfo("profile " + std::to_string(n) + " for " + last_ + " not sent: no mouse open");
+      window_.ShowNotFollowed(NotFollowedNoMouse, n, QString::fromStdString(last_));
       break;
     case SwitchResult::UnsavedEdits:
       LogInfo("profile " + std::to_string(n) + " for " + last_ + " not sent: the window holds edits not saved");
+      window_.ShowNotFollowed(NotFollowedUnsaved, n, QString::fromStdString(last_));
       break;
     case SwitchResult::BadProfile:
       LogFailure(Fault::Ours, "no profile " + std::to_string(n) + " for", last_);
@@ -61,6 +63,7 @@ SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& applic
   const QString from = QString::fromStdString(application);
   auto served = window.OnWindowThread([&window, n, from](SwitchOutcome outcome) {
     window.ShowActiveProfile(n, from);
+    window.AnnounceProfile(n, from);
     if (outcome == SwitchOutcome::NotSaved)
       LogFailure(Fault::System, "cannot save the switch to profile " + std::to_string(n) + " in", ConfigFilePath.string());
   });

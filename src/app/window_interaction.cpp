@@ -298,7 +298,10 @@ void CQOV_GMouseDlg::ApplyControl() {
 
 void CQOV_GMouseDlg::FollowProfileInMouse() {
   const auto [n, inMouse] = MouseProfile.InMouseWithNumber();
-  if (n != ShownProfile()) ShowActiveProfile(n, {});
+  if (n != ShownProfile()) {
+    ShowActiveProfile(n, {});
+    if (MouseProfile.LastServedAnnounces()) AnnounceProfile(n, {});
+  }
   const bool switched = n != followedProfile_;
   followedProfile_ = n;
   // Edits stay the user's; so does another tab the user opened to look at, until a switch.

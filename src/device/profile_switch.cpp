@@ -120,6 +120,7 @@ void ProfileSwitch::Reset() {
     serving_ = 0;
     asked_ = 0;
     served_ = 0;
+    lastAnnounces_ = false;
   }
   std::lock_guard lock(inMouseMutex_);
   inMouse_ = Profile{};
@@ -155,9 +156,18 @@ void ProfileSwitch::Serve(SwitchRequest& request) {
   // Recorded before the download: a host-side press from here on acts on the profile the mouse
   // is being given, and a DPI or LED step it makes is in what the download sends and saves.
   Record(n, *request.values);
+  {
+    std::lock_guard lock(queueMutex_);
+    lastAnnounces_ = request.announce;
+  }
   const bool saved = DownloadProfile(n, inMouse_, request.confirmation);
   if (request.done) request.done(saved ? SwitchOutcome::Saved : SwitchOutcome::NotSaved);
   NoteProfileDownloaded();
+}
+
+bool ProfileSwitch::LastServedAnnounces() const {
+  std::lock_guard lock(queueMutex_);
+  return lastAnnounces_;
 }
 
 }  // namespace korvane

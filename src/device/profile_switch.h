@@ -51,6 +51,9 @@ struct SwitchRequest {
   // Called once with the outcome: on the switch's thread, or on the asker's for Superseded and
   // Ended. May be empty.
   std::function<void(SwitchOutcome)> done{};
+  // A switch the user did not make in the window and that no asker tells (the mouse's
+  // next-profile button): the window tells it on the desktop once it is served.
+  bool announce = false;
 };
 
 // A host-side step of the profile in the mouse: the profile's number and the value it now holds.
@@ -101,6 +104,9 @@ class ProfileSwitch {
   // for the one being served.
   void Finish();
 
+  // Whether the switch served last asked to be told on the desktop (SwitchRequest::announce).
+  bool LastServedAnnounces() const;
+
   // Requests asked for (Resend's too) and switches served, since the start or Reset.
   std::uint64_t Asked() const;
   std::uint64_t Served() const;
@@ -123,6 +129,7 @@ class ProfileSwitch {
   std::optional<SwitchRequest> waiting_;
   bool draining_ = false;  // a Drain is queued or running
   std::int32_t serving_ = 0;  // the number being served, 0 for none
+  bool lastAnnounces_ = false;
   std::uint64_t asked_ = 0;
   std::uint64_t served_ = 0;
 };

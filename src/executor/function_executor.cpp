@@ -204,7 +204,7 @@ void PerformButtonFunction(int b) {
     case HostAction::NextProfile:
       // After the one asked for last, so that quick presses step on from each other; the switch
       // loads, downloads and saves on its own thread.
-      MouseProfile.SwitchProfile({NextProfileNumber(MouseProfile.Target()), std::nullopt, Confirmation::Ask, {}});
+      MouseProfile.SwitchProfile({NextProfileNumber(MouseProfile.Target()), std::nullopt, Confirmation::Ask, {}, true});
       break;
     case HostAction::PlayMacro:
       if (f - FirstMacroFunction < MacroCount) PlayMacro(f - FirstMacroFunction);

@@ -1,5 +1,6 @@
 #include "profile/app_rules.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char DefaultSection[] = "Default";
 constexpr char DefaultKey[] = "Profile";
+constexpr char NotifyKey[] = "Notify";
 constexpr char RulesSection[] = "Applications";
 constexpr std::int32_t ProfileCount = 5;
 
@@ -49,6 +51,10 @@ AppRules ParseRules(std::string_view text, const std::filesystem::path& file, bo
   if (const std::optional<std::string_view> value = FindProfileValue(text, DefaultSection, DefaultKey)) {
     if (const std::optional<std::int32_t> n = ParseProfile(value, 0)) rules.defaultProfile = *n;
     else skipped("a default profile that is not 0..5, \"" + std::string(*value) + "\"");
+  }
+  if (const std::optional<std::string_view> value = FindProfileValue(text, DefaultSection, NotifyKey)) {
+    if (*value == "0" || *value == "1") rules.notify = *value == "1";
+    else skipped("a notification setting that is not 0 or 1, \"" + std::string(*value) + "\"");
   }
   std::unordered_set<std::string> seen;
   for (const ProfileKeyLine& line : ProfileSectionKeys(text, RulesSection)) {
@@ -105,6 +111,7 @@ std::string EditedText(std::string_view old, const AppRules& rules, const std::f
   const bool defaultWritten = FindProfileValue(text, DefaultSection, DefaultKey).has_value();
   if (before.defaultProfile != rules.defaultProfile || (!defaultWritten && rules.defaultProfile != 0))
     text = *WriteProfileString(text, DefaultSection, DefaultKey, std::to_string(rules.defaultProfile));
+  if (before.notify != rules.notify) text = *WriteProfileString(text, DefaultSection, NotifyKey, rules.notify ? "1" : "0");
   for (const AppRule& rule : before.rules)
     if (!rules.Find(rule.application)) text = RemoveProfileKey(text, RulesSection, rule.application);
   for (const AppRule& rule : rules.rules) {
@@ -221,6 +228,26 @@ bool EditAppRules(const std::filesystem::path& file, const std::function<bool(Ap
   if (!text) return false;
   AppRules rules = ParseRules(*text, file);
   return edit(rules) && WriteLocked(file, rules);
+}
+
+RulesOnDisk::Stamp RulesOnDisk::Now() const {
+  struct stat st {};
+  if (stat(file_.c_str(), &st) != 0) return {};
+  return {.exists = true,
+          .inode = static_cast<unsigned long>(st.st_ino),
+          .size = static_cast<long long>(st.st_size),
+          .modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+const AppRules& RulesOnDisk::Current() {
+  const Stamp now = Now();
+  if (!loaded_ || now != stamp_) {
+    // A file that cannot be read is logged by the load and follows nothing.
+    rules_ = now.exists ? LoadAppRules(file_) : AppRules{};
+    stamp_ = now;
+    loaded_ = true;
+  }
+  return rules_;
 }
 
 }  // namespace korvane

@@ -2,6 +2,9 @@
 //
 //   [Default]       Profile=N     the profile of every other application: 1..5, or 0 (none: the
 //                                 profile stays as it is when such an application comes to front)
+//                   Notify=0|1    whether a profile that changes by itself (an application in
+//                                 front, the mouse's next-profile button, a call on the bus) is
+//                                 told by a desktop notification; 1 when absent
 //   [Applications]  <name>=N      one rule a line, N 1..5, in the order they were made
 //
 // An application is named as the desktop names it: X11's WM_CLASS class ("firefox", "Steam"), a
@@ -46,6 +49,7 @@ struct AppRule {
 struct AppRules {
   std::int32_t defaultProfile = 0;  // 1..5, or 0: other applications leave the profile as it is
   std::vector<AppRule> rules;
+  bool notify = true;  // a profile that changes by itself is told on the desktop
   // The profile for this application (rules compare without regard to case), else defaultProfile.
   std::int32_t ProfileFor(std::string_view application) const;
   // The same for an application the desktop gives several names: the rule of its first name that
@@ -88,5 +92,31 @@ bool SaveAppRules(const std::filesystem::path& file, const AppRules& rules);  //
 // two programs editing at once never lose each other's change. Nothing is written when the file
 // cannot be read whole or edit returns false. True when edit returned true and the write succeeded.
 bool EditAppRules(const std::filesystem::path& file, const std::function<bool(AppRules&)>& edit);
+
+// The rules as the file holds them now: loaded again when the file was replaced or changed
+// (another inode, size or modification time), else the copy read last. A missing file: no rules.
+class RulesOnDisk {
+ public:
+  explicit RulesOnDisk(std::filesystem::path file) : file_(std::move(file)) {}
+  // The rules as the file holds them now: read again only when the file changed (a load logs what
+  // it skips, so once a change).
+  const AppRules& Current();
+  std::int32_t ProfileFor(const std::vector<std::string>& names) { return Current().ProfileFor(names); }
+
+ private:
+  struct Stamp {
+    bool exists = false;
+    unsigned long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp Now() const;
+
+  std::filesystem::path file_;
+  bool loaded_ = false;
+  Stamp stamp_;
+  AppRules rules_;
+};
 
 }  // namespace korvane

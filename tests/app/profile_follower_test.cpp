@@ -195,6 +195,34 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
   }
 }
 
+TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"edits in the window not saved", [] { CurrentProfile.WheelMode = 1; },
+       "未切换到配置 4（firefox）：窗口中有未保存的修改"},
+      {"no mouse open",
+       [] {
+         CurrentProfile.WheelMode = 0;
+         ResetDeviceLink();
+       },
+       "未切换到配置 4（firefox）：鼠标未插入"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    follower_->OnFocus({"firefox"});
+    follower_->Settle();
+    RunWindowEvents();
+    EXPECT_EQ(StatusText(), "驱动运行中...  " + c.why);
+    EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n" + c.why);
+    follower_->OnFocus({"shell"});  // another application between, so that firefox is new again
+  }
+}
+
 TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationThatChoseIt) {
   follower_->OnFocus({"firefox"});
   follower_->Settle();
