@@ -1,5 +1,7 @@
 #include "app/bus_service.h"
 
+#include "bus_adaptor.h"
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QVariantMap>
@@ -20,8 +22,8 @@ BusService::BusService(QDBusConnection connection, CQOV_GMouseDlg& window, Profi
     LogFailure(Fault::System, "cannot offer " + std::string(BusName) + " on", "the session bus: " + connection_.lastError().message().toStdString());
     return;
   }
-  if (!connection_.registerObject(QString::fromLatin1(BusObjectPath), this,
-                                  QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllProperties)) {
+  new BusAdaptor(this);
+  if (!connection_.registerObject(QString::fromLatin1(BusObjectPath), this, QDBusConnection::ExportAdaptors)) {
     LogFailure(Fault::Ours, "cannot register on the session bus:", BusObjectPath);
     return;
   }

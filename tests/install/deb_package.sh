@@ -47,7 +47,8 @@ find "$root" | sort >"$scratch/before"
 dpkg_root() { dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chrootless "$@"; }
 # Its dependencies are this machine's, not the empty root's.
 dpkg_root --force-depends -i "$deb" >"$scratch/dpkg.out" 2>&1 || { cat "$scratch/dpkg.out"; fail "dpkg -i failed"; }
-for file in usr/bin/korvane usr/lib/udev/rules.d/70-korvane.rules usr/share/korvane/skins/config.ini; do
+for file in usr/bin/korvane usr/lib/udev/rules.d/70-korvane.rules usr/share/korvane/skins/config.ini \
+    usr/share/dbus-1/interfaces/org.korvane.Korvane1.xml; do
   [ -f "$root/$file" ] || fail "/$file not installed"
 done
 dpkg_root --purge korvane >>"$scratch/dpkg.out" 2>&1 || { cat "$scratch/dpkg.out"; fail "dpkg --purge failed"; }
