@@ -21,6 +21,8 @@ namespace korvane {
 class CQOV_GMouseDlg;
 
 inline constexpr char BusName[] = "org.korvane.Korvane1";
+// korvane-demo's own name, its single instance beside korvane's.
+inline constexpr char DemoBusName[] = "org.korvane.Korvane1.Demo";
 inline constexpr char BusObjectPath[] = "/org/korvane/Korvane1";
 inline constexpr char BusInterface[] = "org.korvane.Korvane1";
 inline constexpr char NoMouseError[] = "org.korvane.Korvane1.Error.NoMouse";
