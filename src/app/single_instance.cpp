@@ -47,7 +47,9 @@ SingleInstance::SingleInstance(const QString& name, const QDBusConnection& bus, 
   busName_ = busName;
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  if (ownsBusName_) bus_->unregisterService(busName_);
+}
 
 bool SingleInstance::Claim(std::function<void()> onRestore) {
   if (bus_)
@@ -66,7 +68,10 @@ std::optional<bool> SingleInstance::ClaimBusName() {
                    "; one copy per user is kept by a lock file instead");
     return std::nullopt;
   }
-  if (reply.value() == QDBusConnectionInterface::ServiceRegistered) return true;
+  if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+    ownsBusName_ = true;
+    return true;
+  }
   QDBusMessage show = QDBusMessage::createMethodCall(busName_, QString::fromLatin1(BusObjectPath),
                                                      QString::fromLatin1(BusInterface), QStringLiteral("Show"));
   const QDBusMessage answer = bus_->call(show, QDBus::Block, ShowTimeoutMs);

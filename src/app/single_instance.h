@@ -32,6 +32,7 @@ class SingleInstance {
   // The bus name busName on bus when bus is connected; else, or when the bus cannot answer, name's
   // lock and socket.
   SingleInstance(const QString& name, const QDBusConnection& bus, const QString& busName);
+  // The bus name, when it was this copy's, is given back.
   ~SingleInstance();
 
   // True when this copy may run: it is the first (from now on each restore request over the
@@ -49,6 +50,7 @@ class SingleInstance {
 
   std::optional<QDBusConnection> bus_;
   QString busName_;
+  bool ownsBusName_ = false;
   QString socketPath_;
   QLockFile lock_;
   std::unique_ptr<QLocalServer> server_;

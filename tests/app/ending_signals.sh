@@ -1,0 +1,60 @@
+#!/bin/sh
+# ending_signals.sh PROGRAM SIGNAL: SIGTERM or SIGINT ends the program with status 0 at the stage
+# it is in: korvane without a mouse while its message "Please plug in the Korva USB mouse." waits
+# for the user, korvane-demo with its window shown. The program runs from a copy of its folder on
+# a private Xvfb and a private session bus (dbus-run-session), in English; the wait for its end is
+# bounded (60 s, far beyond what an end takes) so that a program that runs on fails the test.
+program=$(readlink -f "$1")
+name=$(basename "$program")
+signal=$2
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -s "$work/pid" ] && kill -9 "$(cat "$work/pid")" 2>/dev/null
+  [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/program" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/program/"
+ln -s "$(dirname "$program")/skins" "$work/program/skins"
+# Data of its own, so that no message about making them comes first.
+cp "$work/program/skins/en/config.ini" "$work/program/skins/en/defMacro.dat" "$work/program/"
+mv "$work/program/defMacro.dat" "$work/program/Macro.dat"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+while [ ! -s "$work/display" ]; do
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+display=:$(head -n1 "$work/display")
+
+# What the program shows first: korvane without a mouse its message box, the demo its window;
+# both titled "Korvane".
+if [ "$name" = korvane ]; then shown='no mouse at start-up'; else shown='the focused application is followed'; fi
+
+env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$display" QT_QPA_PLATFORM=xcb KORVANE_LANGUAGE=en \
+  XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/runtime" \
+  dbus-run-session -- sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/pid" "$work/program/$name" 2>"$work/err" &
+session=$!
+until [ -s "$work/pid" ] && grep -q "$shown" "$work/err" &&
+  DISPLAY="$display" xdotool search --onlyvisible --name '^Korvane$' >/dev/null 2>&1; do
+  kill -0 "$session" 2>/dev/null || { echo "$name ended before it showed its first window:"; cat "$work/err"; exit 1; }
+  sleep 0.05
+done
+
+kill -s "$signal" "$(cat "$work/pid")"
+waited=0
+while kill -0 "$(cat "$work/pid")" 2>/dev/null; do
+  if [ "$waited" -ge 1200 ]; then echo "$name still runs 60 s after SIG$signal"; cat "$work/err"; exit 1; fi
+  sleep 0.05
+  waited=$((waited + 1))
+done
+wait "$session"
+code=$?
+: >"$work/pid"
+if [ "$code" -ne 0 ]; then echo "$name ended by SIG$signal with status $code, not 0"; cat "$work/err"; exit 1; fi
+exit 0
