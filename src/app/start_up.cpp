@@ -228,6 +228,8 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
   window.NoteProfileStored();
   ShowSettingsNotices();
+  // An ending signal during a message above has shut the program down: start-up stops there.
+  if (window.IsDestroyed()) return;
 
   if (!CompleteSkinLayout()) {
     StartUpEndedEarly = true;
@@ -239,6 +241,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setMask(WindowRegion);
 
   LoadUserMacroFile();
+  if (window.IsDestroyed()) return;
 
   PopUp.FunctionMenuOpen = false;
 

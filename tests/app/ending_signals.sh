@@ -1,12 +1,16 @@
 #!/bin/sh
-# ending_signals.sh PROGRAM SIGNAL: SIGTERM or SIGINT ends the program with status 0 at the stage
-# it is in: korvane without a mouse while its message "Please plug in the Korva USB mouse." waits
-# for the user, korvane-demo with its window shown. The program runs from a copy of its folder on
-# a private Xvfb and a private session bus (dbus-run-session), in English; the wait for its end is
-# bounded (60 s, far beyond what an end takes) so that a program that runs on fails the test.
+# ending_signals.sh PROGRAM SIGNAL STAGE: SIGTERM or SIGINT ends the program with status 0 at the
+# stage it is in, and nothing of start-up comes after:
+#   first-start  the first start's message that Macro.dat was made (no data files yet)
+#   no-mouse     korvane without a mouse, its message "Please plug in the Korva USB mouse."
+#   window       korvane-demo with its window shown
+# The program runs from a copy of its folder on a private Xvfb and a private session bus
+# (dbus-run-session), in English; the wait for its end is bounded (60 s, far beyond what an end
+# takes) so that a program that runs on fails the test.
 program=$(readlink -f "$1")
 name=$(basename "$program")
 signal=$2
+stage=$3
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -20,9 +24,11 @@ mkdir "$work/program" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$program" "$work/program/"
 ln -s "$(dirname "$program")/skins" "$work/program/skins"
-# Data of its own, so that no message about making them comes first.
-cp "$work/program/skins/en/config.ini" "$work/program/skins/en/defMacro.dat" "$work/program/"
-mv "$work/program/defMacro.dat" "$work/program/Macro.dat"
+# Data of its own, so that no message about making them comes first; none at the first start.
+if [ "$stage" != first-start ]; then
+  cp "$work/program/skins/en/config.ini" "$work/program/skins/en/defMacro.dat" "$work/program/"
+  mv "$work/program/defMacro.dat" "$work/program/Macro.dat"
+fi
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
@@ -32,9 +38,13 @@ while [ ! -s "$work/display" ]; do
 done
 display=:$(head -n1 "$work/display")
 
-# What the program shows first: korvane without a mouse its message box, the demo its window;
-# both titled "Korvane".
-if [ "$name" = korvane ]; then shown='no mouse at start-up'; else shown='the focused application is followed'; fi
+# The log line that comes with what the stage shows (a message box or the window, titled
+# "Korvane").
+case $stage in
+  first-start) shown='macro file .* made from' ;;
+  no-mouse) shown='no mouse at start-up' ;;
+  *) shown='the focused application is followed' ;;
+esac
 
 env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$display" QT_QPA_PLATFORM=xcb KORVANE_LANGUAGE=en \
   XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/runtime" \
@@ -57,4 +67,9 @@ wait "$session"
 code=$?
 : >"$work/pid"
 if [ "$code" -ne 0 ]; then echo "$name ended by SIG$signal with status $code, not 0"; cat "$work/err"; exit 1; fi
+if [ "$stage" = first-start ] && grep -q 'no mouse at start-up' "$work/err"; then
+  echo "start-up went on after SIG$signal"
+  cat "$work/err"
+  exit 1
+fi
 exit 0
