@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include "app/start_up.h"
@@ -33,7 +34,8 @@ void OnTerminate(int) {
   errno = saved;
 }
 
-// Window thread only.
+// Window thread only: the pipe's reader (one for the application), and whether a signal came.
+QPointer<QSocketNotifier> WakeNotifier;
 bool EndingSignalCaught = false;
 
 std::atomic<bool> DisplayLossArmed{false};
@@ -86,9 +88,9 @@ void CatchEndingSignals() {
 
 void EndOnTerminateSignal() {
   CatchEndingSignals();
-  if (WakeFds[0] < 0) return;
-  auto* notifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+  if (WakeFds[0] < 0 || WakeNotifier) return;
+  WakeNotifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(WakeNotifier, &QSocketNotifier::activated, [] {
     char bytes[16];
     while (read(WakeFds[0], bytes, sizeof bytes) > 0) {
     }
