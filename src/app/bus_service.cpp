@@ -1,10 +1,10 @@
 #include "app/bus_service.h"
 
-#include "bus_adaptor.h"
-
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QVariantMap>
+
+#include "bus_adaptor.h"
 
 #include "app/main_window.h"
 #include "app/profile_follower.h"

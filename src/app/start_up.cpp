@@ -140,9 +140,10 @@ void UnbindHooks() {
   RepaintTarget = nullptr;
 }
 
-void EndStartUpEarly() {
+// After a message: an ending signal while it was shown has run Shutdown already.
+void EndStartUpEarly(const CQOV_GMouseDlg& window) {
   StartUpEndedEarly = true;
-  Shutdown();
+  if (!window.IsDestroyed()) Shutdown();
 }
 
 // Another user's session became the active one at the seat, or ours again.
@@ -178,7 +179,7 @@ void TakeArrivedMouse(CQOV_GMouseDlg& window) {
   WaitingForMouse = false;
   if (!MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
   LogInfo("the mouse was plugged in: " + DeviceLink.DevicePath);
@@ -266,12 +267,12 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   if (DeviceLink.DevicePresent == 0) {
     LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(SearchedPairs()));
     ShowMessageBox(InsertMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
   if (!MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
 
