@@ -28,16 +28,20 @@
 
 namespace korvane {
 
-// The first copy's Show(), answered on a thread of its own: the later copy's call blocks this one.
+// The first copy's Show(), answered on a thread of its own (the later copy's call blocks this
+// one), counted where the test reads it.
 class ShowCounter : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.korvane.Korvane1")
 
  public:
-  std::atomic<int> shows{0};
+  explicit ShowCounter(std::atomic<int>& shows) : shows_(shows) {}
 
  public slots:
-  Q_SCRIPTABLE void Show() { ++shows; }
+  Q_SCRIPTABLE void Show() { ++shows_; }
+
+ private:
+  std::atomic<int>& shows_;
 };
 
 namespace {
@@ -99,27 +103,31 @@ class BusInstanceTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(bus_.Address().empty()) << "dbus-daemon did not start";
+    // Made, used and deleted on the server's thread only.
+    counter_ = new ShowCounter(shows_);
+    counter_->moveToThread(&server_);
+    QObject::connect(&server_, &QThread::finished, counter_, &QObject::deleteLater);
     server_.start();
-    counter_.moveToThread(&server_);
   }
   void TearDown() override {
-    server_.quit();
-    server_.wait();
     for (const QString& name : {QStringLiteral("first"), QStringLiteral("later")})
       QDBusConnection::disconnectFromBus(name);
+    server_.quit();
+    server_.wait();
   }
   QDBusConnection Connection(const QString& name) {
     return QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), name);
   }
   bool ServeShow(QDBusConnection& connection) {
-    return connection.registerObject(QString::fromLatin1(BusObjectPath), &counter_,
+    return connection.registerObject(QString::fromLatin1(BusObjectPath), counter_,
                                      QDBusConnection::ExportScriptableSlots);
   }
 
   const QString busName_ = QStringLiteral("org.korvane.Korvane1.Test");
   PrivateBus bus_{"single_instance"};
+  std::atomic<int> shows_{0};
   QThread server_;
-  ShowCounter counter_;
+  ShowCounter* counter_ = nullptr;
 };
 
 TEST_F(BusInstanceTest, LaterCopyCallsShowOnTheNamesOwnerAndEnds) {
@@ -132,7 +140,7 @@ TEST_F(BusInstanceTest, LaterCopyCallsShowOnTheNamesOwnerAndEnds) {
 
   SingleInstance later(name, Connection(QStringLiteral("later")), busName_);
   EXPECT_FALSE(later.Claim([] { ADD_FAILURE() << "the later copy must not listen"; }));
-  EXPECT_EQ(counter_.shows, 1);
+  EXPECT_EQ(shows_, 1);
   // The bus name is the instance: no lock file, no socket beside it.
   EXPECT_FALSE(QFileInfo::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name)));
 }
