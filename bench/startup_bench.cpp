@@ -53,7 +53,8 @@ class FirstPaint : public QObject {
 };
 
 int Child(int argc, char** argv, const std::filesystem::path& folder) {
-  CQOV_GMouseApp theApp(QStringLiteral("korvane-startup-bench-%1").arg(getpid()));
+  CQOV_GMouseApp theApp(QStringLiteral("korvane-startup-bench-%1").arg(getpid()),
+                        QStringLiteral("org.korvane.StartupBench.p%1").arg(getpid()));
   QApplication application(argc, argv);
   SetAppDirectory(folder);
   // As the program does: the language's skin and catalogue (on a Chinese desktop, after the check

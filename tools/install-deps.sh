@@ -18,7 +18,9 @@ packages=(
   # dialogs, message box buttons) come from its shipped catalogues; the Chinese skin needs a CJK font.
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian libxml2-utils
+  # A real KWin (headless) that the programs load their focus script into.
+  kwin-wayland
 )
 # The real desktops the tests run headless, without their recommends (those pull in whole
 # desktops): KWin (about 40 MB) and GNOME Shell with native Wayland clients (weston's,

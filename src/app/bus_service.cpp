@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
+#include "bus_adaptor.h"
+
 #include "app/main_window.h"
 #include "app/profile_follower.h"
 #include "platform/log.h"
@@ -20,8 +22,8 @@ BusService::BusService(QDBusConnection connection, CQOV_GMouseDlg& window, Profi
     LogFailure(Fault::System, "cannot offer " + std::string(BusName) + " on", "the session bus: " + connection_.lastError().message().toStdString());
     return;
   }
-  if (!connection_.registerObject(QString::fromLatin1(BusObjectPath), this,
-                                  QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllProperties)) {
+  new BusAdaptor(this);
+  if (!connection_.registerObject(QString::fromLatin1(BusObjectPath), this, QDBusConnection::ExportAdaptors)) {
     LogFailure(Fault::Ours, "cannot register on the session bus:", BusObjectPath);
     return;
   }

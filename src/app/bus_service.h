@@ -1,18 +1,7 @@
-// The running program on the session bus, for scripts and desktops:
-//
-//   name       org.korvane.Korvane1
-//   object     /org/korvane/Korvane1
-//   interface  org.korvane.Korvane1
-//     property ActiveProfile  i   read   the profile in the mouse (1..5; 0 before the first
-//                                        download); org.freedesktop.DBus.Properties.
-//                                        PropertiesChanged follows every change, whatever made it
-//                                        (the window, a mouse button, a focus switch, this bus)
-//     property ProfileNames   as  read   the five profiles' names as the window shows them
-//     method   SwitchProfile(i n)        profile n into the mouse as a focus switch does it;
-//                                        n outside 1..5: org.freedesktop.DBus.Error.InvalidArgs;
-//                                        no mouse open: org.korvane.Korvane1.Error.NoMouse; edits
-//                                        not saved in the window: ...Error.UnsavedEdits
-//     method   Show()                    the window shown and in front, as a second start does
+// The running program on the session bus, for scripts and desktops: the interface
+// org.korvane.Korvane1 at /org/korvane/Korvane1, as data/org.korvane.Korvane1.xml describes it
+// (the documented API, installed in /usr/share/dbus-1/interfaces). The adaptor that exports it is
+// generated from that file at build time (bus_adaptor.h) and calls the slots and properties below.
 //
 // Registered on the connection it is given (the session bus in the program, a private bus in
 // tests); the focus source adds its own object (/org/korvane/Korvane1/Focus) on the same one.
@@ -32,6 +21,8 @@ namespace korvane {
 class CQOV_GMouseDlg;
 
 inline constexpr char BusName[] = "org.korvane.Korvane1";
+// korvane-demo's own name, its single instance beside korvane's.
+inline constexpr char DemoBusName[] = "org.korvane.Korvane1.Demo";
 inline constexpr char BusObjectPath[] = "/org/korvane/Korvane1";
 inline constexpr char BusInterface[] = "org.korvane.Korvane1";
 inline constexpr char NoMouseError[] = "org.korvane.Korvane1.Error.NoMouse";
@@ -39,21 +30,6 @@ inline constexpr char UnsavedEditsError[] = "org.korvane.Korvane1.Error.UnsavedE
 
 class BusService : public QObject, protected QDBusContext {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.korvane.Korvane1")
-  // Written out for the annotations: the names are fixed while the program runs (its skin's).
-  Q_CLASSINFO("D-Bus Introspection",
-              "  <interface name=\"org.korvane.Korvane1\">\n"
-              "    <property name=\"ActiveProfile\" type=\"i\" access=\"read\">\n"
-              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"true\"/>\n"
-              "    </property>\n"
-              "    <property name=\"ProfileNames\" type=\"as\" access=\"read\">\n"
-              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"const\"/>\n"
-              "    </property>\n"
-              "    <method name=\"SwitchProfile\">\n"
-              "      <arg name=\"n\" type=\"i\" direction=\"in\"/>\n"
-              "    </method>\n"
-              "    <method name=\"Show\"/>\n"
-              "  </interface>\n")
   Q_PROPERTY(int ActiveProfile READ ActiveProfile)
   Q_PROPERTY(QStringList ProfileNames READ ProfileNames)
 
@@ -70,11 +46,12 @@ class BusService : public QObject, protected QDBusContext {
   QStringList ProfileNames() const;
 
  public slots:
-  Q_SCRIPTABLE void SwitchProfile(int n);
-  Q_SCRIPTABLE void Show();
+  void SwitchProfile(int n);
+  void Show();
 
  private:
-  // A download ended: PropertiesChanged when the profile in the mouse is another.
+  // A download ended: PropertiesChanged when the profile in the mouse is another. QtDBus (6.4)
+  // sends that signal for no exported property, so it is the one message made here.
   void OnProfileDownloaded();
 
   QDBusConnection connection_;

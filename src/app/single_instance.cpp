@@ -1,13 +1,21 @@
 #include "app/single_instance.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include "app/bus_service.h"
+#include "platform/log.h"
 
 namespace korvane {
 namespace {
 
 constexpr int RequestTimeoutMs = 1000;
+// A first copy busy starting (a message box in front) answers Show() when its window is up.
+constexpr int ShowTimeoutMs = 5000;
 
 // The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's private fallback for the user).
 QString InstancePath(const QString& name) {
@@ -33,9 +41,47 @@ SingleInstance::SingleInstance(const QString& name)
   lock_.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::SingleInstance(const QString& name, const QDBusConnection& bus, const QString& busName)
+    : SingleInstance(name) {
+  if (bus.isConnected()) bus_ = bus;
+  busName_ = busName;
+}
+
+SingleInstance::~SingleInstance() {
+  if (ownsBusName_) bus_->unregisterService(busName_);
+}
 
 bool SingleInstance::Claim(std::function<void()> onRestore) {
+  if (bus_)
+    if (const std::optional<bool> ours = ClaimBusName()) return *ours;
+  return ClaimLock(std::move(onRestore));
+}
+
+std::optional<bool> SingleInstance::ClaimBusName() {
+  QDBusConnectionInterface* daemon = bus_->interface();
+  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+      daemon->registerService(busName_, QDBusConnectionInterface::DontQueueService,
+                              QDBusConnectionInterface::DontAllowReplacement);
+  if (!reply.isValid()) {
+    LogFailure(Fault::System, "cannot ask the session bus for the name",
+               (busName_ + QStringLiteral(": ") + reply.error().message()).toStdString() +
+                   "; one copy per user is kept by a lock file instead");
+    return std::nullopt;
+  }
+  if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+    ownsBusName_ = true;
+    return true;
+  }
+  QDBusMessage show = QDBusMessage::createMethodCall(busName_, QString::fromLatin1(BusObjectPath),
+                                                     QString::fromLatin1(BusInterface), QStringLiteral("Show"));
+  const QDBusMessage answer = bus_->call(show, QDBus::Block, ShowTimeoutMs);
+  if (answer.type() == QDBusMessage::ErrorMessage)
+    LogInfo("another copy owns " + busName_.toStdString() + " and did not show its window (" +
+            answer.errorMessage().toStdString() + "): it is still starting; this copy ends");
+  return false;
+}
+
+bool SingleInstance::ClaimLock(std::function<void()> onRestore) {
   if (!lock_.tryLock(0)) {
     if (lock_.error() != QLockFile::LockFailedError) return true;
     AskForRestore(socketPath_);

@@ -145,9 +145,10 @@ void UnbindHooks() {
   RepaintTarget = nullptr;
 }
 
-void EndStartUpEarly() {
+// After a message: an ending signal while it was shown has run Shutdown already.
+void EndStartUpEarly(const CQOV_GMouseDlg& window) {
   StartUpEndedEarly = true;
-  Shutdown();
+  if (!window.IsDestroyed()) Shutdown();
 }
 
 // Another user's session became the active one at the seat, or ours again.
@@ -186,7 +187,7 @@ void TakeArrivedMouse(CQOV_GMouseDlg& window) {
   WaitingForMouse = false;
   if (!MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
   LogInfo("the mouse was plugged in: " + DeviceLink.DevicePath);
@@ -243,6 +244,8 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
   window.NoteProfileStored();
   ShowSettingsNotices();
+  // An ending signal during a message above has shut the program down: start-up stops there.
+  if (window.IsDestroyed()) return;
 
   if (!CompleteSkinLayout()) {
     StartUpEndedEarly = true;
@@ -255,6 +258,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
   // A first start makes Macro.dat as it made config.ini: from the skin of its language, silently.
   LoadUserMacroFile(settings.created && settings.keptAside.empty());
+  if (window.IsDestroyed()) return;
 
   PopUp.FunctionMenuOpen = false;
 
@@ -279,12 +283,12 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   if (DeviceLink.DevicePresent == 0) {
     LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(SearchedPairs()));
     ShowMessageBox(InsertMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
   if (!MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
-    EndStartUpEarly();
+    EndStartUpEarly(window);
     return;
   }
 

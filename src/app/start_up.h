@@ -31,7 +31,8 @@
 //       (device/profile_switch.h), which downloads it on its own thread; the window follows
 //       logind's resume signal
 // A skin file missing in step 6 or 8 has shown a message naming the file and run Shutdown:
-// start-up ends there too, before anything is written or sent.
+// start-up ends there too, before anything is written or sent. An ending signal while a message
+// of step 7 or 10 is shown has run Shutdown: start-up ends after that step.
 //
 // A start-up that ends early (a skin file missing, no usable mouse) makes the program's exit
 // status 1.

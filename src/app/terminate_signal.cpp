@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include "app/start_up.h"
@@ -32,6 +33,10 @@ void OnTerminate(int) {
   [[maybe_unused]] ssize_t written = write(WakeFds[1], &byte, 1);
   errno = saved;
 }
+
+// Window thread only: the pipe's reader (one for the application), and whether a signal came.
+QPointer<QSocketNotifier> WakeNotifier;
+bool EndingSignalCaught = false;
 
 std::atomic<bool> DisplayLossArmed{false};
 std::atomic<bool> EndingAfterDisplayLoss{false};
@@ -66,18 +71,12 @@ void EndAfterDisplayLoss(std::string_view what) {
   std::_Exit(1);
 }
 
-void EndOnTerminateSignal() {
+void CatchEndingSignals() {
+  if (WakeFds[0] >= 0) return;
   if (pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
     LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM, SIGINT and SIGHUP", errno);
     return;
   }
-  auto* notifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, [] {
-    char bytes[16];
-    while (read(WakeFds[0], bytes, sizeof bytes) > 0) {
-    }
-    Shutdown();
-  });
   struct sigaction action = {};
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
@@ -86,5 +85,23 @@ void EndOnTerminateSignal() {
     if (sigaction(signal, &action, nullptr) != 0)
       LogFailure(Fault::System, "cannot handle", std::string("SIG") + sigabbrev_np(signal), errno);
 }
+
+void EndOnTerminateSignal() {
+  CatchEndingSignals();
+  if (WakeFds[0] < 0 || WakeNotifier) return;
+  WakeNotifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(WakeNotifier, &QSocketNotifier::activated, [] {
+    char bytes[16];
+    while (read(WakeFds[0], bytes, sizeof bytes) > 0) {
+    }
+    EndingSignalCaught = true;
+    Shutdown();
+    // Every loop of the window thread ends, a message box's or a dialog's inside start-up too, and
+    // one opened after this returns at once: nothing waits for a user who is logging out.
+    QCoreApplication::exit(0);
+  });
+}
+
+bool EndedBySignal() { return EndingSignalCaught; }
 
 }  // namespace korvane

@@ -21,9 +21,18 @@ namespace korvane {
 // The signals that end the program through Shutdown.
 constexpr std::array<int, 3> EndingSignals = {SIGTERM, SIGINT, SIGHUP};
 
+// From now on each of EndingSignals is caught and kept for EndOnTerminateSignal (a signal before
+// it ends the program as soon as the window thread's events run, not at once by the signal's
+// default). Call first; no Qt needed.
+void CatchEndingSignals();
+
 // From now on each of EndingSignals runs Shutdown on the window thread (as soon as its event loop
-// runs). Call once, after the QApplication is made.
+// runs, also inside a message box's or a dialog's loop) and ends every event loop of that thread,
+// so that start-up stops where it is. Call once, after the QApplication is made.
 void EndOnTerminateSignal();
+
+// True once one of EndingSignals ended the program: its exit status is 0 then.
+bool EndedBySignal();
 
 // What lives on the X display besides the window.
 struct OnTheDisplay {

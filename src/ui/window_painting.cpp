@@ -147,6 +147,10 @@ QFont WindowFont() {
 std::string StatusNote;
 
 std::string StatusText() {
+  // Waiting in the tray for the mouse (a start with --hidden), the window may be brought up: no
+  // driver runs without a mouse.
+  if (DeviceLink.DevicePresent == 0)
+    return QCoreApplication::translate(TextContext, std::string(InsertMouseMessage).c_str()).toStdString();
   if (DriverRunning != 0) {
     const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
     return StatusNote.empty() ? running : running + "  " + StatusNote;

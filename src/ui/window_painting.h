@@ -54,7 +54,8 @@ constexpr QColor HotTextColour(255, 0, 0);
 // screen has.
 QFont WindowFont();
 
-// The status line: "驱动运行中..." and StatusNote while DriverRunning is set; else
+// The status line: without a mouse (DevicePresent 0: a start into the tray waits for it)
+// "请插入【Korva】USB鼠标"; "驱动运行中..." and StatusNote while DriverRunning is set; else
 // "配置完成，请点击鼠标第[" and PromptButtonNumber (a single space in the hidden blink phase) and
 // "]键运行驱动" (the request to press fills the line on its own).
 std::string StatusText();

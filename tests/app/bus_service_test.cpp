@@ -17,6 +17,7 @@
 #include "device/profile_download.h"
 #include "profile/settings_file.h"
 #include "start_up_fixture.h"
+#include "ui/window_painting.h"
 #include "support/private_bus.h"
 #include "support/switch_now.h"
 
@@ -42,6 +43,7 @@ class BusServiceTest : public StartUpTest {
   void SetUp() override {
     StartUpTest::SetUp();
     ASSERT_FALSE(bus_.Address().empty()) << "dbus-daemon did not start";
+    BeforeStartUp();
     InitMainWindow(*window_, services_);
     RunWindowEvents();
     const QString address = QString::fromStdString(bus_.Address());
@@ -64,6 +66,8 @@ class BusServiceTest : public StartUpTest {
     follower_.reset();
     StartUpTest::TearDown();
   }
+
+  virtual void BeforeStartUp() {}
 
   // A call of our interface (or of Properties), answered while the window thread runs.
   QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& arguments = {}) {
@@ -155,6 +159,31 @@ TEST_F(BusServiceTest, SwitchProfileRefusesWhatItCannotDoAndSendsNothing) {
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(MouseProfile.Number(), 1);
   }
+}
+
+// Started into the tray (--hidden) without the mouse: the program waits for it.
+class BusServiceWaitingForTheMouseTest : public BusServiceTest {
+ protected:
+  void BeforeStartUp() override {
+    mouse_.Unplug();
+    mouse_.TakeChanges();
+    services_.waitForMouse = true;
+  }
+};
+
+TEST_F(BusServiceWaitingForTheMouseTest, NoProfileIsActiveAndTheWindowAsksForTheMouseUntilItIsPlugged) {
+  EXPECT_EQ(Property("ActiveProfile").toInt(), 0) << "0: no mouse holds a profile of ours";
+  CallOurs(QStringLiteral("Show"));
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(StatusText(), "请插入【Korva】USB鼠标");
+  const QDBusMessage refused = CallOurs(QStringLiteral("SwitchProfile"), {2});
+  EXPECT_EQ(refused.errorName().toStdString(), NoMouseError);
+
+  mouse_.Plug();
+  ASSERT_TRUE(Eventually([this] { return !watch_.changes.empty(); }));
+  EXPECT_EQ(watch_.changes, (std::vector<QVariantMap>{{{QStringLiteral("ActiveProfile"), 1}}}));
+  EXPECT_EQ(Property("ActiveProfile").toInt(), 1);
+  EXPECT_NE(StatusText(), "请插入【Korva】USB鼠标");
 }
 
 TEST_F(BusServiceTest, ProfileNamesAreTheWindowsOwn) {

@@ -63,6 +63,38 @@ bool Shell(const std::string& command, std::string* output = nullptr) {
   return pclose(pipe) == 0;
 }
 
+// The shown top-level window named name (reparented one level down by a window manager), as
+// xdotool's window ids (decimal); empty when there is none. Our own Xlib connection: an xdotool
+// search was seen to hang on a loaded machine while windows came and went.
+std::string ShownWindowNamed(const std::string& display, const char* name) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return "";
+  // A window destroyed while it is looked at is no error of the search.
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  std::string found;
+  std::function<void(Window, int)> look = [&](Window parent, int depth) {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, parent, &root, &up, &children, &count)) return;
+    for (unsigned int i = 0; i < count && found.empty(); ++i) {
+      XWindowAttributes attributes{};
+      char* title = nullptr;
+      if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+          XFetchName(x, children[i], &title) && title && std::string(title) == name)
+        found = std::to_string(children[i]);
+      if (title) XFree(title);
+      if (found.empty() && depth > 0) look(children[i], depth - 1);
+    }
+    if (children) XFree(children);
+  };
+  look(DefaultRootWindow(x), 2);
+  XSync(x, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(x);
+  return found;
+}
+
 // The desktop the demo runs on: no window manager, or openbox.
 enum class Desktop { Bare, Openbox };
 
@@ -115,11 +147,9 @@ class MacroDemoX11Test : public testing::Test {
     ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    std::string window;
     // A hang guard: the demo's start under the sanitizers on a loaded machine took over ten seconds.
-    ASSERT_TRUE(PollUntil([&] { return Shell("xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null", &window); },
+    ASSERT_TRUE(PollUntil([&] { return !(window_ = ShownWindowNamed(server_.Display(), "Korvane")).empty(); },
                           std::chrono::seconds(30), std::chrono::milliseconds(50)));
-    window_ = window.substr(0, window.find('\n'));
     // No window manager here to give the window the keyboard focus a click gives it on a desktop.
     Xdo("windowfocus --sync " + window_);
   }

@@ -69,6 +69,8 @@ class ProgramLanguageTest : public testing::Test {
   }
 
   Language SetUp(std::map<std::string, std::string> environment, const char* font = "WenQuanYi Micro Hei") {
+    // The texts as a window with its mouse plugged in shows them.
+    DeviceLink.DevicePresent = 1;
     FakeEnvironment = std::move(environment);
     return SetUpLanguage(LookUpFakeEnvironment, Font(font));
   }
@@ -93,6 +95,10 @@ TEST_P(LanguageSetUpTest, PicksTheSkinAndTheTexts) {
       << c.what;
   DriverRunning = 1;
   EXPECT_EQ(StatusText(), english ? "Driver running..." : "驱动运行中...") << c.what;
+  // Waiting in the tray for the mouse, the window says what it waits for.
+  DeviceLink.DevicePresent = 0;
+  EXPECT_EQ(StatusText(), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
+  DeviceLink.DevicePresent = 1;
   // Qt's own buttons: Chinese on a Chinese desktop, as Qt writes them elsewhere.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), english ? "OK" : "确定") << c.what;
   EXPECT_TRUE(log_.empty()) << c.what;

@@ -1,23 +1,49 @@
-// One copy per user: a later copy asks the first to bring its window back and ends.
+// One copy per user: a later copy asks the first to bring its window back and ends; with a session
+// bus (a private dbus-daemon here) through the bus name and Show(), else through the local socket.
 #include "app/single_instance.h"
 
 #include <chrono>
 #include <thread>
 
+#include <atomic>
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "app/app_directory.h"
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "app/platform_services.h"
 #include "support/eventually.h"
+#include "support/private_bus.h"
 #include "support/window_events.h"
 
 namespace korvane {
+
+// The first copy's Show(), answered on a thread of its own (the later copy's call blocks this
+// one), counted where the test reads it.
+class ShowCounter : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.korvane.Korvane1")
+
+ public:
+  explicit ShowCounter(std::atomic<int>& shows) : shows_(shows) {}
+
+ public slots:
+  Q_SCRIPTABLE void Show() { ++shows_; }
+
+ private:
+  std::atomic<int>& shows_;
+};
+
 namespace {
 
 QString UniqueName() {
@@ -73,9 +99,86 @@ TEST(SingleInstanceTest, RestoreBringsAHiddenOrMinimisedWindowBack) {
   EXPECT_TRUE(Eventually([&] { return window.isVisible() && !window.isMinimized(); }));
 }
 
+class BusInstanceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus_.Address().empty()) << "dbus-daemon did not start";
+    // Made, used and deleted on the server's thread only.
+    counter_ = new ShowCounter(shows_);
+    counter_->moveToThread(&server_);
+    QObject::connect(&server_, &QThread::finished, counter_, &QObject::deleteLater);
+    server_.start();
+  }
+  void TearDown() override {
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("later")})
+      QDBusConnection::disconnectFromBus(name);
+    server_.quit();
+    server_.wait();
+  }
+  QDBusConnection Connection(const QString& name) {
+    return QDBusConnection::connectToBus(QString::fromStdString(bus_.Address()), name);
+  }
+  bool ServeShow(QDBusConnection& connection) {
+    return connection.registerObject(QString::fromLatin1(BusObjectPath), counter_,
+                                     QDBusConnection::ExportScriptableSlots);
+  }
+
+  const QString busName_ = QStringLiteral("org.korvane.Korvane1.Test");
+  PrivateBus bus_{"single_instance"};
+  std::atomic<int> shows_{0};
+  QThread server_;
+  ShowCounter* counter_ = nullptr;
+};
+
+TEST_F(BusInstanceTest, LaterCopyCallsShowOnTheNamesOwnerAndEnds) {
+  const QString name = UniqueName();
+  QDBusConnection firstBus = Connection(QStringLiteral("first"));
+  SingleInstance first(name, firstBus, busName_);
+  ASSERT_TRUE(first.Claim([] { ADD_FAILURE() << "with a bus, nothing comes over the socket"; }));
+  EXPECT_EQ(firstBus.interface()->serviceOwner(busName_).value(), firstBus.baseService());
+  ASSERT_TRUE(ServeShow(firstBus));
+
+  SingleInstance later(name, Connection(QStringLiteral("later")), busName_);
+  EXPECT_FALSE(later.Claim([] { ADD_FAILURE() << "the later copy must not listen"; }));
+  EXPECT_EQ(shows_, 1);
+  // The bus name is the instance: no lock file, no socket beside it.
+  EXPECT_FALSE(QFileInfo::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name)));
+}
+
+TEST_F(BusInstanceTest, LaterCopyEndsWhileTheFirstHasNoObjectYet) {
+  SingleInstance first(UniqueName(), Connection(QStringLiteral("first")), busName_);
+  ASSERT_TRUE(first.Claim({}));
+  SingleInstance later(UniqueName(), Connection(QStringLiteral("later")), busName_);
+  EXPECT_FALSE(later.Claim({}));
+}
+
+TEST_F(BusInstanceTest, TheNameIsFreeAgainOnceTheFirstCopyEnded) {
+  {
+    SingleInstance first(UniqueName(), Connection(QStringLiteral("first")), busName_);
+    ASSERT_TRUE(first.Claim({}));
+  }
+  SingleInstance next(UniqueName(), Connection(QStringLiteral("later")), busName_);
+  EXPECT_TRUE(next.Claim({}));
+}
+
+TEST(SingleInstanceTest, WithoutABusTheSocketIsTheInstance) {
+  const QString name = UniqueName();
+  const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                              QStringLiteral("none"));
+  ASSERT_FALSE(none.isConnected());
+  int restores = 0;
+  SingleInstance first(name, none, QStringLiteral("org.korvane.Korvane1.Test"));
+  ASSERT_TRUE(first.Claim([&] { ++restores; }));
+  SingleInstance later(name, none, QStringLiteral("org.korvane.Korvane1.Test"));
+  EXPECT_FALSE(later.Claim({}));
+  EXPECT_TRUE(Eventually([&] { return restores == 1; }));
+}
+
 TEST(AppDirectoryTest, IsTheExecutablesFolder) {
   EXPECT_EQ(QString::fromStdString(ExecutableDirectory().string()), QCoreApplication::applicationDirPath());
 }
 
 }  // namespace
 }  // namespace korvane
+
+#include "single_instance_test.moc"

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "app/start_up.h"
@@ -23,6 +24,11 @@ TEST_P(EndingSignalTest, EndsTheProgramAsClosingItsWindowDoes) {
   for (const char* e : {"tray removed", "report 07 20 00 00", "speed 10"}) expected.push_back(e);
   EXPECT_EQ(Events(), expected);
   EXPECT_EQ(FindMainWindow(), nullptr);
+  EXPECT_TRUE(EndedBySignal());
+  // The signal ended every loop of this thread, and a loop started later returns at once: an
+  // application loop of its own clears that for the next test run in this process.
+  QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+  QCoreApplication::exec();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(EndingSignals),

@@ -2,9 +2,12 @@
 // tray_sni_test.cpp): hiding registers it, its menu and its activation bring the window back,
 // its exit command ends the program as a close does, and a second copy or an unplug while hidden.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QProcess>
 #include <QScreen>
 
+#include "app/bus_service.h"
+#include "app/profile_follower.h"
 #include "app/single_instance.h"
 #include "skin/skin_files.h"
 #include "tray_host.h"
@@ -98,11 +101,14 @@ TEST_F(TrayHostTest, ExitCommandWhileHiddenRunsTheFullShutdown) {
 
 TEST_F(TrayHostTest, ASecondStartWhileHiddenShowsTheWindowAndLeavesTheIcon) {
   HideIntoTray();
-  // This copy holds the demo's instance, as a running korvane-demo would.
-  SingleInstance first(QStringLiteral("CQOV_GMouseApp-demo"));
-  ASSERT_TRUE(first.Claim([] {
-    if (CQOV_GMouseDlg* window = FindMainWindow()) window->Restore();
-  }));
+  // This copy holds the demo's instance, its name on the session bus, and serves Show() there, as
+  // a running korvane-demo would.
+  SingleInstance first(QStringLiteral("CQOV_GMouseApp-demo"), QDBusConnection::sessionBus(),
+                       QString::fromLatin1(DemoBusName));
+  ASSERT_TRUE(first.Claim([] { ADD_FAILURE() << "with a session bus, no request comes over the socket"; }));
+  ProfileFollower follower(*window_, [](const ApplicationNames&) { return 0; });
+  BusService service(QDBusConnection::sessionBus(), *window_, follower);
+  ASSERT_TRUE(service.Registered());
   QProcess second;
   second.start(QStringLiteral(KORVANE_DEMO), {});
   ASSERT_TRUE(Eventually([&] { return second.state() == QProcess::NotRunning; }));

@@ -48,6 +48,7 @@ dpkg_root() { dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chroo
 # Its dependencies are this machine's, not the empty root's.
 dpkg_root --force-depends -i "$deb" >"$scratch/dpkg.out" 2>&1 || { cat "$scratch/dpkg.out"; fail "dpkg -i failed"; }
 for file in usr/bin/korvane usr/lib/udev/rules.d/70-korvane.rules usr/share/korvane/skins/config.ini \
+  usr/share/dbus-1/interfaces/org.korvane.Korvane1.xml \
   usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/extension.js \
   usr/share/gnome-shell/extensions/follow-focus@korvane.org/extension.js; do
   [ -f "$root/$file" ] || fail "/$file not installed"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # staged_layout.sh BUILD-FOLDER: cmake --install into a staging folder (DESTDIR, prefix /usr) puts
 # every file where a desktop looks for it, the desktop entry and the metainfo pass their
-# validators, and the udev rule installed is the one korvanectl prints for the pair in use: the
+# validators, the session bus interface's description is well-formed XML, and the udev rule installed is the one korvanectl prints for the pair in use: the
 # built-in pair, or the one device.ini names.
 build=$1
 stage=$(mktemp -d)
@@ -20,7 +20,7 @@ for file in usr/bin/korvane usr/bin/korvanectl usr/bin/korvane-demo \
   usr/share/applications/org.korvane.Korvane.desktop usr/share/metainfo/org.korvane.Korvane.metainfo.xml \
   usr/share/icons/hicolor/16x16/apps/org.korvane.Korvane.png usr/share/icons/hicolor/48x48/apps/org.korvane.Korvane.png \
   usr/share/icons/hicolor/128x128/apps/org.korvane.Korvane.png usr/share/man/man1/korvanectl.1.gz \
-  usr/share/doc/korvane/copyright \
+  usr/share/doc/korvane/copyright usr/share/dbus-1/interfaces/org.korvane.Korvane1.xml \
   usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/metadata.json \
   usr/share/gnome-shell/extensions/follow-focus-gnome43@korvane.org/extension.js \
   usr/share/gnome-shell/extensions/follow-focus@korvane.org/metadata.json \
@@ -31,6 +31,7 @@ done
 extra=$(cd "$root" && find . -type f | grep -v -e '^\./usr/bin/korvane' -e '^\./usr/share/korvane/skins/' \
   -e '^\./usr/lib/udev/rules\.d/70-korvane\.rules$' -e '^\./usr/share/applications/' -e '^\./usr/share/metainfo/' \
   -e '^\./usr/share/icons/hicolor/' -e '^\./usr/share/man/man1/' -e '^\./usr/share/doc/korvane/' \
+  -e '^\./usr/share/dbus-1/interfaces/org\.korvane\.Korvane1\.xml$' \
   -e '^\./usr/share/gnome-shell/extensions/follow-focus\(-gnome43\)\?@korvane\.org/\(metadata\.json\|extension\.js\)$')
 [ -z "$extra" ] || fail "files that do not belong to an installation: $extra"
 for f in Macro.dat config.ini; do
@@ -53,6 +54,7 @@ desktop-file-validate "$root/usr/share/applications/org.korvane.Korvane.desktop"
 for key in Name GenericName Comment; do
   grep -q "^$key\[zh_CN\]=" "$root/usr/share/applications/org.korvane.Korvane.desktop" || fail "the desktop entry has no $key[zh_CN]"
 done
+xmllint --noout "$root/usr/share/dbus-1/interfaces/org.korvane.Korvane1.xml" || fail "the bus interface's file is no XML"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.korvane.Korvane.metainfo.xml" >"$stage/as.out" 2>&1 ||
   { cat "$stage/as.out"; fail "appstreamcli refused the metainfo"; }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "device/device_state.h"
 #include "device/window_flags.h"
 #include "support/painting_fixture.h"
 #include "support/second_mouse_model.h"
@@ -207,6 +208,7 @@ TEST_F(PaintingTest, KnobIsDrawnFromItsTopLeftAtEachLevelsStep) {
 
 struct StatusRow {
   const char* name;
+  int mousePresent;  // DevicePresent: 0 while a start into the tray waits for the mouse
   int driverRunning;
   int blinkVisible;
   const char* text;
@@ -219,6 +221,7 @@ class StatusLineTest : public PaintingTest, public testing::WithParamInterface<S
 
 TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   const StatusRow& row = GetParam();
+  DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
   DriverRunning = row.driverRunning;
   BlinkVisible = row.blinkVisible;
   PromptButtonNumber = 4;
@@ -238,10 +241,12 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
 }
 
 const StatusRow StatusRows[] = {
-    {"Running", 1, 1, "驱动运行中...", "normal"},
-    {"RunningHidesNoPrompt", 1, 0, "驱动运行中...", "normal"},
-    {"WaitingNumberShown", 0, 1, "配置完成，请点击鼠标第[4]键运行驱动", "over"},
-    {"WaitingNumberHidden", 0, 0, "配置完成，请点击鼠标第[ ]键运行驱动", "down"},
+    {"Running", 1, 1, 1, "驱动运行中...", "normal"},
+    {"RunningHidesNoPrompt", 1, 1, 0, "驱动运行中...", "normal"},
+    {"WaitingNumberShown", 1, 0, 1, "配置完成，请点击鼠标第[4]键运行驱动", "over"},
+    {"WaitingNumberHidden", 1, 0, 0, "配置完成，请点击鼠标第[ ]键运行驱动", "down"},
+    // Started into the tray without the mouse (DriverRunning stays 1 then) and brought up.
+    {"NoMouse", 0, 1, 1, "请插入【Korva】USB鼠标", "normal"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),

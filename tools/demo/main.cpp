@@ -1,58 +1,66 @@
 // korvane-demo: the program on the emulated mouse, with the virtual-mouse panel beside its window.
 // Input is injected into the X display as the real program does (when the display has XTest);
 // the system pointer speed is only shown in the panel, so the demo leaves the desktop's own alone.
+//
+//   korvane-demo [--help] [--version]
+//
+// Exit status as korvane's.
 #include <memory>
 
 #include <QApplication>
 
-#include "app/cqov_gmouse_app.h"
-#include "app/focus_following.h"
-#include "app/program_language.h"
-#include "app/qt_messages.h"
+#include "app/bus_service.h"
+#include "app/main_window.h"
+#include "app/program_run.h"
 #include "app/real_platform.h"
 #include "app/terminate_signal.h"
 #include "device/emulated_mouse.h"
-#include "device/worker_threads.h"
-#include "platform/log.h"
-#include "profile/app_rules.h"
 #include "virtual_mouse_panel.h"
 
 int main(int argc, char** argv) {
-  // Its own instance name: the demo may run beside the real program.
-  korvane::CQOV_GMouseApp theApp(QStringLiteral("CQOV_GMouseApp-demo"));
-  korvane::RouteQtMessages();
-  const korvane::DesktopSession session = korvane::SessionFromEnvironment();
-  korvane::ChooseQtPlatform(session);
-  QApplication application(argc, argv);
-  korvane::DisplayOpened();
-  korvane::SetUpLanguage();
   korvane::EmulatedMouse mouse;
   korvane::PointerSpeedDouble pointerSpeed;
-  // Input and shell actions as the program opens them, but input through XTest only: the demo
-  // makes no uinput device on the machine it is shown on.
-  korvane::ServiceNeeds needs;
-  needs.input = needs.shell = true;
-  needs.onlyInput = korvane::InputBackend::XTest;
-  korvane::RealServices real = korvane::OpenRealServices(session, needs);
-  korvane::PlatformServices services = korvane::ProgramServices(real);
-  services.hid = &mouse;
-  services.pointerSpeed = &pointerSpeed;
-  // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
-  korvane::LogInfo(korvane::BackendsLine("emulated", korvane::InputBackendName(real.inputBackend), "panel"));
-  korvane::EndOnDisplayLoss(korvane::OnDisplayOf(real));
-
   std::unique_ptr<korvanedemo::VirtualMousePanel> panel;
-  const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
-    // The session bus interface, and the profile that follows the application in front.
-    korvane::FollowTheFocus(window, session, korvane::AppRulesFilePath());
-    panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
-    korvanedemo::PlaceBeside(window, *panel);
-    panel->show();
-  });
-  if (ran && panel && panel->isVisible()) {
-    panel->ShowProgramEnded();
-    QApplication::exec();
-  }
-  korvane::StopWorkers();
-  return 0;
+  korvane::ProgramParts parts{
+      .description = {.name = "korvane-demo",
+                      .summary = "Korvane on an emulated Korva mouse, with a panel that presses its buttons.",
+                      .takesHidden = false},
+      // Its own instance: the demo may run beside the real program (and owns the program's bus
+      // name too when that one is not running).
+      .instanceName = QStringLiteral("CQOV_GMouseApp-demo"),
+      .busName = QString::fromLatin1(korvane::DemoBusName),
+      // Input and shell actions as the program opens them, but input through XTest only: the demo
+      // makes no uinput device on the machine it is shown on.
+      .needs =
+          [] {
+            korvane::ServiceNeeds needs;
+            needs.input = needs.shell = true;
+            needs.onlyInput = korvane::InputBackend::XTest;
+            return needs;
+          },
+      // The pointer speed stays in the panel: the demo leaves the desktop's own alone.
+      .bind =
+          [&](korvane::PlatformServices& services, const korvane::RealServices& real) {
+            services.hid = &mouse;
+            services.pointerSpeed = &pointerSpeed;
+            return korvane::BackendsLine("emulated", korvane::InputBackendName(real.inputBackend), "panel");
+          },
+      .shown =
+          [&](korvane::CQOV_GMouseDlg& window) {
+            panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
+            korvanedemo::PlaceBeside(window, *panel);
+            panel->show();
+          },
+      // The panel stays to say that the program ended, until it is closed; not after an ending
+      // signal. It goes before the QApplication.
+      .ended =
+          [&] {
+            if (panel && panel->isVisible() && !korvane::EndedBySignal()) {
+              panel->ShowProgramEnded();
+              QApplication::exec();
+            }
+            panel.reset();
+          },
+  };
+  return korvane::RunProgram(argc, argv, parts);
 }

@@ -189,6 +189,13 @@ int main(int argc, char** argv) {
   Show(window);
   ok = Save(out, "main_running.png", Shaped(window)) && ok;
 
+  // Started into the tray without the mouse and brought up: the status line asks for the mouse.
+  DeviceLink.DevicePresent = 0;
+  MainHotItem = NoItem;
+  Show(window);
+  ok = Save(out, "main_no_mouse.png", Shaped(window)) && ok;
+  DeviceLink.DevicePresent = 1;
+
   // Macro page with its controls, reached by a click on its tab: the first macro repeating, play
   // mode on, speed 9, the record button under the pointer.
   MainHotItem = NoItem;
