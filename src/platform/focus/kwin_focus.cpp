@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/kwin_focus_call.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -101,20 +102,22 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.path() != KWinFocusPath || message.member() != "WindowActivated") return false;
-    const QList<QVariant> args = message.arguments();
-    if (message.signature() != "ss") {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, "WindowActivated takes two strings"));
-      return true;
+    const KWinFocusCall call =
+        JudgeKWinFocusCall(message.path(), message.member(), message.service(), message.arguments(), kwin_);
+    switch (call.verdict) {
+      case KWinFocusCall::Verdict::NotOurs:
+        return false;
+      case KWinFocusCall::Verdict::BadArguments:
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, "WindowActivated takes two strings"));
+        return true;
+      case KWinFocusCall::Verdict::NotKWin:
+        connection.send(message.createErrorReply(QDBusError::AccessDenied, "only KWin reports the focused window"));
+        return true;
+      case KWinFocusCall::Verdict::Focus:
+        connection.send(message.createReply());
+        onFocus_(call.application);
+        return true;
     }
-    // Only KWin, which we loaded the script into, says what is in front.
-    if (kwin_.isEmpty() || message.service() != kwin_) {
-      connection.send(message.createErrorReply(QDBusError::AccessDenied, "only KWin reports the focused window"));
-      return true;
-    }
-    connection.send(message.createReply());
-    const QString resourceClass = args[0].toString(), desktopFile = args[1].toString();
-    onFocus_((resourceClass.isEmpty() ? desktopFile : resourceClass).toStdString());
     return true;
   }
 
