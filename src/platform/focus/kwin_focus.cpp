@@ -152,7 +152,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   template <typename OnReply>
   void Watch(const QDBusPendingCall& call, OnReply onReply) {
     auto* watcher = new QDBusPendingCallWatcher(call, &context_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this, watcher, onReply] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [watcher, onReply] {
       watcher->deleteLater();
       const QDBusMessage reply = watcher->reply();
       if (reply.type() == QDBusMessage::ErrorMessage) {
