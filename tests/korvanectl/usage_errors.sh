@@ -30,6 +30,8 @@ check list --all --all
 check list --emulated --emulated
 check udev-rule extra
 check udev-rule --built-in extra
+check udev-rule --without-uinput --without-uinput
+check udev-rule --built-in --built-in
 check autostart
 check autostart maybe
 check autostart on off
