@@ -80,6 +80,12 @@ std::vector<std::string> Reported(const std::vector<Call>& calls) {
 
 }  // namespace
 
+// Qt warns of every invalid object path and signature made here: they are the point.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   QString kwin;
