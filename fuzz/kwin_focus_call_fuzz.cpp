@@ -24,9 +24,7 @@ using korvane::KWinFocusCall;
 
 const QString KWinName = ":1.7";
 
-QString Text(FuzzedDataProvider& input) {
-  return QString::fromUtf8(input.ConsumeRandomLengthString(24));
-}
+QString Text(FuzzedDataProvider& input) { return QString::fromUtf8(input.ConsumeRandomLengthString(24)); }
 
 // One of a few names the fuzzer would never guess, or any text.
 QString Pick(FuzzedDataProvider& input, std::initializer_list<QString> likely) {
@@ -95,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kwin = KWinName;
       continue;
     }
-    Call call{Pick(input, {KWinName, ":1.8", "", "org.kde.KWin"}), Pick(input, {korvane::KWinFocusPath, "/"}),
-              Pick(input, {"WindowActivated", "windowactivated"}), kwin, {}};
+    Call call{Pick(input, {KWinName, ":1.8", "", "org.kde.KWin"}),
+              Pick(input, {korvane::KWinFocusPath, "/"}),
+              Pick(input, {"WindowActivated", "windowactivated"}),
+              kwin,
+              {}};
     for (int n = input.ConsumeIntegralInRange(0, 4); n > 0; --n) call.arguments.push_back(Argument(input));
     calls.push_back(call);
     if (Valid(call)) valid.push_back(call);

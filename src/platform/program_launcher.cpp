@@ -58,7 +58,8 @@ bool Started = false;
 Answer Launch(char* request, std::size_t size) {
   static char* args[MaxArguments + 1];
   std::size_t count = 0;
-  for (std::size_t at = 1; at < size && count < MaxArguments; at += std::strlen(request + at) + 1) args[count++] = request + at;
+  for (std::size_t at = 1; at < size && count < MaxArguments; at += std::strlen(request + at) + 1)
+    args[count++] = request + at;
   args[count] = nullptr;
   if (count == 0) return {-1, EINVAL};
   int errorPipe[2];

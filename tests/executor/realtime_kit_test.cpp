@@ -4,10 +4,10 @@
 // The request runs in a child process (it lowers the process's RLIMIT_RTTIME for good); the test
 // process serves the stand-in on its own connection until the child is done, and, being root,
 // applies what the stand-in grants to the child's thread as the daemon would.
+#include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -211,15 +211,17 @@ TEST(RealtimeKit, TheSoftLimitWarnsTheThreadAndStartedProgramsGoWithTheSessionsL
     SpawnShellActions shell;
     const int program = shell.Run({"sh", "-c", "grep -q '" + pattern + "' /proc/$$/limits"});
     const bool started = shell.Start({"sh", "-c", "grep -q '" + pattern + "' /proc/$$/limits"});
+    const bool missing = shell.Start({"korvane-no-such-program"});
     // Spins until the SIGXCPU of the soft limit takes real-time away (or the hard limit kills).
     while ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
     }
     return std::string(raised ? "raised again" : "not raised again") + " | program " + std::to_string(program) +
-           " | started " + std::to_string(started) + " | " + ThreadScheduling() + " | " + RealtimeCpuLimit(gettid());
+           " | started " + std::to_string(started) + " | missing started " + std::to_string(missing) + " | " +
+           ThreadScheduling() + " | " + RealtimeCpuLimit(gettid());
   });
   EXPECT_EQ(got,
             "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 |  | "
-            "not raised again | program 0 | started 1 | OTHER nice 0 | 100000/200000");
+            "not raised again | program 0 | started 1 | missing started 0 | OTHER nice 0 | 100000/200000");
 }
 
 // A system bus without the daemon: one refusal, nothing changed.

@@ -19,8 +19,8 @@ const std::string Tree =
     R"({"nodes":[{"nodes":[{"app_id":"foot"},{"app_id":null,"window_properties":{"class":"Steam"},"focused":true}]}]})";
 
 TEST(SwayIpcReaderTest, AStreamCutAtAnyByteReportsWhatItReportsWhole) {
-  const std::string stream = SwayIpcFrame(SwayIpcSubscribe, R"({"success":true})") + SwayIpcFrame(SwayIpcGetTree, Tree) +
-                             FocusEvent(R"({"app_id":"org.kde.dolphin"})") +
+  const std::string stream = SwayIpcFrame(SwayIpcSubscribe, R"({"success":true})") +
+                             SwayIpcFrame(SwayIpcGetTree, Tree) + FocusEvent(R"({"app_id":"org.kde.dolphin"})") +
                              SwayIpcFrame(SwayIpcWindowEvent, R"({"change":"title","container":{"app_id":"x"}})") +
                              FocusEvent(R"({"app_id":null,"window_properties":{"class":"firefox"}})");
   const std::vector<std::string> expected{"Steam", "org.kde.dolphin", "firefox"};
@@ -43,7 +43,8 @@ TEST(SwayIpcReaderTest, NothingIsReportedAfterAFailure) {
     const char* failure;
   };
   const Case cases[] = {
-      {"the subscription refused", SwayIpcFrame(SwayIpcSubscribe, R"({"success":false})"), "was refused the window events by"},
+      {"the subscription refused", SwayIpcFrame(SwayIpcSubscribe, R"({"success":false})"),
+       "was refused the window events by"},
       {"no i3-ipc framing", "HTTP/1.1 200 OK\r\n\r\n", "got a message without i3-ipc framing from"},
       {"a length no message has", SwayIpcFrame(SwayIpcWindowEvent, "").replace(6, 4, "\xff\xff\xff\x7f", 4),
        "got a message of 2147483647 bytes from"},

@@ -67,14 +67,15 @@ int AutostartOn(const std::filesystem::path& entry) {
   std::filesystem::path partial = entry;
   partial += ".new";
   {
+    // An entry left behind when the program is gone (the package removed) starts nothing.
+    const std::string program = (ProgramFolder() / "korvane").string();
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Korvane\n"
            "Comment=Starts Korvane in the notification area at login\n"
-           // An entry left behind when the program is gone (the package removed) starts nothing.
-           "TryExec=" << DesktopString((ProgramFolder() / "korvane").string()) << "\n"
-           "Exec=" << ExecArgument((ProgramFolder() / "korvane").string()) << " --hidden\n"
+           "TryExec=" << DesktopString(program) << "\n"
+           "Exec=" << ExecArgument(program) << " --hidden\n"
            "Icon=" KORVANE_APP_ID "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

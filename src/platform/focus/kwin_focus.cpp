@@ -105,8 +105,7 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
     const KWinFocusCall call =
         JudgeKWinFocusCall(message.path(), message.member(), message.service(), message.arguments(), kwin_);
     switch (call.verdict) {
-      case KWinFocusCall::Verdict::NotOurs:
-        return false;
+      case KWinFocusCall::Verdict::NotOurs: return false;
       case KWinFocusCall::Verdict::BadArguments:
         connection.send(message.createErrorReply(QDBusError::InvalidArgs, "WindowActivated takes two strings"));
         return true;

@@ -26,7 +26,7 @@ std::string SwayIpcFrame(std::uint32_t type, std::string_view payload);
 
 // What one stretch of the stream held.
 struct SwayIpcRead {
-  std::vector<std::string> focused;  // the application put in front by each message, in order (may be empty)
+  std::vector<std::string> focused;    // the application put in front by each message, in order (may be empty)
   std::optional<std::string> failure;  // set once: why the stream is read no further ("got a message ... from")
 };
 
