@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: in a normal build and under AddressSanitizer with
-# UndefinedBehaviorSanitizer; runs each fuzz target (fuzz/) a few seconds; the device tests that
-# need a kernel with uhid also run in a small VM (tests/vm); the soak runs a minute under the
-# sanitizers; then builds the threaded tests (label
+# UndefinedBehaviorSanitizer; builds the programs with clang too; runs each fuzz target (fuzz/) a
+# few seconds; the device tests that need a kernel with uhid also run in a small VM (tests/vm); the
+# soak runs a minute under the sanitizers; then builds the threaded tests (label
 # "threaded") and the window tests (label "window") under ThreadSanitizer and runs them. Fails
 # when any test fails, a sanitizer reports or a fuzz target finds something.
 set -euo pipefail
@@ -22,6 +22,14 @@ run_build() {
 }
 
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== clang build: the src/ libraries and the programs with clang 14 in Release, warnings as errors"
+# The tests build with GCC only; this keeps the tree building with the other compiler and its
+# warnings at -O3. Without precompiled headers, which clang's ccache entries do not survive: with a
+# warm cache the stage takes seconds.
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+cmake --build build/clang --target korvane korvane-demo korvanectl uhid-mouse skingen skinpreview screenshot
 
 echo "== fuzz: each libFuzzer target (clang, ASan+UBSan) 10 s over its corpus; a finding fails"
 cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14

@@ -37,6 +37,7 @@ struct EmulatedMouse::Core {
   };
   std::set<Reader*> readers;
   int blockedReads = 0;
+  std::uint64_t droppedInputReports = 0;
 
   bool IsMouse(const HidInterface& hid) const { return hid.attributes == model.identity; }
 
@@ -56,8 +57,11 @@ struct EmulatedMouse::Core {
   // Locked by the caller.
   void Queue(std::vector<std::uint8_t> report) {
     report.resize(InputReportLength, 0);
-    for (Reader* r : readers)
-      if (r->generation == generation) r->queue.push_back(report);
+    for (Reader* r : readers) {
+      if (r->generation != generation) continue;
+      if (r->queue.size() == ReadQueueKept) ++droppedInputReports;
+      else r->queue.push_back(report);
+    }
     readable.notify_all();
   }
 };
@@ -212,6 +216,23 @@ void EmulatedMouse::FailOpens(bool fail) {
 std::vector<std::vector<std::uint8_t>> EmulatedMouse::FeatureReports() const {
   std::lock_guard lock(core_->mutex);
   return core_->firmware.FeatureLog();
+}
+
+std::uint64_t EmulatedMouse::FeatureReportCount() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->firmware.FeaturesTaken();
+}
+
+std::uint64_t EmulatedMouse::DroppedInputReports() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->droppedInputReports;
+}
+
+std::size_t EmulatedMouse::QueuedInputReports() const {
+  std::lock_guard lock(core_->mutex);
+  std::size_t queued = 0;
+  for (const Core::Reader* r : core_->readers) queued += r->queue.size();
+  return queued;
 }
 
 EmulatedFirmware EmulatedMouse::Firmware() const {

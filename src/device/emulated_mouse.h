@@ -6,7 +6,10 @@
 // It presents the mouse's two vendor collections on one node and runs the firmware model of
 // device/mouse_firmware.h behind them:
 //   - Every input report reaches every handle open for reading, as hidraw gives each open node
-//     its own queue.
+//     its own queue. A queue holds at most ReadQueueKept reports; when it is full, a new report is
+//     dropped for that handle (as hidraw drops it) and counted. hidraw keeps 64; this one keeps
+//     more so that a reader slowed by a sanitizer or a loaded machine loses nothing, while a handle
+//     that is never read stops growing.
 //   - Unplug removes the mouse's collections from the enumeration, fails every handle opened
 //     before and notifies a removal of each of its nodes; Plug brings them back and notifies
 //     their arrival. The model keeps its map, wheel, DPI and LED settings across a replug; the
@@ -32,6 +35,7 @@ class EmulatedMouse : public HidBus {
   static constexpr const char* DefaultPath = "emulated/hidraw0";
   static constexpr std::size_t InputReportLength = MouseFirmware::InputReportLength;
   static constexpr std::size_t FeatureReportLength = MouseFirmware::FeatureReportLength;
+  static constexpr std::size_t ReadQueueKept = 4096;
 
   // The two vendor collections of a mouse of this model as interfaces of the node at path.
   static std::vector<HidInterface> MouseInterfaces(const std::string& path = DefaultPath,
@@ -62,8 +66,14 @@ class EmulatedMouse : public HidBus {
   // Makes every later open of the mouse fail (true) or succeed again.
   void FailOpens(bool fail);
 
-  // Every feature report taken, in order, with all its bytes.
+  // The last MouseFirmware::FeatureLogKept feature reports taken, in order, with all their bytes,
+  // and how many were taken in all.
   std::vector<std::vector<std::uint8_t>> FeatureReports() const;
+  std::uint64_t FeatureReportCount() const;
+  // Input reports dropped because a handle's queue was full, over all handles.
+  std::uint64_t DroppedInputReports() const;
+  // Reports waiting in the queues of the handles open for reading, over all of them.
+  std::size_t QueuedInputReports() const;
   EmulatedFirmware Firmware() const;
   // The model the mouse presents and its firmware acts on.
   const MouseModel& Model() const;

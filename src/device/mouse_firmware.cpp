@@ -95,7 +95,9 @@ Report MouseFirmware::PointerReport(std::int8_t dx, std::int8_t dy) {
 
 bool MouseFirmware::TakeFeature(std::span<const std::uint8_t> report) {
   if (report.size() != FeatureReportLength || report[0] != model_.featureReportId) return false;
+  if (featureLog_.size() == FeatureLogKept) featureLog_.pop_front();
   featureLog_.emplace_back(report.begin(), report.end());
+  ++featuresTaken_;
   const std::uint8_t command = report[1], index = report[2], value = report[3];
   EmulatedFirmware& f = state_;
   f.closed = false;

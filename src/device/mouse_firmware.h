@@ -7,7 +7,8 @@
 //   0xFF01 / 1   feature report ID 7, 7 bytes of data  FeatureReportByteLength 8
 //
 // The model:
-//   - A feature report of the declared length with report ID 7 is taken and logged: 0x10 maps
+//   - A feature report of the declared length with report ID 7 is taken and logged (the last
+//     FeatureLogKept reports and a count of all): 0x10 maps
 //     hardware index byte 2 to device code byte 3 (a map to 31 also makes the mouse wait for the
 //     user's confirming press), 0x11 sets the wheel option, 0x09 the DPI level (byte 2), the step
 //     (high nibble of byte 3, minus 8) and the LED mode (low nibble), 0x20 closes the session; any
@@ -30,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -56,6 +58,9 @@ class MouseFirmware {
 
   static constexpr std::size_t InputReportLength = 8;
   static constexpr std::size_t FeatureReportLength = 8;
+  // A download is 18 reports; the readers (tests, the demo panel, the uhid tool) look at the last
+  // few. A mouse that runs for hours keeps only these.
+  static constexpr std::size_t FeatureLogKept = 256;
 
   // Report descriptors of the shapes a mouse of this model can be presented in.
   static Report InputCollectionDescriptor(const MouseModel& model = SupportedMouse);    // input alone
@@ -76,7 +81,9 @@ class MouseFirmware {
   void Replugged();
 
   const EmulatedFirmware& State() const { return state_; }
-  const std::vector<Report>& FeatureLog() const { return featureLog_; }
+  // The last FeatureLogKept feature reports taken, oldest first, and how many were taken in all.
+  std::vector<Report> FeatureLog() const { return {featureLog_.begin(), featureLog_.end()}; }
+  std::uint64_t FeaturesTaken() const { return featuresTaken_; }
 
  private:
   bool Reports(std::uint8_t hardwareIndex) const;
@@ -85,7 +92,8 @@ class MouseFirmware {
   const MouseModel& model_;
   EmulatedFirmware state_;
   std::uint8_t confirmingButton_ = 0;
-  std::vector<Report> featureLog_;
+  std::deque<Report> featureLog_;
+  std::uint64_t featuresTaken_ = 0;
 };
 
 }  // namespace korvane

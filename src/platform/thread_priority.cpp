@@ -16,6 +16,7 @@
 #include <set>
 
 #include "platform/log.h"
+#include "platform/program_launcher.h"
 
 namespace korvane {
 namespace {
@@ -156,7 +157,11 @@ bool LimitRealtimeCpu(std::int64_t maxUsec, PriorityResult& result) {
     LoweredRealtimeLimit = limit;
     return true;
   }
-  if (!RealtimeLimitLowered) SoftRealtimeLimitFound = limit.rlim_cur;
+  if (!RealtimeLimitLowered) {
+    SoftRealtimeLimitFound = limit.rlim_cur;
+    // Before the hard limit falls for good: the programs we start keep the session's.
+    StartProgramLauncher();
+  }
   limit.rlim_max = std::min(limit.rlim_max, static_cast<rlim_t>(maxUsec));
   limit.rlim_cur = limit.rlim_max / 2;
   LoweredRealtimeLimit = limit;

@@ -18,8 +18,10 @@
 // RLIMIT_RTTIME, lowered for RealtimeKit: the hard limit becomes the daemon's RTTimeUSecMax (past
 // it the kernel kills the process), the soft limit half of it. A real-time thread that runs that
 // long without blocking gets SIGXCPU first, goes on at the ordinary policy and says so on stderr,
-// instead of the whole program being killed. Programs we start get the soft limit back up to the
-// hard one (the hard one cannot be raised again without privileges).
+// instead of the whole program being killed. Programs we start get the limits the session had:
+// they start through the launcher (program_launcher.h), forked just before the first lowering,
+// since a lowered hard limit cannot be raised again without privileges. Without the launcher they
+// get at least the soft limit back up to our hard one (RealtimeLimitForPrograms).
 #pragma once
 
 #include <sys/resource.h>

@@ -1,6 +1,7 @@
 // The demo's virtual-mouse panel beside the window: it takes no keyboard focus (a macro played
 // from its buttons types into the window that has the focus), and its longest English line, the
-// session waiting for its confirming press, shows whole.
+// session waiting for its confirming press, shows whole; its list of reports counts all the mouse
+// took and shows the newest.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "app/program_language.h"
 #include "device/emulated_mouse.h"
+#include "device/mouse_firmware.h"
 #include "platform/pointer_speed/pointer_speed.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
@@ -45,6 +47,23 @@ TEST_F(DemoPanelTest, APressOnItsButtonsTakesNoFocus) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(panel.focusWidget(), nullptr) << button->text().toStdString();
   }
+}
+
+TEST_F(DemoPanelTest, ItsReportListCountsAllAndShowsTheNewest) {
+  const std::shared_ptr<HidHandle> handle = mouse_.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  ASSERT_TRUE(handle);
+  const std::size_t sent = MouseFirmware::FeatureLogKept + 44;
+  for (std::size_t i = 0; i < sent; ++i)
+    ASSERT_TRUE(handle->SetFeature(std::vector<std::uint8_t>{0x07, 0x11, static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0}));
+  korvanedemo::VirtualMousePanel panel(mouse_, speed_);
+  panel.Refresh();
+  const QString head = QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(sent);
+  QLabel* list = nullptr;
+  for (QLabel* label : panel.findChildren<QLabel*>())
+    if (label->text().startsWith(head)) list = label;
+  ASSERT_NE(list, nullptr);
+  const QString last = QStringLiteral("07 11 %1 00").arg((sent - 1) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+  EXPECT_TRUE(list->text().endsWith(last)) << list->text().toStdString();
 }
 
 TEST_F(DemoPanelTest, TheSessionWaitingForItsConfirmationShowsWholeInEnglish) {

@@ -49,7 +49,8 @@ inline std::string Hex(std::span<const std::uint8_t> bytes, std::size_t count) {
   for (std::size_t i = 0; i < count && i < bytes.size(); ++i) {
     char byte[4];
     std::snprintf(byte, sizeof byte, "%02X", bytes[i]);
-    text += (i ? " " : "") + std::string(byte);
+    if (i) text += ' ';
+    text += byte;
   }
   return text;
 }

@@ -87,6 +87,43 @@ TEST(EmulatedMouseTest, HostButtonsReportPressesAfterTheConfirmingOne) {
   EXPECT_EQ(ReadOne(*read), Input(6, 0));
 }
 
+// A mouse that runs for hours (the soak, the demo) keeps the last reports and a count of all, no
+// more: the readers see the newest in order and the total.
+TEST(EmulatedMouseTest, KeepsTheLastFeatureReportsAndCountsAll) {
+  EmulatedMouse mouse;
+  auto write = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Write);
+  constexpr std::size_t Kept = MouseFirmware::FeatureLogKept, Sent = 4 * Kept + 3;
+  for (std::size_t i = 0; i < Sent; ++i)
+    ASSERT_TRUE(write->SetFeature(Report(0x10, static_cast<std::uint8_t>(1 + i % 8), static_cast<std::uint8_t>(i))));
+  const auto reports = mouse.FeatureReports();
+  ASSERT_EQ(reports.size(), Kept);
+  EXPECT_EQ(mouse.FeatureReportCount(), Sent);
+  for (std::size_t k = 0; k < Kept; ++k) {
+    const std::size_t i = Sent - Kept + k;
+    ASSERT_EQ(reports[k], Report(0x10, static_cast<std::uint8_t>(1 + i % 8), static_cast<std::uint8_t>(i))) << k;
+  }
+  EXPECT_EQ(mouse.Firmware().buttonMap[(Sent - 1) % 8 + 1], static_cast<std::uint8_t>(Sent - 1));
+}
+
+// A handle open for reading that nobody reads holds ReadQueueKept reports; later ones are dropped
+// for it and counted, as hidraw drops them, while a handle that is read gets them all.
+TEST(EmulatedMouseTest, AQueueNobodyReadsStopsGrowing) {
+  EmulatedMouse mouse;
+  auto idle = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  auto busy = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);
+  constexpr std::size_t Kept = EmulatedMouse::ReadQueueKept;
+  for (std::size_t i = 0; i < Kept + 10; ++i) {
+    mouse.SendInputReport({6, static_cast<std::uint8_t>(i)});
+    ASSERT_EQ(ReadOne(*busy), Input(6, static_cast<std::uint8_t>(i)));
+  }
+  EXPECT_EQ(mouse.QueuedInputReports(), Kept);
+  EXPECT_EQ(mouse.DroppedInputReports(), 10u);
+  EXPECT_EQ(ReadOne(*idle), Input(6, 0));  // the oldest stays, as it was sent first
+  mouse.SendInputReport({6, 0xF1});
+  EXPECT_EQ(mouse.DroppedInputReports(), 10u);
+  EXPECT_EQ(mouse.QueuedInputReports(), Kept + 1);
+}
+
 TEST(EmulatedMouseTest, EveryReadHandleGetsEveryReport) {
   EmulatedMouse mouse;
   auto first = mouse.Open(EmulatedMouse::DefaultPath, HidAccess::Read);

@@ -195,6 +195,16 @@ TEST(UdevRuleTest, TodaysRuleIsUnchanged) {
             "KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\", OPTIONS+=\"static_node=uinput\"\n");
 }
 
+// Without uinput: the same hidraw lines, no line that names uinput, and a head that says so.
+TEST(UdevRuleTest, WithoutUinputOnlyTheMouseIsGiven) {
+  const std::string rule = UdevRule(PairsOf(MouseModels), UinputLine::Without);
+  EXPECT_EQ(rule,
+            "# Korvane: the user logged in at the seat may open the mouse 1209:0001 (its hidraw nodes).\n"
+            "# Made by korvanectl udev-rule --without-uinput; after a change run udevadm control --reload\n"
+            "# and replug the mouse.\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"*:1209:0001.*\", TAG+=\"uaccess\"\n");
+}
+
 TEST(UdevRuleTest, EveryKnownModelsPairHasItsLine) {
   KnownModels known;
   const std::string rule = UdevRule(SearchedPairs());

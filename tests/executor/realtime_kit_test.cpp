@@ -4,10 +4,12 @@
 // The request runs in a child process (it lowers the process's RLIMIT_RTTIME for good); the test
 // process serves the stand-in on its own connection until the child is done, and, being root,
 // applies what the stand-in grants to the child's thread as the daemon would.
+#include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -50,6 +52,16 @@ std::string RealtimeCpuLimit(std::uint64_t thread) {
     return soft + "/" + hard;
   }
   return "?";
+}
+
+// Out of the calling process's effective and permitted capabilities.
+void DropCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  data[capability / 32].effective &= ~(1u << (capability % 32));
+  data[capability / 32].permitted &= ~(1u << (capability % 32));
+  syscall(SYS_capset, &header, data);
 }
 
 int MakeThreadRealtime(sd_bus_message* m, void* data, sd_bus_error* error) {
@@ -105,6 +117,8 @@ std::string AskOnBus(const std::string& address, StandIn* standIn, const std::fu
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    // As a user's process: without CAP_SYS_RESOURCE a lowered hard limit stays lowered.
+    DropCapability(CAP_SYS_RESOURCE);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
     PriorityResult result = AskRealtimeKit();
     std::string text = DescribePriority(result) + " | " + ThreadScheduling() + " | " + result.refusals;
@@ -178,25 +192,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "(refused)"}),
     [](const testing::TestParamInfo<StandInRow>& info) { return std::string(info.param.what); });
 
-// Granted real-time: a program started afterwards gets the whole hard limit as its soft one, and the
-// thread that spins past the soft limit leaves real-time (SIGXCPU) rather than the process being
-// killed at the hard one.
-TEST(RealtimeKit, TheSoftLimitWarnsTheThreadAndStartedProgramsGoWithoutIt) {
+// Granted real-time: a program started afterwards gets the limits the process had before it
+// lowered them (the hard one cannot be raised again here), and the thread that spins past the soft
+// limit leaves real-time (SIGXCPU) rather than the process being killed at the hard one.
+TEST(RealtimeKit, TheSoftLimitWarnsTheThreadAndStartedProgramsGoWithTheSessionsLimits) {
   if (geteuid() != 0) GTEST_SKIP() << "the stand-in applies the scheduling: needs root";
   PrivateBus bus("realtime-kit");
   if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  rlimit session{};
+  ASSERT_EQ(getrlimit(RLIMIT_RTTIME, &session), 0);
+  const std::string sessionText = RealtimeCpuLimit(static_cast<std::uint64_t>(getpid()));
+  ASSERT_NE(sessionText, "100000/200000");
+  const std::string pattern = "^Max realtime timeout  *" + sessionText.substr(0, sessionText.find('/')) + "  *" +
+                              sessionText.substr(sessionText.find('/') + 1) + " ";
   StandIn standIn;
-  const std::string got = AskOnBus(bus.Address(), &standIn, [] {
+  const std::string got = AskOnBus(bus.Address(), &standIn, [&] {
+    const bool raised = setrlimit(RLIMIT_RTTIME, &session) == 0;
     SpawnShellActions shell;
-    const int program = shell.Run({"sh", "-c", "grep -q '^Max realtime timeout  *200000  *200000 ' /proc/$$/limits"});
+    const int program = shell.Run({"sh", "-c", "grep -q '" + pattern + "' /proc/$$/limits"});
+    const bool started = shell.Start({"sh", "-c", "grep -q '" + pattern + "' /proc/$$/limits"});
+    const bool missing = shell.Start({"korvane-no-such-program"});
     // Spins until the SIGXCPU of the soft limit takes real-time away (or the hard limit kills).
     while ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
     }
-    return "program " + std::to_string(program) + " | " + ThreadScheduling() + " | " + RealtimeCpuLimit(gettid());
+    return std::string(raised ? "raised again" : "not raised again") + " | program " + std::to_string(program) +
+           " | started " + std::to_string(started) + " | missing started " + std::to_string(missing) + " | " +
+           ThreadScheduling() + " | " + RealtimeCpuLimit(gettid());
   });
   EXPECT_EQ(got,
             "MakeThreadRealtime 10 (RLIMIT_RTTIME 100000/200000); => real-time SCHED_RR 10 (RealtimeKit) | RR 10 |  | "
-            "program 0 | OTHER nice 0 | 100000/200000");
+            "not raised again | program 0 | started 1 | missing started 0 | OTHER nice 0 | 100000/200000");
 }
 
 // A system bus without the daemon: one refusal, nothing changed.

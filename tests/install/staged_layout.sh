@@ -67,6 +67,16 @@ cmp -s "$stage/rule" "$rule" || fail "korvanectl udev-rule differs from the inst
 ctl udev-rule --built-in | cmp -s - "$rule" || fail "korvanectl udev-rule --built-in differs from the installed rule"
 grep -q '^SUBSYSTEM=="hidraw", KERNELS=="\*:1209:0001\.\*", TAG+="uaccess"$' "$rule" || fail "the rule does not match the pair 1209:0001"
 grep -q '^KERNEL=="uinput", SUBSYSTEM=="misc", TAG+="uaccess"' "$rule" || fail "the rule does not open uinput"
+# Without uinput: the installed rule's hidraw lines and nothing that names uinput, in either order
+# of the options.
+for options in "--without-uinput" "--built-in --without-uinput" "--without-uinput --built-in"; do
+  ctl udev-rule $options >"$stage/rule-mouse" || fail "korvanectl udev-rule $options failed"
+  grep -v '^#' "$stage/rule-mouse" >"$stage/rule-mouse.lines"
+  grep -v '^#' "$rule" | grep -v uinput | cmp -s - "$stage/rule-mouse.lines" ||
+    fail "korvanectl udev-rule $options is not the installed rule's hidraw lines: $(cat "$stage/rule-mouse")"
+  grep -qv '^#' "$stage/rule-mouse" || fail "korvanectl udev-rule $options holds no rule"
+  grep -v '^#' "$stage/rule-mouse" | grep -q uinput && fail "korvanectl udev-rule $options names uinput"
+done
 
 # device.ini in the user's folder points the rule (and the search) at another pair; the built-in
 # rule stays what the package ships.

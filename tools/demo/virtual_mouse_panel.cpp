@@ -231,8 +231,11 @@ void VirtualMousePanel::Refresh() {
   QStringList lines;
   const std::size_t first = reports.size() > ReportsShown ? reports.size() - ReportsShown : 0;
   for (std::size_t i = first; i < reports.size(); ++i) lines << ReportText(reports[i]);
-  reports_->setText(lines.isEmpty() ? QCoreApplication::translate("korvanedemo", "（还没有）")
-                                    : QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(reports.size()) + lines.join('\n'));
+  reports_->setText(
+      lines.isEmpty()
+          ? QCoreApplication::translate("korvanedemo", "（还没有）")
+          : QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(mouse_.FeatureReportCount()) +
+                lines.join('\n'));
 }
 
 void VirtualMousePanel::closeEvent(QCloseEvent* event) {

@@ -36,6 +36,22 @@ std::string ExecArgument(const std::string& text) {
   return quoted + "\"";
 }
 
+// A value of the desktop entry's string type: its escapes for a backslash and the control
+// characters a path can hold.
+std::string DesktopString(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\t': escaped += "\\t"; break;
+      case '\r': escaped += "\\r"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::filesystem::path AutostartFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && std::filesystem::path(config).is_absolute()) return std::filesystem::path(config) / "autostart";
@@ -51,12 +67,15 @@ int AutostartOn(const std::filesystem::path& entry) {
   std::filesystem::path partial = entry;
   partial += ".new";
   {
+    // An entry left behind when the program is gone (the package removed) starts nothing.
+    const std::string program = (ProgramFolder() / "korvane").string();
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Korvane\n"
            "Comment=Starts Korvane in the notification area at login\n"
-           "Exec=" << ExecArgument((ProgramFolder() / "korvane").string()) << " --hidden\n"
+           "TryExec=" << DesktopString(program) << "\n"
+           "Exec=" << ExecArgument(program) << " --hidden\n"
            "Icon=" KORVANE_APP_ID "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
@@ -112,13 +131,19 @@ std::string PermissionFix() {
 }
 
 int UdevRuleCommand(Args args) {
-  if (args.size() == 1 && args[0] == "--built-in") {
-    std::cout << korvane::UdevRule(korvane::PairsOf(korvane::MouseModels));
+  bool builtIn = false;
+  korvane::UinputLine uinput = korvane::UinputLine::With;
+  for (const std::string_view arg : args) {
+    if (arg == "--built-in" && !builtIn) builtIn = true;
+    else if (arg == "--without-uinput" && uinput == korvane::UinputLine::With) uinput = korvane::UinputLine::Without;
+    else return UsageError("usage: korvanectl udev-rule [--built-in] [--without-uinput]");
+  }
+  if (builtIn) {
+    std::cout << korvane::UdevRule(korvane::PairsOf(korvane::MouseModels), uinput);
     return 0;
   }
-  if (!args.empty()) return UsageError("usage: korvanectl udev-rule [--built-in]");
   UseProgramDataFolders(false);
-  std::cout << korvane::UdevRule(korvane::SearchedPairs());
+  std::cout << korvane::UdevRule(korvane::SearchedPairs(), uinput);
   return 0;
 }
 

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
     mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
-    Settle([&] { return mouse.FeatureReports().size() >= 10 + static_cast<std::size_t>(i); });
+    Settle([&] { return mouse.FeatureReportCount() >= 10 + static_cast<std::uint64_t>(i); });
   }
   panel.Refresh();
   Show(window);

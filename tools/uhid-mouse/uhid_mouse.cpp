@@ -234,7 +234,7 @@ EmulatedFirmware UhidMouse::Firmware() const {
 
 bool UhidMouse::WaitForFeatureReports(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(state_->mutex);
-  return state_->taken.wait_for(lock, timeout, [&] { return state_->firmware.FeatureLog().size() >= count; });
+  return state_->taken.wait_for(lock, timeout, [&] { return state_->firmware.FeaturesTaken() >= count; });
 }
 
 }  // namespace korvane

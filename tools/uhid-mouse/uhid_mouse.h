@@ -59,7 +59,7 @@ class UhidMouse {
   // by the next press after gap; false when a report could not be sent.
   bool PressBurst(std::uint8_t hardwareIndex, int count, std::chrono::milliseconds gap);
 
-  // Every feature report the firmware took, in order.
+  // The last MouseFirmware::FeatureLogKept feature reports the firmware took, in order.
   std::vector<Report> FeatureReports() const;
   EmulatedFirmware Firmware() const;
   // Waits until at least count feature reports were taken; false on the timeout.

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/kwin_focus_call.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -125,22 +126,21 @@ class KWinFocusSource : public FocusSource, public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.path() != KWinFocusPath || message.member() != "WindowActivated") return false;
-    const QList<QVariant> args = message.arguments();
-    if (message.signature() != "ss") {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, "WindowActivated takes two strings"));
-      return true;
+    const KWinFocusCall call =
+        JudgeKWinFocusCall(message.path(), message.member(), message.service(), message.arguments(), loaded_ ? kwin_ : QString());
+    switch (call.verdict) {
+      case KWinFocusCall::Verdict::NotOurs: return false;
+      case KWinFocusCall::Verdict::BadArguments:
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, "WindowActivated takes two strings"));
+        return true;
+      case KWinFocusCall::Verdict::NotKWin:
+        connection.send(message.createErrorReply(QDBusError::AccessDenied, "only KWin reports the focused window"));
+        return true;
+      case KWinFocusCall::Verdict::Focus:
+        connection.send(message.createReply());
+        onFocus_(call.names);
+        return true;
     }
-    // Only KWin, which we loaded the script into, says what is in front.
-    if (!loaded_ || message.service() != kwin_) {
-      connection.send(message.createErrorReply(QDBusError::AccessDenied, "only KWin reports the focused window"));
-      return true;
-    }
-    connection.send(message.createReply());
-    const QString resourceClass = args[0].toString(), desktopFile = args[1].toString();
-    // Both names, so that a rule may name either (an empty one is left out, the same one given once).
-    if (desktopFile.compare(resourceClass, Qt::CaseInsensitive) == 0) onFocus_({resourceClass.toStdString()});
-    else onFocus_({resourceClass.toStdString(), desktopFile.toStdString()});
     return true;
   }
 

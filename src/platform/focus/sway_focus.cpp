@@ -1,10 +1,7 @@
-// The application in front under sway: its IPC socket ($SWAYSOCK) speaks i3's framing, each
-// message "i3-ipc", a 32-bit payload length, a 32-bit type (both in the machine's byte order),
-// then a JSON payload. We ask once for the tree (GET_TREE, for the window in front now) and
-// subscribe to window events (SUBSCRIBE ["window"]); an event "focus" names the container that
-// took focus: its app_id, or for an X program under Xwayland its window_properties.class.
-// sway IPC rather than wlroots' foreign-toplevel protocol: it needs no Wayland client library and
-// no Wayland connection of our own (the window runs through Xwayland).
+// The application in front under sway: its IPC socket ($SWAYSOCK). We ask once for the tree
+// (GET_TREE, for the window in front now) and subscribe to window events (SUBSCRIBE ["window"]);
+// the stream is read by SwayIpcReader (sway_ipc_reader.h). sway IPC rather than wlroots'
+// foreign-toplevel protocol: its events name an Xwayland window's X class too.
 //
 // The window thread never waits for sway: the connect is non-blocking, or bounded on a thread of
 // its own (below). When sway ends, its folder is watched (inotify) until a sway socket there
@@ -18,9 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -38,46 +32,15 @@
 #include <vector>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/sway_ipc_reader.h"
 #include "platform/log.h"
 
 namespace korvane {
 namespace {
 
-constexpr char Magic[] = "i3-ipc";
-constexpr std::size_t MagicLength = 6;
-constexpr std::size_t HeaderLength = MagicLength + 8;
-constexpr std::uint32_t Subscribe = 2;
-constexpr std::uint32_t GetTree = 4;
-constexpr std::uint32_t WindowEvent = 0x80000003;
-// A tree of a few hundred windows is some hundred kB; a length beyond this is no sway message.
-constexpr std::uint32_t MaxPayload = 64u << 20;
 // A socket found while sway starts may not listen yet: tried again this often, this many times.
 constexpr std::chrono::milliseconds LookAgainInterval{100};
 constexpr int LookAgainRetries = 30;
-
-std::string Frame(std::uint32_t type, const std::string& payload) {
-  std::string frame(Magic, MagicLength);
-  const auto length = static_cast<std::uint32_t>(payload.size());
-  frame.append(reinterpret_cast<const char*>(&length), 4);
-  frame.append(reinterpret_cast<const char*>(&type), 4);
-  return frame + payload;
-}
-
-// The name of a window container: app_id, else the X class of an Xwayland window.
-std::string ApplicationOf(const QJsonObject& container) {
-  const QString appId = container.value("app_id").toString();
-  if (!appId.isEmpty()) return appId.toStdString();
-  return container.value("window_properties").toObject().value("class").toString().toStdString();
-}
-
-// The focused window of a tree, depth first through nodes and floating nodes.
-std::string FocusedIn(const QJsonObject& node) {
-  if (node.value("focused").toBool()) return ApplicationOf(node);
-  for (const char* list : {"nodes", "floating_nodes"})
-    for (const QJsonValue& child : node.value(list).toArray())
-      if (std::string name = FocusedIn(child.toObject()); !name.empty()) return name;
-  return "";
-}
 
 // Connecting: a non-blocking connect first, which sway answers at once. A listener whose backlog is
 // full refuses that with EAGAIN, and a blocking connect would wait as long as the backlog stays
@@ -100,7 +63,7 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 Connection Subscribed(int fd) {
   // Two short requests on a fresh socket: they fit in its buffer whole. The subscription first, so
   // that no change falls between the tree and the events.
-  const std::string requests = Frame(Subscribe, R"(["window"])") + Frame(GetTree, "");
+  const std::string requests = SwayIpcFrame(SwayIpcSubscribe, R"(["window"])") + SwayIpcFrame(SwayIpcGetTree, "");
   if (send(fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(requests.size())) {
     const int error = errno;
     close(fd);
@@ -209,7 +172,7 @@ class SwayFocusSource : public FocusSource {
   void Follow(const std::string& path, int fd, bool again) {
     fd_ = fd;
     current_ = path;
-    buffer_.clear();
+    reader_ = SwayIpcReader();
     watcher_.reset();
     failedPaths_.clear();
     notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -233,36 +196,11 @@ class SwayFocusSource : public FocusSource {
       Lost(n < 0 ? errno : 0);
       return;
     }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-    while (buffer_.size() >= HeaderLength) {
-      if (buffer_.compare(0, MagicLength, Magic) != 0) {
-        Stop("got a message without i3-ipc framing from", 0);
-        return;
-      }
-      std::uint32_t length = 0, type = 0;
-      std::memcpy(&length, buffer_.data() + MagicLength, 4);
-      std::memcpy(&type, buffer_.data() + MagicLength + 4, 4);
-      if (length > MaxPayload) {
-        Stop("got a message of " + std::to_string(length) + " bytes from", 0);
-        return;
-      }
-      if (buffer_.size() < HeaderLength + length) return;
-      const QByteArray payload(buffer_.data() + HeaderLength, static_cast<qsizetype>(length));
-      buffer_.erase(0, HeaderLength + length);
-      Handle(type, QJsonDocument::fromJson(payload).object());
-    }
+    const SwayIpcRead read = reader_.Feed({chunk, static_cast<std::size_t>(n)});
+    for (const std::string& name : read.focused) onFocus_({name});
+    if (read.failure) Stop(*read.failure, 0);
   }
 
-  void Handle(std::uint32_t type, const QJsonObject& message) {
-    if (type == WindowEvent && message.value("change").toString() == "focus")
-      onFocus_({ApplicationOf(message.value("container").toObject())});
-    else if (type == GetTree)
-      onFocus_({FocusedIn(message)});
-    else if (type == Subscribe && !message.value("success").toBool())
-      Stop("was refused the window events by", 0);
-  }
-
-  // What sway says cannot be followed: reading ends.
   void Stop(const std::string& what, int error) {
     Disconnect();
     LogFailure(Fault::System, what, current_ + " (sway's IPC socket): the focused application is no longer followed", error);
@@ -320,7 +258,7 @@ class SwayFocusSource : public FocusSource {
   int fd_ = -1;
   std::string current_;  // the socket connected last
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::string buffer_;
+  SwayIpcReader reader_;
   std::shared_ptr<Attempt> attempt_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
   std::set<std::string> failedPaths_;  // logged once each while sway is away

@@ -111,7 +111,6 @@ class KWinPointerSpeed : public PointerSpeedControl {
     }
     for (char** name = names; name && *name; ++name) {
       const std::string path = DevicePath(*name);
-      std::optional<HidAttributes> identity;
       std::uint32_t vendor = 0, product = 0;
       // Only pointers accept an acceleration: the mouse's key interface says no.
       if (Flag(path, "supportsPointerAcceleration") && Trivial(path, "vendor", 'u', &vendor) &&

@@ -43,8 +43,9 @@ void StartCalculator(ShellActions& shell);
 void StartTerminal(ShellActions& shell);
 
 // posix_spawnp. A started program gets no file descriptor of ours but 0..2, an empty signal mask,
-// the ordinary scheduling policy, the real-time CPU limit it would have had without ours
-// (thread_priority.h) and a session of its own (it outlives us and our terminal). A failure to
+// the ordinary scheduling policy, the real-time CPU limits the user's session had, also after
+// ours were lowered for RealtimeKit (then it starts through program_launcher.h) and a session of
+// its own (it outlives us and our terminal). A failure to
 // start other than "not found" is logged here with its errno.
 //
 // Started programs are reaped as they end by a thread of the object's own (started with the first

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/log.h"
+#include "platform/program_launcher.h"
 #include "platform/shell/shell_actions.h"
 #include "platform/thread_priority.h"
 
@@ -49,7 +51,11 @@ pid_t Spawn(const ArgumentVector& argv, bool ownSession) {
 
   pid_t pid = -1;
   int error = 0;
-  {
+  if (const std::optional<LaunchedProgram> launched = LaunchProgram(argv, ownSession)) {
+    // Our RLIMIT_RTTIME was lowered for RealtimeKit: the launcher has the session's.
+    pid = launched->pid;
+    error = launched->error;
+  } else {
     // Our lowered soft limit is for our own real-time threads only.
     RealtimeLimitForPrograms limit;
     error = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
