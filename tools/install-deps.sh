@@ -19,15 +19,23 @@ packages=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream lintian
 )
+# Xfce's window manager and panel, for the window's way back from the tray; their recommends would
+# bring most of a desktop.
+desktop_packages=(xfwm4 xfce4-panel)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
+missing_among() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+mapfile -t missing < <(missing_among "${packages[@]}")
+mapfile -t missing_desktop < <(missing_among "${desktop_packages[@]}")
+if ((${#missing[@]} + ${#missing_desktop[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}"
+  if ((${#missing[@]})); then $sudo apt-get install -y -qq "${missing[@]}"; fi
+  if ((${#missing_desktop[@]})); then $sudo apt-get install -y -qq --no-install-recommends "${missing_desktop[@]}"; fi
 fi
