@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   const bool ran = theApp.InitInstance(services, [&](korvane::CQOV_GMouseDlg& window) {
     // The session bus interface, and the profile that follows the application in front.
     korvane::FollowTheFocus(window, session, korvane::AppRulesFilePath());
-    panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
+    panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed, korvanedemo::PanelWidthBeside(window));
     korvanedemo::PlaceBeside(window, *panel);
     panel->show();
   });
