@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QWindow>
+
 #include "app/single_instance.h"
 #include "sni_host.h"
 
@@ -146,11 +148,12 @@ void PrintTo(const WayBackCase& c, std::ostream* out) { *out << c.name; }
 
 class TrayWindowManagerTest : public TrayHostTest, public testing::WithParamInterface<WayBackCase> {
  protected:
-  // What `korvane --hidden` does: the window shown by the start-up goes into the tray at once,
-  // before the window manager has taken it on.
+  // What `korvane --hidden` does: the window, shown for the first time by the start-up, goes
+  // into the tray at once, before the window manager has taken it on. The fixture showed it
+  // already: a new X window makes this its first showing.
   void StartIntoTray() {
     window_->hide();
-    ASSERT_TRUE(Eventually([&] { return !x_.Mapped(window_->winId()); }));
+    window_->windowHandle()->destroy();
     window_->show();
     window_->HideToTray();
     ASSERT_TRUE(Tray().Present());
@@ -211,6 +214,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, TrayWindowManagerTest,
 
 }  // namespace
 }  // namespace korvane
+
+// For LeakSanitizer, this program's own: QtDBus parses the introspection of an interface it is
+// asked about into a meta-object it keeps for the connection and never frees, and Qt's tray asks
+// about Xfce's StatusNotifierWatcher so (Qt's own watcher, sni_watcher, answers with less, which
+// leaves nothing). The stacks of those allocations show only QtDBus's frames.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6DBus.so\n"; }
 
 int main(int argc, char** argv) {
   // The desktop is this program's own option; the rest goes to GoogleTest.
