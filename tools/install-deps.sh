@@ -19,17 +19,17 @@ packages=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream lintian libxml2-utils
-  # A real KWin (headless) that the programs load their focus script into.
-  kwin-wayland
 )
 # The real desktops the tests run headless, without their recommends (those pull in whole
 # desktops): KWin (about 40 MB) and GNOME Shell with native Wayland clients (weston's,
 # gnome-calculator, zenity, foot) and xterm through Xwayland; gjs for our extension for GNOME 45
-# and later; sway and weston for wlroots' window list (weston offers none); a real notification
-# daemon for the program's notifications.
+# and later; sway and weston for wlroots' window list (weston offers none); Xfce's window manager
+# and panel for the window's way back from the tray; a real notification daemon for the
+# program's notifications.
 desktop_packages=(
   kwin-wayland weston xwayland xterm sway foot
   gnome-shell gnome-calculator zenity gjs
+  xfwm4 xfce4-panel
   dunst
 )
 

@@ -11,6 +11,7 @@
 #include "profile/profile_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
+#include "platform/x11/x_window_hints.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
 #include "ui/function_menu.h"
@@ -52,6 +53,12 @@ void CQOV_GMouseDlg::DestroyWindow() {
 }
 
 void CQOV_GMouseDlg::Restore() {
+  // Hidden after a minimise (the tray), the window is withdrawn and its X hints still name the
+  // iconic state, which the window manager gives it on the next map: normal first.
+  // (Qt's offscreen platform offers the X11 interface too, for its own GL: only xcb's windows are X's.)
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      !isVisible() && QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->display())
+    StartNormalOnNextMap(x11->display(), winId());
   // Out of the iconic state before it is mapped: mapped while iconic, the window would stay
   // iconic where no window manager takes it out.
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

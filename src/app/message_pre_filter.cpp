@@ -29,21 +29,6 @@ MenuResource ButtonMenu(const char* text, int press, int release) {
                        MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "释放")), release)});
 }
 
-// The texts keep their trailing blanks: they are measured as they stand. The menu shows each
-// through the translation catalogue (English desktops).
-const MenuResource EventMenuTable(QString(), -1,
-    {MenuResource(QStringLiteral("MENU_CN"), -1,
-        {MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项前添加    ")), -1,
-             {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32802, 32803),
-              ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32804, 32805),
-              ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32806, 32807)}),
-         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项后添加 ")), -1,
-             {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32809, 32810),
-              ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32811, 32812),
-              ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32813, 32814)}),
-         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "修改延迟")), ModifyDelayCommand),
-         MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "删除此项")), DeleteEventCommand)})});
-
 std::string DisplayName() {
   return QGuiApplication::platformName().toStdString() + " " + qEnvironmentVariable("DISPLAY").toStdString();
 }
@@ -70,9 +55,27 @@ KeyMessage KindOf(const QKeyEvent& event) {
 
 }  // namespace
 
+// The texts keep their trailing blanks: they are measured as they stand. The menu shows each
+// through the translation catalogue (English desktops).
+const MenuResource& EventMenuTable() {
+  static const MenuResource table(QString(), -1,
+      {MenuResource(QStringLiteral("MENU_CN"), -1,
+          {MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项前添加    ")), -1,
+               {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32802, 32803),
+                ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32804, 32805),
+                ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32806, 32807)}),
+           MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "选项后添加 ")), -1,
+               {ButtonMenu(KORVANE_TEXT("korvane", "左键   "), 32809, 32810),
+                ButtonMenu(KORVANE_TEXT("korvane", "右键"), 32811, 32812),
+                ButtonMenu(KORVANE_TEXT("korvane", "中键"), 32813, 32814)}),
+           MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "修改延迟")), ModifyDelayCommand),
+           MenuResource(QString::fromUtf8(KORVANE_TEXT("korvane", "删除此项")), DeleteEventCommand)})});
+  return table;
+}
+
 MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window)
     : QObject(&window), window_(&window), widget_(&window) {
-  eventMenu_.LoadMenu(EventMenuTable);
+  eventMenu_.LoadMenu(EventMenuTable());
   eventMenu_.MakeOwnerDrawn(eventMenu_.Menu());
   connect(&eventMenu_, &CQovMenu::Command, this, [this](int id) { chosen_ = id; });
   releaseTimer_.setSingleShot(true);

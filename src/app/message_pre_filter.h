@@ -48,6 +48,9 @@ class CQOV_GMouseDlg;
 // two together.
 constexpr int ReleaseWait = 25;  // ms
 
+// The event list's context menu as a table, its texts as written (translated when loaded).
+const MenuResource& EventMenuTable();
+
 class MessagePreFilter : public QObject {
  public:
   explicit MessagePreFilter(CQOV_GMouseDlg& window);

@@ -448,7 +448,8 @@ void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
   }
   auto* menu = new CMenuDlg(this);
   PopUp.FunctionMenu = menu;
-  const QPoint at = KeepOnScreen(QPoint(PopupLeft, PopupTop), QSize(menu->RowSize().width(), menu->TotalHeight()));
+  const QRect fieldOnScreen(corner + QPoint(field.x, field.y), QSize(field.width, field.height));
+  const QPoint at = KeepOffField(fieldOnScreen, QSize(menu->RowSize().width(), menu->TotalHeight()));
   menu->setGeometry(at.x(), at.y(), MenuWindowSize.width(), MenuWindowSize.height());
   PopUp.FunctionMenuOpen = true;
   menu->show();

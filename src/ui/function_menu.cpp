@@ -96,6 +96,21 @@ QPoint KeepOnScreen(QPoint wanted, QSize size) {
   return KeepInside(QRect(wanted, size), screen->availableGeometry());
 }
 
+QPoint KeepOffField(QRect field, QSize size, QRect area) {
+  const QRect below(QPoint(field.left(), field.bottom() + 1), size);
+  const QRect above(QPoint(field.left(), field.top() - size.height()), size);
+  if (below.bottom() <= area.bottom()) return KeepInside(below, area);
+  if (above.top() >= area.top()) return KeepInside(above, area);
+  return KeepInside(area.bottom() - field.bottom() >= field.top() - area.top() ? below : above, area);
+}
+
+QPoint KeepOffField(QRect field, QSize size) {
+  QScreen* screen = QGuiApplication::screenAt(field.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return QPoint(field.left(), field.bottom() + 1);
+  return KeepOffField(field, size, screen->availableGeometry());
+}
+
 QWidget* FunctionListAt(QPoint screenPoint) {
   for (QWidget* list : {static_cast<QWidget*>(PopUp.SubMenu.data()), PopUp.FunctionMenu.data()}) {
     if (!list || !list->isVisible()) continue;

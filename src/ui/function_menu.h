@@ -85,6 +85,12 @@ extern WindowThreadOnly<std::int32_t> LastSubMenuChoice;  // function code of th
 QPoint KeepOnScreen(QPoint wanted, QSize size);
 QPoint KeepInside(QRect wanted, QRect area);
 
+// Where the list of a field goes: below the field, or above it where the screen has no room
+// below, so that the list never covers the field it was opened from; kept on the screen (over
+// the field only where neither side has room for the list).
+QPoint KeepOffField(QRect field, QSize size);
+QPoint KeepOffField(QRect field, QSize size, QRect area);
+
 // The visible list whose shape holds the screen point (the second list first, as it may lie over
 // the first), or null.
 QWidget* FunctionListAt(QPoint screenPoint);

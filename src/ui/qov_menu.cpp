@@ -1,5 +1,7 @@
 #include "ui/qov_menu.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QPainter>
@@ -39,6 +41,17 @@ class OwnerDrawnMenu : public QMenu {
 
 // The width a menu adds to each owner-drawn item for a check mark.
 constexpr int CheckMarkRoom = 14;
+// Where the text is drawn from, and the room after it: before the sub-menu arrow (drawn from
+// 11 px before the right edge) or before the edge.
+constexpr int TextIndent = 10;
+constexpr int ArrowRoom = 16;
+constexpr int TextEndRoom = 4;
+
+// The text as it shows: its trailing blanks take no room on the screen.
+QString WithoutTrailingBlanks(QString text) {
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
 
 // Owner-drawn items measured and drawn by CQovMenu; every other item and the menu's frame keep
 // the platform's look.
@@ -48,10 +61,15 @@ class QovMenuStyle : public QProxyStyle {
                          const QWidget* widget) const override {
     if (type == CT_MenuItem && option != nullptr)
       if (const MenuItemRecord* record = RecordOf(option->styleObject)) {
-        // The platform widens every owner-drawn item by the room of a check mark, so a text of
-        // wide characters fits its 8 px a character.
+        // The platform widens every owner-drawn item by the room of a check mark. A text of wide
+        // characters (Chinese, in the desktop's font) needs more than its 8 px a character: the
+        // item takes what the text needs, and the arrow's room after it where it has one.
         const QSize measured = CQovMenu::MeasureItem(*record);
-        return QSize(measured.width() + CheckMarkRoom, measured.height());
+        const int textWidth =
+            record->id == 0 ? 0
+                            : option->fontMetrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, WithoutTrailingBlanks(record->text)).width();
+        const int needed = TextIndent + textWidth + (record->id == -1 ? ArrowRoom : TextEndRoom);
+        return QSize(std::max(measured.width() + CheckMarkRoom, needed), measured.height());
       }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
   }
@@ -88,7 +106,6 @@ constexpr int CharacterWidth = 8;
 constexpr int ItemHeight = 20;
 constexpr int SeparatorHeight = 1;
 constexpr int SeparatorIndent = 25;
-constexpr int TextIndent = 10;
 
 // A three-dimensional frame: the top and left edges in one colour, then the right and bottom edges
 // in the other, so that the second colour wins where they meet.

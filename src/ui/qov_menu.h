@@ -7,7 +7,10 @@
 //
 // Sizes and colours of an owner-drawn item (as red, green, blue):
 //   width   8 px a character of the recorded text, trailing blanks included; a menu shows every
-//           row as wide as its widest item plus 14 px, the room the platform adds for a check mark
+//           row as wide as its widest item plus 14 px, the room the platform adds for a check mark;
+//           wider where the text in the menu's font needs more (Chinese in a desktop font of 10
+//           points and up): 10 px, the text without its trailing blanks, then 16 px before a
+//           sub-menu's arrow or 4 px before the edge
 //   height  20 px; a separator 1 px
 //   plain item        filled with 0,120,153
 //   highlighted item  a one-pixel frame in the painter's current pen, then each inner row y

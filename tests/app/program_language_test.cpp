@@ -12,10 +12,12 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QMenu>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/message_pre_filter.h"
 #include "app/settings_template.h"
 #include "app/tray_icon.h"
 #include "device/device_discovery.h"
@@ -214,6 +216,54 @@ TEST_F(ProgramLanguageTest, TrayMenuRowsFollowTheLanguage) {
     EXPECT_EQ(shown, rows) << locale;
     TearDown();
   }
+}
+
+
+// The event menu in either language and in the desktop fonts of 9 to 12 points (Xfce's is Sans
+// 10): every row as wide as its text needs from the 10 px the text is drawn in, and a row that
+// opens a sub-menu, whose arrow is drawn from 11 px before the right edge, keeps its text clear of
+// the arrow. KORVANE_MENU_SHOTS=FOLDER keeps a picture of each level in Sans 10.
+TEST_F(ProgramLanguageTest, EventMenuRowsShowTheirTextsWholeBesideTheArrows) {
+  constexpr int TextIndent = 10, ArrowFromRight = 11;
+  const QFont desktopFont = QApplication::font();
+  for (const auto& [locale, points] : std::vector<std::pair<const char*, int>>{
+           {"zh_CN.UTF-8", 9}, {"zh_CN.UTF-8", 10}, {"zh_CN.UTF-8", 12}, {"en_US.UTF-8", 9}, {"en_US.UTF-8", 10},
+           {"en_US.UTF-8", 12}}) {
+    SetUp({{"LANG", locale}});
+    QApplication::setFont(QFont(QStringLiteral("Sans"), points));
+    CQovMenu menu;
+    menu.LoadMenu(EventMenuTable());
+    menu.MakeOwnerDrawn(menu.Menu());
+    QMenu* level = menu.SubMenu(0);
+    QStringList path;
+    for (int depth = 0; level && depth < 3; ++depth) {
+      level->popup(QPoint(10 + 130 * depth, 10 + 20 * depth));
+      QApplication::processEvents();
+      const QFontMetrics metrics = level->fontMetrics();
+      for (QAction* action : level->actions()) {
+        if (action->isSeparator()) continue;
+        const QString text = action->text();
+        const int textEnd = TextIndent + metrics.horizontalAdvance(text.trimmed());
+        const int width = level->actionGeometry(action).width();
+        const std::string row = std::string(locale) + " " + std::to_string(points) + " pt " +
+                                (path + QStringList{text}).join(" > ").toStdString();
+        if (action->menu()) EXPECT_LT(textEnd, width - ArrowFromRight) << row << ": text to " << textEnd << " of " << width;
+        else EXPECT_LE(textEnd, width) << row << ": text to " << textEnd << " of " << width;
+      }
+      if (const char* shots = std::getenv("KORVANE_MENU_SHOTS"); shots && points == 10) {
+        level->setActiveAction(level->actions().at(0));
+        QApplication::processEvents();
+        level->grab().save(QString::fromUtf8(shots) + "/event-menu-" + QString::fromLatin1(locale).left(2) + "-" +
+                           QString::number(depth + 1) + ".png");
+      }
+      path << level->actions().at(0)->text();
+      QMenu* next = level->actions().at(0)->menu();
+      level->hide();
+      level = next;
+    }
+    TearDown();
+  }
+  QApplication::setFont(desktopFont);
 }
 
 }  // namespace

@@ -140,6 +140,32 @@ TEST(HitTestRowsTest, RowBandsFromOneWithTheirWidth) {
   EXPECT_EQ(HitTestRows(QSize(100, 0), 12, QPoint(5, 5)), NoRow);
 }
 
+// A field's list on a 1024 x 768 screen: below the field where it fits, else above it, else on
+// the side with more room; always inside the screen.
+TEST(KeepOffFieldTest, BelowAboveOrTheRoomierSide) {
+  const QRect screen(0, 0, 1024, 768);
+  const QSize list(194, 281);
+  struct Case {
+    QRect field;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {QRect(294, 270, 194, 34), QPoint(294, 304)},  // room below
+      {QRect(294, 510, 194, 34), QPoint(294, 229)},  // none below: above, the field in sight
+      {QRect(900, 100, 194, 34), QPoint(830, 134)},  // past the right edge: moved left
+      {QRect(294, 453, 194, 34), QPoint(294, 487)},  // below just fits: to the last row, 767
+      {QRect(294, 454, 194, 34), QPoint(294, 173)},  // one pixel short below: above
+  };
+  for (const Case& c : cases) {
+    const QPoint at = KeepOffField(c.field, list, screen);
+    EXPECT_EQ(at, c.expected) << c.field.y();
+    EXPECT_FALSE(QRect(at, list).intersects(c.field)) << c.field.y();
+  }
+  // A list taller than the room on either side goes to the roomier one and stays on the screen.
+  const QPoint tall = KeepOffField(QRect(0, 300, 100, 34), QSize(100, 500), screen);
+  EXPECT_EQ(tall, QPoint(0, 268));
+}
+
 class WarningPaintingTest : public PaintingTest {
  protected:
   QImage Paint(std::int32_t hot) {

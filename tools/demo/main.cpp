@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
           },
       .shown =
           [&](korvane::CQOV_GMouseDlg& window) {
-            panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed);
+            panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed, korvanedemo::PanelWidthBeside(window));
             korvanedemo::PlaceBeside(window, *panel);
             panel->show();
           },

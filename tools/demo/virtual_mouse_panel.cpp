@@ -24,7 +24,6 @@ namespace {
 
 using korvane::ButtonCount;
 
-constexpr int PanelWidth = 300;
 constexpr int RefreshMs = 200;
 constexpr std::size_t ReportsShown = 5;
 
@@ -90,8 +89,12 @@ QString ReportText(const std::vector<std::uint8_t>& report) {
 
 }  // namespace
 
-VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed)
+VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed,
+                                     int width)
     : mouse_(mouse), pointerSpeed_(pointerSpeed) {
+  // Narrower than its usual width (beside the window on a 1024-pixel screen), the panel takes
+  // more lines instead: the buttons four a row, the button map one button a line.
+  const bool narrow = width < PanelWidth;
   setObjectName("panel");
   setWindowTitle(QCoreApplication::translate("korvanedemo", "虚拟鼠标 · Korvane 演示"));
   setWindowIcon(korvane::AppIcon());
@@ -100,7 +103,7 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   QFont font = korvane::WindowFont();
   font.setPixelSize(13);
   setFont(font);
-  setFixedWidth(PanelWidth);
+  setFixedWidth(std::min(width, PanelWidth));
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(14, 10, 14, 12);
@@ -110,16 +113,23 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   title->addWidget(Label(QCoreApplication::translate("korvanedemo", "虚拟鼠标"), "title"));
   title->addStretch();
   connection_ = Label(QString());
-  title->addWidget(connection_);
-  page->addLayout(title);
+  if (narrow) {
+    page->addLayout(title);
+    page->addWidget(connection_);
+  } else {
+    title->addWidget(connection_);
+    page->addLayout(title);
+  }
   program_ = Label(QString(), "muted");
+  program_->setWordWrap(true);
   page->addWidget(program_);
 
   // The seven buttons, held down as long as the pointer holds them.
   auto* keys = new QVBoxLayout;
   keys->addWidget(Label(QCoreApplication::translate("korvanedemo", "按住按键"), "heading"));
-  auto* row = new QHBoxLayout;
+  auto* row = new QGridLayout;
   row->setSpacing(5);
+  const int buttonsARow = narrow ? 4 : ButtonCount;
   for (int b = 1; b <= ButtonCount; ++b) {
     auto* button = new QPushButton(QString::number(b));
     button->setToolTip(QCoreApplication::translate("korvanedemo", "鼠标第 %1 键（硬件序号 %2）").arg(b).arg(HardwareIndex(b)));
@@ -127,8 +137,9 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
     connect(button, &QPushButton::pressed, this, [this, b] { mouse_.Press(HardwareIndex(b)); });
     connect(button, &QPushButton::released, this, [this, b] { mouse_.Release(HardwareIndex(b)); });
     buttons_[b] = button;
-    row->addWidget(button);
+    row->addWidget(button, (b - 1) / buttonsARow, (b - 1) % buttonsARow);
   }
+  row->setColumnStretch(buttonsARow, 1);
   keys->addLayout(row);
   auto* cable = new QHBoxLayout;
   unplug_ = new QPushButton(QCoreApplication::translate("korvanedemo", "拔出鼠标"));
@@ -141,18 +152,21 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   keys->addLayout(cable);
   page->addWidget(Card(keys));
 
-  // What the mouse keeps: the button map two buttons a line, then one setting a line.
+  // What the mouse keeps: the button map two buttons a line (one where the panel is narrow), then
+  // one setting a line.
   auto* held = new QGridLayout;
   held->setHorizontalSpacing(8);
   held->setVerticalSpacing(2);
   held->addWidget(Label(QCoreApplication::translate("korvanedemo", "鼠标里的设置"), "heading"), 0, 0, 1, 4);
+  const int buttonsALine = narrow ? 1 : 2;
   for (int b = 1; b <= ButtonCount; ++b) {
-    const int line = 1 + (b - 1) / 2, column = 2 * ((b - 1) % 2);
+    const int line = 1 + (b - 1) / buttonsALine, column = 2 * ((b - 1) % buttonsALine);
     held->addWidget(Label(QCoreApplication::translate("korvanedemo", "%1 键").arg(b), "muted"), line, column);
     map_[b] = Label(QString());
-    held->addWidget(map_[b], line, column + 1);
+    map_[b]->setWordWrap(true);
+    held->addWidget(map_[b], line, column + 1, 1, narrow ? 3 : 1);
   }
-  int line = 1 + (ButtonCount + 1) / 2;
+  int line = 1 + (ButtonCount + buttonsALine - 1) / buttonsALine;
   auto addLine = [&](const QString& name) {
     held->addWidget(Label(name, "muted"), line, 0);
     QLabel* value = Label(QString());
@@ -181,6 +195,9 @@ VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::Poi
   // The panel stands in for a mouse, which takes no keyboard focus: a macro played from its buttons
   // types into the window that had the focus, never into the panel.
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  // Narrow, every text may take more lines than one.
+  if (narrow)
+    for (QLabel* label : findChildren<QLabel*>()) label->setWordWrap(true);
   setAttribute(Qt::WA_ShowWithoutActivating);
   for (QWidget* child : findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
 
@@ -236,6 +253,21 @@ void VirtualMousePanel::Refresh() {
           ? QCoreApplication::translate("korvanedemo", "（还没有）")
           : QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(mouse_.FeatureReportCount()) +
                 lines.join('\n'));
+  FitHeight();
+}
+
+void VirtualMousePanel::FitHeight() {
+  // A text that now takes another line (the session waiting for its press) makes the panel
+  // taller; its foot stays on the screen, the frame included once the window manager has framed it.
+  if (const int needed = NeededHeight(); needed > height()) resize(width(), needed);
+  if (const QScreen* shown = screen(); shown && isVisible()) {
+    const QRect area = shown->availableGeometry();
+    if (const int below = frameGeometry().bottom() - area.bottom(); below > 0) move(x(), std::max(area.top(), y() - below));
+  }
+}
+
+int VirtualMousePanel::NeededHeight() const {
+  return std::max(sizeHint().height(), hasHeightForWidth() ? heightForWidth(width()) : 0);
 }
 
 void VirtualMousePanel::closeEvent(QCloseEvent* event) {
@@ -244,17 +276,31 @@ void VirtualMousePanel::closeEvent(QCloseEvent* event) {
   else QCoreApplication::quit();
 }
 
-void PlaceBeside(QWidget& window, QWidget& panel) {
-  constexpr int Gap = 16;
-  panel.adjustSize();
-  panel.resize(panel.width(), std::max(panel.height(), window.height()));
+namespace {
+
+constexpr int Gap = 16;
+
+QRect AreaOf(const QWidget& window) {
   const QScreen* screen = window.screen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+}  // namespace
+
+int PanelWidthBeside(const QWidget& window) {
+  return std::clamp(AreaOf(window).width() - window.width() - Gap, NarrowestPanelWidth, PanelWidth);
+}
+
+void PlaceBeside(QWidget& window, VirtualMousePanel& panel) {
+  panel.resize(panel.width(), std::max(panel.NeededHeight(), window.height()));
+  const QRect area = AreaOf(window);
   const int width = window.width() + Gap + panel.width();
   const int left = area.left() + std::max(0, (area.width() - width) / 2);
+  // The window centred; the panel, when taller than the window, moved up as far as it needs to
+  // keep its foot on the screen.
   const int top = area.top() + std::max(0, (area.height() - window.height()) / 2);
   window.move(left, top);
-  panel.move(left + window.width() + Gap, top);
+  panel.move(left + window.width() + Gap, std::max(area.top(), std::min(top, area.bottom() + 1 - panel.height())));
 }
 
 }  // namespace korvanedemo

@@ -24,9 +24,14 @@
 
 namespace korvanedemo {
 
+// The panel's usual width, and the narrowest it is made: what a 1024-pixel screen leaves beside
+// Korvane's 800-pixel window.
+inline constexpr int PanelWidth = 300;
+inline constexpr int NarrowestPanelWidth = 208;
+
 class VirtualMousePanel : public QWidget {
  public:
-  VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed);
+  VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed, int width = PanelWidth);
 
   // Korvane's window is gone.
   void ShowProgramEnded();
@@ -34,11 +39,15 @@ class VirtualMousePanel : public QWidget {
   // Reads the mouse again (the timer does it too).
   void Refresh();
 
+  // The height that shows every text whole at the panel's width.
+  int NeededHeight() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetPlugged(bool plugged);
+  void FitHeight();
   // The index the mouse knows button 1..7 by.
   std::uint8_t HardwareIndex(int button) const {
     return mouse_.Model().buttonHardwareIndex[static_cast<std::size_t>(button)];
@@ -64,7 +73,10 @@ class VirtualMousePanel : public QWidget {
   QLabel* reports_ = nullptr;
 };
 
+// The width the panel has beside Korvane's window on the window's screen.
+int PanelWidthBeside(const QWidget& window);
+
 // Places Korvane's window and the panel side by side, centred on the window's screen.
-void PlaceBeside(QWidget& window, QWidget& panel);
+void PlaceBeside(QWidget& window, VirtualMousePanel& panel);
 
 }  // namespace korvanedemo
