@@ -3,16 +3,11 @@
 // once.
 #include "app/desktop_notification.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +15,7 @@
 
 #include "platform/log.h"
 #include "support/eventually.h"
+#include "support/notification_daemon.h"
 #include "support/private_bus.h"
 #include "support/xvfb_server.h"
 
@@ -27,35 +23,6 @@ namespace korvane {
 namespace {
 
 void Pump() { QCoreApplication::processEvents(); }
-
-pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& environment) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), environment.begin(), environment.end());
-  std::vector<char*> args, envp;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// What `dunstctl count displayed` prints for the daemon on bus.
-std::string Displayed(const std::string& bus) {
-  const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus + "' timeout 10 dunstctl count displayed";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char buffer[64] = {};
-  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
-  pclose(pipe);
-  return read ? std::string(buffer) : "";
-}
 
 class DesktopNotificationTest : public testing::Test {
  protected:
@@ -69,15 +36,12 @@ class DesktopNotificationTest : public testing::Test {
   void TearDown() override {
     connection_.reset();
     QDBusConnection::disconnectFromBus("notification-test");
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
+    daemon_.reset();
     SetLogSink({});
   }
   void StartDunst() {
     ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
-    daemon_ = Spawn({"dunst"}, {"DISPLAY=" + x_.Display(), "DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()});
+    daemon_ = std::make_unique<NotificationDaemon>(bus_.Address(), x_.Display());
     ASSERT_TRUE(Eventually([&] { return connection_->interface()->isServiceRegistered("org.freedesktop.Notifications"); }, Pump))
         << "dunst did not take org.freedesktop.Notifications";
   }
@@ -85,7 +49,7 @@ class DesktopNotificationTest : public testing::Test {
   PrivateBus bus_{"notification"};
   XvfbServer x_;
   std::unique_ptr<QDBusConnection> connection_;
-  pid_t daemon_ = -1;
+  std::unique_ptr<NotificationDaemon> daemon_;
   std::vector<std::string> log_;
 };
 
@@ -98,13 +62,13 @@ TEST_F(DesktopNotificationTest, FiveQuickTextsLeaveOneBubble) {
   ASSERT_TRUE(Eventually([&] { return notification.Id() != 0; }, Pump));
   const std::uint32_t first = notification.Id();
   for (int i = 0; i < 50; ++i) Pump();
-  EXPECT_EQ(Displayed(bus_.Address()), "1\n");
+  EXPECT_EQ(daemon_->Displayed(), "1\n");
   // Later texts replace it too.
   notification.Tell("Profile 2: firefox");
   notification.Tell("Profile 3: steam");
   for (int i = 0; i < 50; ++i) Pump();
   EXPECT_EQ(notification.Id(), first) << "each text replaces our bubble";
-  EXPECT_EQ(Displayed(bus_.Address()), "1\n");
+  EXPECT_EQ(daemon_->Displayed(), "1\n");
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 

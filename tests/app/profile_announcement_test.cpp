@@ -2,38 +2,22 @@
 // session bus and X server, the program's session bus for this test program): switches by the
 // application rules and by the mouse's next-profile button leave one bubble however many come,
 // apps.ini's Notify=0 leaves none, and a switch made in the window is not told.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "app/profile_follower.h"
 #include "device/profile_switch.h"
 #include "profile/app_rules.h"
 #include "start_up_fixture.h"
+#include "support/notification_daemon.h"
 #include "support/private_bus.h"
 #include "support/xvfb_server.h"
 
 namespace korvane {
 namespace {
-
-// What `dunstctl count displayed` prints for the daemon on bus.
-std::string Displayed(const std::string& bus) {
-  const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus + "' timeout 10 dunstctl count displayed";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char buffer[64] = {};
-  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
-  pclose(pipe);
-  return read ? std::string(buffer) : "";
-}
 
 class ProfileAnnouncementTest : public StartUpTest {
  protected:
@@ -42,25 +26,10 @@ class ProfileAnnouncementTest : public StartUpTest {
     bus_ = new PrivateBus("announcement");
     x_ = new XvfbServer();
     setenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().c_str(), 1);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("DISPLAY=" + x_->Display());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char dunst[] = "dunst";
-    char* argv[] = {dunst, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&daemon_, "dunst", &actions, nullptr, argv, envp.data()) != 0) daemon_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    daemon_ = new NotificationDaemon(bus_->Address(), x_->Display());
   }
   static void TearDownTestSuite() {
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
+    delete daemon_;
     delete x_;
     delete bus_;
   }
@@ -71,8 +40,8 @@ class ProfileAnnouncementTest : public StartUpTest {
         [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.Notifications"); },
         RunWindowEvents))
         << "dunst did not take org.freedesktop.Notifications";
-    std::system(("DBUS_SESSION_BUS_ADDRESS='" + bus_->Address() + "' timeout 10 dunstctl close-all").c_str());
-    ASSERT_TRUE(korvane::Eventually([] { return Displayed(bus_->Address()) == "0\n"; }));
+    daemon_->CloseAll();
+    ASSERT_TRUE(korvane::Eventually([] { return daemon_->Displayed() == "0\n"; }));
     StartUpTest::SetUp();
     InitMainWindow(*window_, services_);
     mouse_.Press(6);  // start-up's request answered
@@ -100,22 +69,22 @@ class ProfileAnnouncementTest : public StartUpTest {
 
   static PrivateBus* bus_;
   static XvfbServer* x_;
-  static pid_t daemon_;
+  static NotificationDaemon* daemon_;
   std::unique_ptr<ProfileFollower> follower_;
 };
 
 PrivateBus* ProfileAnnouncementTest::bus_ = nullptr;
 XvfbServer* ProfileAnnouncementTest::x_ = nullptr;
-pid_t ProfileAnnouncementTest::daemon_ = -1;
+NotificationDaemon* ProfileAnnouncementTest::daemon_ = nullptr;
 
 TEST_F(ProfileAnnouncementTest, QuickSwitchesByTheRulesAndTheButtonLeaveOneBubble) {
   for (const char* application : {"b", "c", "d", "e", "b"}) Follow(application);
   Settled();
-  ASSERT_TRUE(Eventually([] { return Displayed(bus_->Address()) == "1\n"; })) << Displayed(bus_->Address());
+  ASSERT_TRUE(Eventually([] { return daemon_->Displayed() == "1\n"; })) << daemon_->Displayed();
   // The mouse's next-profile button, as the executor asks for it.
   MouseProfile.SwitchProfile({3, std::nullopt, Confirmation::Ask, {}, true});
   Settled();
-  EXPECT_EQ(Displayed(bus_->Address()), "1\n");
+  EXPECT_EQ(daemon_->Displayed(), "1\n");
 }
 
 TEST_F(ProfileAnnouncementTest, NotifyOffInAppsIniTellsNothing) {
@@ -124,14 +93,14 @@ TEST_F(ProfileAnnouncementTest, NotifyOffInAppsIniTellsNothing) {
   MouseProfile.SwitchProfile({4, std::nullopt, Confirmation::Ask, {}, true});
   Settled();
   ASSERT_EQ(MouseProfile.Number(), 4);
-  EXPECT_EQ(Displayed(bus_->Address()), "0\n");
+  EXPECT_EQ(daemon_->Displayed(), "0\n");
 }
 
 TEST_F(ProfileAnnouncementTest, ASwitchMadeInTheWindowIsNotTold) {
   MouseProfile.SwitchProfile({2, std::nullopt, Confirmation::Ask, {}});  // as the window's apply asks
   Settled();
   ASSERT_EQ(window_->ShownProfile(), 2);
-  EXPECT_EQ(Displayed(bus_->Address()), "0\n");
+  EXPECT_EQ(daemon_->Displayed(), "0\n");
 }
 
 }  // namespace
