@@ -27,7 +27,7 @@ echo "== clang build: the src/ libraries and the programs with clang 14 in Relea
 # The tests build with GCC only; this keeps the tree building with the other compiler and its
 # warnings at -O3. Without precompiled headers, which clang's ccache entries do not survive: with a
 # warm cache the stage takes seconds.
-cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 cmake --build build/clang --target korvane korvane-demo korvanectl uhid-mouse skingen skinpreview screenshot
 
