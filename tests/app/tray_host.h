@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QMenu>
@@ -246,7 +247,9 @@ inline int RunTrayHostTests(int argc, char** argv, const std::function<std::shar
       std::fprintf(stderr, "the tray host did not start\n");
     }
   }
-  std::filesystem::remove_all(runtime);
+  // A daemon the desktop started may still write there as it ends: never a failure of the tests.
+  std::error_code ignored;
+  std::filesystem::remove_all(runtime, ignored);
   return result;
 }
 

@@ -7,11 +7,14 @@
 //
 //   tray_window_manager_tests --desktop=xfce|openbox [gtest options]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <QWindow>
 
@@ -249,6 +252,14 @@ int main(int argc, char** argv) {
   rest.push_back(nullptr);
   const int result = korvane::RunTrayHostTests(restCount, rest.data(), korvane::StartDesktop,
                                                [] { return std::make_unique<korvane::SniHost>(); });
-  if (!listing) std::filesystem::remove_all(home);
+  if (!listing) {
+    // A settings daemon the panel started on the test's bus may still write there as it ends: the
+    // folder goes as far as it can within a second, and a test that passed never fails for it.
+    std::error_code ignored;
+    for (int i = 0; i < 10 && std::filesystem::exists(home, ignored); ++i) {
+      std::filesystem::remove_all(home, ignored);
+      if (std::filesystem::exists(home, ignored)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   return result;
 }
