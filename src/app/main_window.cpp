@@ -67,16 +67,27 @@ void CQOV_GMouseDlg::Restore() {
   activateWindow();
 }
 
-void CQOV_GMouseDlg::ShowActiveProfile(std::int32_t profile, const QString& application) {
-  shownProfile_ = profile;
+namespace {
+
+// "配置 4：firefox", or "配置 4" when no application chose it.
+QString ProfileNote(std::int32_t profile, const QString& application) {
   const QString number = QString::number(profile);
-  const QString note =
-      application.isEmpty()
-          ? QCoreApplication::translate(TextContext, ActiveProfileByHand).arg(number)
-          : QCoreApplication::translate(TextContext, ActiveProfileByApplication).arg(number, application);
+  return application.isEmpty()
+             ? QCoreApplication::translate(TextContext, ActiveProfileByHand).arg(number)
+             : QCoreApplication::translate(TextContext, ActiveProfileByApplication).arg(number, application);
+}
+
+}  // namespace
+
+void CQOV_GMouseDlg::ShowNote(const QString& note) {
   StatusNote = note.toStdString();
   tray_.SetNote(note);
   update();
+}
+
+void CQOV_GMouseDlg::ShowActiveProfile(std::int32_t profile, const QString& application) {
+  shownProfile_ = profile;
+  ShowNote(ProfileNote(profile, application));
 }
 
 void CQOV_GMouseDlg::AnnounceProfile(std::int32_t profile, const QString& application) {
@@ -84,17 +95,11 @@ void CQOV_GMouseDlg::AnnounceProfile(std::int32_t profile, const QString& applic
   if (!announceRules_->Current().notify) return;
   if (!notification_)
     notification_ = std::make_unique<DesktopNotification>(QDBusConnection::sessionBus(), QString::fromLatin1(ProgramAppId));
-  const QString number = QString::number(profile);
-  notification_->Tell(application.isEmpty()
-                          ? QCoreApplication::translate(TextContext, ActiveProfileByHand).arg(number)
-                          : QCoreApplication::translate(TextContext, ActiveProfileByApplication).arg(number, application));
+  notification_->Tell(ProfileNote(profile, application));
 }
 
 void CQOV_GMouseDlg::ShowNotFollowed(const char* why, std::int32_t profile, const QString& application) {
-  const QString note = QCoreApplication::translate(TextContext, why).arg(QString::number(profile), application);
-  StatusNote = note.toStdString();
-  tray_.SetNote(note);
-  update();
+  ShowNote(QCoreApplication::translate(TextContext, why).arg(QString::number(profile), application));
 }
 
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {

@@ -159,6 +159,8 @@ class CQOV_GMouseDlg : public QWidget {
   // Why a profile was not followed (NotFollowedUnsaved, NotFollowedNoMouse), where the user looks:
   // the status line and the tray's tooltip, until the next profile shown.
   void ShowNotFollowed(const char* why, std::int32_t profile, const QString& application);
+  // The note beside "驱动运行中..." in the status line and under the tray's tooltip.
+  void ShowNote(const QString& note);
 
   // The notification-area icon and its menu, owned by the window.
   TrayIcon& Tray() { return tray_; }

@@ -6,7 +6,6 @@
 // first event instead.
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/local_socket.h"
 #include "platform/log.h"
 
 namespace korvane {
@@ -96,18 +96,10 @@ std::string HyprlandEventSocket(const std::string& instanceSignature) {
 }
 
 std::unique_ptr<FocusSource> MakeHyprlandFocusSource(const std::string& socketPath, FocusHandler onFocus) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
-    LogFailure(Fault::System, "cannot connect to Hyprland's event socket", socketPath, ENAMETOOLONG);
-    return nullptr;
-  }
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   // Without waiting: a Hyprland that does not accept refuses now instead of holding the window.
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  const int fd = ConnectLocalNow(socketPath);
+  if (fd < 0) {
     LogFailure(Fault::System, "cannot connect to Hyprland's event socket", socketPath, errno);
-    if (fd >= 0) close(fd);
     return nullptr;
   }
   return std::make_unique<HyprlandFocusSource>(fd, socketPath, std::move(onFocus));

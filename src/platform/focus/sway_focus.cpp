@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/local_socket.h"
 #include "platform/focus/sway_ipc_reader.h"
 #include "platform/log.h"
 
@@ -52,14 +53,6 @@ struct Connection {
   int error = 0;  // errno, when fd is -1
 };
 
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 Connection Subscribed(int fd) {
   // Two short requests on a fresh socket: they fit in its buffer whole. The subscription first, so
   // that no change falls between the tree and the events.
@@ -73,13 +66,8 @@ Connection Subscribed(int fd) {
 }
 
 Connection ConnectNow(const sockaddr_un& address) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int fd = ConnectLocalNow(address);
   if (fd < 0) return {-1, errno};
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    const int error = errno;
-    close(fd);
-    return {-1, error};
-  }
   return Subscribed(fd);
 }
 
@@ -116,7 +104,7 @@ class SwayFocusSource : public FocusSource {
   // False when the socket cannot be connected (logged); true when connected or still connecting.
   bool Start() {
     sockaddr_un address{};
-    if (!FillAddress(path_, address)) {
+    if (!LocalSocketAddress(path_, address)) {
       LogFailure(Fault::System, "cannot connect to", path_ + " (sway's IPC socket): the path is too long");
       return false;
     }
@@ -240,7 +228,7 @@ class SwayFocusSource : public FocusSource {
         candidates.push_back(file.absoluteFilePath().toStdString());
     for (const std::string& candidate : candidates) {
       sockaddr_un address{};
-      if (FillAddress(candidate, address) && Connect(candidate, address, true)) return;
+      if (LocalSocketAddress(candidate, address) && Connect(candidate, address, true)) return;
     }
     // sway binds its socket a moment before it listens: a socket that refused is tried again a
     // few times after the folder changed.

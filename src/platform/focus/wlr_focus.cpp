@@ -12,8 +12,6 @@
 //   handle.done                   -->  pending becomes current; activated: report its app_id
 //   handle.closed                 -->  handle destroyed, record gone
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -32,6 +30,7 @@
 #include <utility>
 
 #include "platform/focus/focus_backends.h"
+#include "platform/focus/local_socket.h"
 #include "platform/log.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -48,27 +47,6 @@ std::string SocketPath(const std::string& display) {
   if (name.front() == '/') return name;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   return runtime ? std::string(runtime) + "/" + name : "";
-}
-
-// Connects without waiting: a compositor whose listener is full refuses now instead of holding
-// the window thread.
-int ConnectNow(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
 }
 
 class WlrFocusSource : public FocusSource {
@@ -235,7 +213,8 @@ class WlrFocusSource : public FocusSource {
 
 std::unique_ptr<FocusSource> MakeWlrFocusSource(const std::string& waylandDisplay, FocusHandler onFocus) {
   const std::string path = SocketPath(waylandDisplay);
-  const int fd = ConnectNow(path);
+  // Without waiting: a compositor whose listener is full refuses now instead of holding the window.
+  const int fd = ConnectLocalNow(path);
   if (fd < 0) {
     LogFailure(Fault::System, "cannot connect to the Wayland compositor", path.empty() ? waylandDisplay : path, errno);
     return nullptr;
