@@ -72,5 +72,5 @@ echo "== tsan build (threaded tests and the window tests)"
 # the reports. The build runs the skin generator, so the suppressions apply to it too.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=thread
-cmake --build build/tsan --target device_tests executor_tests app_tests
+cmake --build build/tsan --target device_tests executor_tests app_tests function_menu_tests
 ctest --test-dir build/tsan --output-on-failure -j2 --timeout 600 -L 'threaded|window'

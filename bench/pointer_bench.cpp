@@ -8,9 +8,9 @@
 //   pointer_bench [EVENTS]   (1000 of each by default; offscreen unless QT_QPA_PLATFORM says)
 #include <QApplication>
 
-#include "app/emulated_platform.h"
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/life/emulated_platform.h"
+#include "app/window/main_window.h"
+#include "app/life/start_up.h"
 #include "bench_setup.h"
 #include "device/device_state.h"
 #include "device/window_flags.h"

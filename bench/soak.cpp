@@ -23,9 +23,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/emulated_platform.h"
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/life/emulated_platform.h"
+#include "app/window/main_window.h"
+#include "app/life/start_up.h"
 #include "bench_setup.h"
 #include "device/device_state.h"
 #include "device/profile_switch.h"

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QProcess>
 
-#include "app/emulated_platform.h"
-#include "app/cqov_gmouse_app.h"
-#include "app/program_language.h"
-#include "app/start_up.h"
+#include "app/life/emulated_platform.h"
+#include "app/life/cqov_gmouse_app.h"
+#include "app/life/program_language.h"
+#include "app/life/start_up.h"
 #include "bench_setup.h"
 #include "device/emulated_mouse.h"
 #include "device/worker_threads.h"

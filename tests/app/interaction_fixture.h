@@ -15,7 +15,7 @@
 #include "device/window_flags.h"
 #include "profile/settings_file.h"
 #include "skin/layout_items.h"
-#include "start_up_fixture.h"
+#include "app/start_up_fixture.h"
 #include "support/pointer_events.h"
 #include "ui/file_chooser.h"
 

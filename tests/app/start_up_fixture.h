@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/life/start_up.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/window_hooks.h"

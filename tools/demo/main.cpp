@@ -9,11 +9,11 @@
 
 #include <QApplication>
 
-#include "app/bus_service.h"
-#include "app/main_window.h"
-#include "app/program_run.h"
-#include "app/real_platform.h"
-#include "app/terminate_signal.h"
+#include "app/desktop/bus_service.h"
+#include "app/window/main_window.h"
+#include "app/life/program_run.h"
+#include "app/life/real_platform.h"
+#include "app/life/terminate_signal.h"
 #include "device/emulated_mouse.h"
 #include "virtual_mouse_panel.h"
 

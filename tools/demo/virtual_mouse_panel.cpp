@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/life/start_up.h"
 #include "profile/function_catalogue.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"

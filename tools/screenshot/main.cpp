@@ -16,12 +16,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/app_rules_dialog.h"
-#include "app/emulated_platform.h"
-#include "app/main_window.h"
-#include "app/platform_services.h"
-#include "app/program_language.h"
-#include "app/start_up.h"
+#include "app/desktop/app_rules_dialog.h"
+#include "app/life/emulated_platform.h"
+#include "app/window/main_window.h"
+#include "app/window/platform_services.h"
+#include "app/life/program_language.h"
+#include "app/life/start_up.h"
 #include "device/device_state.h"
 #include "device/emulated_mouse.h"
 #include "device/window_flags.h"
