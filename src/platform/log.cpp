@@ -10,8 +10,14 @@
 namespace korvane {
 namespace {
 
-std::mutex logLock;
-LogSink sink;  // guarded by logLock
+// The log is the whole process's: every thread writes lines; a test sets a sink that catches them
+// (SetLogSink) instead of syslog and standard error. One lock keeps lines whole and the sink fixed
+// while one is written.
+struct LogState {
+  std::mutex lock;
+  LogSink sink;  // under lock
+};
+LogState Log;
 
 std::string_view FaultName(Fault whose) {
   switch (whose) {
@@ -48,9 +54,9 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
 
 void Write(int priority, const std::string& line) {
   const std::string text = EscapedForLog(line);
-  std::lock_guard lock(logLock);
-  if (sink) {
-    sink(text);
+  std::lock_guard lock(Log.lock);
+  if (Log.sink) {
+    Log.sink(text);
     return;
   }
   // program_invocation_short_name is the name the program was started by (korvane, korvanectl).
@@ -119,8 +125,8 @@ void LogFailure(Fault whose, std::string_view what, std::string_view object, int
 }
 
 void SetLogSink(LogSink newSink) {
-  std::lock_guard lock(logLock);
-  sink = std::move(newSink);
+  std::lock_guard lock(Log.lock);
+  Log.sink = std::move(newSink);
 }
 
 }  // namespace korvane

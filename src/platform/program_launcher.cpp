@@ -33,10 +33,21 @@ struct Answer {
 // The launcher's socket in the launcher.
 constexpr int LauncherSocket = 3;
 
-std::mutex LauncherMutex;
-int Socket = -1;  // ours, under LauncherMutex
-pid_t Launcher = -1;
-bool Started = false;
+// The one launcher of the process, forked once before the real-time limit is lowered; any thread
+// may ask it to start a program, one request at a time:
+//
+//   member    writers, under lock                        readers, under lock
+//   socket    StartProgramLauncher; Lost (closed, -1)    LaunchProgram
+//   pid       StartProgramLauncher                       Lost (the log line, the reaping)
+//   started   StartProgramLauncher (a second call does   StartProgramLauncher
+//             not fork again)
+struct LauncherState {
+  std::mutex lock;
+  int socket = -1;  // our end of the socket pair
+  pid_t pid = -1;
+  bool started = false;
+};
+LauncherState Launcher;
 
 // In the new program, before exec: what posix_spawn's attributes would give it.
 [[noreturn]] void BecomeProgram(char** args, bool ownSession, int errorPipe) {
@@ -100,20 +111,20 @@ Answer Launch(char* request, std::size_t size) {
 // The launcher lost (killed, or its socket failed): logged once, the programs are started directly.
 void Lost(int error) {
   LogFailure(Fault::System, "lost",
-             "the launcher of started programs (pid " + std::to_string(Launcher) +
+             "the launcher of started programs (pid " + std::to_string(Launcher.pid) +
                  "): programs now start with our lowered RLIMIT_RTTIME hard limit",
              error);
-  close(Socket);
-  Socket = -1;
-  waitpid(Launcher, nullptr, WNOHANG);
+  close(Launcher.socket);
+  Launcher.socket = -1;
+  waitpid(Launcher.pid, nullptr, WNOHANG);
 }
 
 }  // namespace
 
 bool StartProgramLauncher() {
-  std::lock_guard lock(LauncherMutex);
-  if (Started) return Socket >= 0;
-  Started = true;
+  std::lock_guard lock(Launcher.lock);
+  if (Launcher.started) return Launcher.socket >= 0;
+  Launcher.started = true;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
     LogFailure(Fault::System, "cannot make the socket of", "the launcher of started programs", errno);
@@ -140,14 +151,14 @@ bool StartProgramLauncher() {
     LogFailure(Fault::System, "cannot fork", "the launcher of started programs", error);
     return false;
   }
-  Socket = pair[0];
-  Launcher = pid;
+  Launcher.socket = pair[0];
+  Launcher.pid = pid;
   return true;
 }
 
 std::optional<LaunchedProgram> LaunchProgram(const std::vector<std::string>& argv, bool ownSession) {
-  std::lock_guard lock(LauncherMutex);
-  if (Socket < 0) return std::nullopt;
+  std::lock_guard lock(Launcher.lock);
+  if (Launcher.socket < 0) return std::nullopt;
   std::string request(1, ownSession ? OwnSession : 0);
   for (const std::string& argument : argv) {
     if (argument.find('\0') != std::string::npos) return LaunchedProgram{-1, EINVAL};
@@ -155,13 +166,13 @@ std::optional<LaunchedProgram> LaunchProgram(const std::vector<std::string>& arg
     request += '\0';
   }
   if (argv.empty() || argv.size() > MaxArguments || request.size() > MaxRequest) return LaunchedProgram{-1, E2BIG};
-  if (send(Socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+  if (send(Launcher.socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
     Lost(errno);
     return std::nullopt;
   }
   Answer answer{};
   ssize_t n;
-  while ((n = recv(Socket, &answer, sizeof answer, 0)) < 0 && errno == EINTR) {
+  while ((n = recv(Launcher.socket, &answer, sizeof answer, 0)) < 0 && errno == EINTR) {
   }
   if (n != static_cast<ssize_t>(sizeof answer)) {
     Lost(n < 0 ? errno : EPIPE);

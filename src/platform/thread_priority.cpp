@@ -108,11 +108,22 @@ bool ReadLimit(sd_bus* bus, const char* name, char type, T& value, PriorityResul
   return false;
 }
 
-// The soft limit found before ours was set, for the programs we start; under LimitMutex.
-rlim_t SoftRealtimeLimitFound = RLIM_INFINITY;
-bool RealtimeLimitLowered = false;
-// Ours, for the signal handler: set before the limit is.
-rlimit LoweredRealtimeLimit{};
+// RLIMIT_RTTIME is the process's: lowered once for the real-time threads, put back by the SIGXCPU
+// handler after an overrun, raised for each program we start:
+//
+//   member            writers, under lock          readers
+//   softFound         LimitRealtimeCpu, the first  RealtimeLimitForPrograms (under lock): the
+//                     time                         soft limit found before ours, for programs
+//   lowered           LimitRealtimeCpu             RealtimeLimitForPrograms (under lock)
+//   ours              LimitRealtimeCpu, before     the SIGXCPU handler (no lock: it may only read)
+//                     the limit is set
+struct RealtimeLimitState {
+  std::mutex lock;
+  rlim_t softFound = RLIM_INFINITY;
+  bool lowered = false;
+  rlimit ours{};
+};
+RealtimeLimitState RealtimeLimit;
 
 // SIGXCPU: a real-time thread passed the soft RLIMIT_RTTIME. The thread it reaches leaves the
 // real-time policy (it is the one running when the kernel looks, or it has none to leave). The
@@ -120,7 +131,7 @@ rlimit LoweredRealtimeLimit{};
 // overrun warns again.
 void OnRealtimeOverrun(int) {
   const int saved = errno;
-  if (LoweredRealtimeLimit.rlim_max != 0) setrlimit(RLIMIT_RTTIME, &LoweredRealtimeLimit);
+  if (RealtimeLimit.ours.rlim_max != 0) setrlimit(RLIMIT_RTTIME, &RealtimeLimit.ours);
   const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
   if (policy == SCHED_FIFO || policy == SCHED_RR) {
     sched_param param{};
@@ -135,10 +146,9 @@ void OnRealtimeOverrun(int) {
 // The daemon gives real-time only to processes whose real-time CPU time without a blocking call
 // is bounded by at most its RTTimeUSecMax; beyond it the kernel ends the process. The soft limit
 // below it warns first (SIGXCPU).
-std::mutex LimitMutex;
 
 bool LimitRealtimeCpu(std::int64_t maxUsec, PriorityResult& result) {
-  std::lock_guard lock(LimitMutex);
+  std::lock_guard lock(RealtimeLimit.lock);
   struct sigaction action = {};
   action.sa_handler = OnRealtimeOverrun;
   sigemptyset(&action.sa_mask);
@@ -154,19 +164,19 @@ bool LimitRealtimeCpu(std::int64_t maxUsec, PriorityResult& result) {
   }
   if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= static_cast<rlim_t>(maxUsec) &&
       limit.rlim_cur < limit.rlim_max) {
-    LoweredRealtimeLimit = limit;
+    RealtimeLimit.ours = limit;
     return true;
   }
-  if (!RealtimeLimitLowered) {
-    SoftRealtimeLimitFound = limit.rlim_cur;
+  if (!RealtimeLimit.lowered) {
+    RealtimeLimit.softFound = limit.rlim_cur;
     // Before the hard limit falls for good: the programs we start keep the session's.
     StartProgramLauncher();
   }
   limit.rlim_max = std::min(limit.rlim_max, static_cast<rlim_t>(maxUsec));
   limit.rlim_cur = limit.rlim_max / 2;
-  LoweredRealtimeLimit = limit;
+  RealtimeLimit.ours = limit;
   if (setrlimit(RLIMIT_RTTIME, &limit) == 0) {
-    RealtimeLimitLowered = true;
+    RealtimeLimit.lowered = true;
     return true;
   }
   Refuse(result, "RLIMIT_RTTIME " + std::to_string(limit.rlim_cur) + "/" + std::to_string(limit.rlim_max),
@@ -182,11 +192,11 @@ bool IsGranted(int r, const BusError& error, const std::string& step, PriorityRe
 
 }  // namespace
 
-RealtimeLimitForPrograms::RealtimeLimitForPrograms() : lock_(LimitMutex) {
+RealtimeLimitForPrograms::RealtimeLimitForPrograms() : lock_(RealtimeLimit.lock) {
   rlimit limit{};
-  if (!RealtimeLimitLowered || getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+  if (!RealtimeLimit.lowered || getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
   rlimit programs = limit;
-  programs.rlim_cur = std::min(limit.rlim_max, SoftRealtimeLimitFound);
+  programs.rlim_cur = std::min(limit.rlim_max, RealtimeLimit.softFound);
   if (setrlimit(RLIMIT_RTTIME, &programs) != 0) {
     LogFailure(Fault::System, "cannot raise for a started program", "RLIMIT_RTTIME", errno);
     return;

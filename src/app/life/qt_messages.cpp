@@ -15,10 +15,18 @@
 namespace korvane {
 namespace {
 
-std::atomic<bool> displayOpen{false};
-std::mutex reasonLock;
-// What the platform said while the display was being opened; guarded by reasonLock.
-std::vector<std::string> platformLines;
+// Qt's messages come to one handler for the whole process, from any thread:
+//
+//   member          writers                              readers
+//   displayOpen     window thread, once (DisplayOpened)  the handler
+//   platformLines   the handler, under lock, while the   the handler, under lock, on the fatal
+//                   display is being opened              message that the display did not open
+struct QtMessageState {
+  std::atomic<bool> displayOpen{false};
+  std::mutex lock;
+  std::vector<std::string> platformLines;  // what the platform said while the display was opened
+};
+QtMessageState QtMessages;
 
 std::string DisplayName() {
   if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland && !std::getenv("DISPLAY"))
@@ -33,20 +41,20 @@ void Route(QtMsgType type, const QMessageLogContext& context, const QString& mes
   const std::string category = context.category && std::string_view(context.category) != "default"
                                    ? std::string(context.category) + ": "
                                    : std::string();
-  if (!displayOpen) {
+  if (!QtMessages.displayOpen) {
     if (type == QtFatalMsg) {
       std::string reason;
       {
-        std::lock_guard lock(reasonLock);
-        reason = platformLines.empty() ? FirstLine(message) : platformLines.front();
+        std::lock_guard lock(QtMessages.lock);
+        reason = QtMessages.platformLines.empty() ? FirstLine(message) : QtMessages.platformLines.front();
       }
       LogFailure(Fault::System, "cannot open the display", DisplayName() + ": " + reason);
       std::_Exit(NoDisplayExitStatus);
     }
     // The platform's own account of why the display did not open goes into that one line.
     if (std::string_view(context.category ? context.category : "").starts_with("qt.qpa") && type != QtDebugMsg) {
-      std::lock_guard lock(reasonLock);
-      platformLines.push_back(category + FirstLine(message));
+      std::lock_guard lock(QtMessages.lock);
+      QtMessages.platformLines.push_back(category + FirstLine(message));
       return;
     }
   }
@@ -67,11 +75,11 @@ void Route(QtMsgType type, const QMessageLogContext& context, const QString& mes
 void RouteQtMessages() { qInstallMessageHandler(Route); }
 
 void DisplayOpened() {
-  displayOpen = true;
+  QtMessages.displayOpen = true;
   std::vector<std::string> lines;
   {
-    std::lock_guard lock(reasonLock);
-    lines.swap(platformLines);
+    std::lock_guard lock(QtMessages.lock);
+    lines.swap(QtMessages.platformLines);
   }
   // The display opened after all: what the platform said on the way is an ordinary warning.
   for (const std::string& line : lines) LogFailure(Fault::System, line, {});

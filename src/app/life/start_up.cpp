@@ -48,14 +48,23 @@ namespace {
 
 constexpr std::chrono::milliseconds PauseBeforeDownload{5};
 
-// The window that repaint requests and the notes of a changed profile in the mouse reach; window
-// thread only.
-QPointer<QWidget> RepaintTarget;
-
-// Window thread only.
-bool StartUpEndedEarly = false;
-bool WaitingForMouse = false;
-GatedInjector* Gate = nullptr;
+// The run of the main window, window thread only; set by InitMainWindow and reached from the
+// hooks the device calls, the device-change and session watches and Shutdown:
+//
+//   member            what                                                   reset
+//   repaintTarget     the window that repaint requests and the notes of a   InitMainWindow; null
+//                     changed profile in the mouse reach                     when the window goes
+//   endedEarly        start-up could not go on (exit status 1)               InitMainWindow
+//   waitingForMouse   started from the autostart without the mouse: its     InitMainWindow
+//                     arrival goes on with start-up
+//   gate              the injector a switch to another session closes       InitMainWindow
+struct MainWindowRun {
+  QPointer<QWidget> repaintTarget;
+  bool endedEarly = false;
+  bool waitingForMouse = false;
+  GatedInjector* gate = nullptr;
+};
+MainWindowRun Run;
 
 void BindServices(const PlatformServices& services) {
   HidSystem = services.hid;
@@ -83,15 +92,15 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   // Worker threads ask for repaints: the request is posted to the window thread, which paints.
   // The posted call carries nothing: the window it paints is looked up on the window thread.
   // A request from the window thread itself invalidates the window at once.
-  RepaintTarget = widget;
+  Run.repaintTarget = widget;
   hooks.requestRepaint = [] {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-      if (RepaintTarget) RepaintTarget->update();
+      if (Run.repaintTarget) Run.repaintTarget->update();
       return;
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] {
-          if (RepaintTarget) RepaintTarget->update();
+          if (Run.repaintTarget) Run.repaintTarget->update();
         },
         Qt::QueuedConnection);
   };
@@ -102,7 +111,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   hooks.profileDownloaded = [] {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] {
-          if (auto* window = qobject_cast<CQOV_GMouseDlg*>(RepaintTarget.data())) emit window->ProfileDownloaded();
+          if (auto* window = qobject_cast<CQOV_GMouseDlg*>(Run.repaintTarget.data())) emit window->ProfileDownloaded();
         },
         Qt::QueuedConnection);
   };
@@ -143,12 +152,12 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 void UnbindHooks() {
   BindWindowHooks({});
   MacroTextTranslation = MacroTextTranslator();
-  RepaintTarget = nullptr;
+  Run.repaintTarget = nullptr;
 }
 
 // After a message: an ending signal while it was shown has run Shutdown already.
 void EndStartUpEarly(const CQOV_GMouseDlg& window) {
-  StartUpEndedEarly = true;
+  Run.endedEarly = true;
   if (!window.IsDestroyed()) Shutdown();
 }
 
@@ -157,11 +166,11 @@ void OnSessionActive(bool active) {
   if (!active) {
     LogInfo("the session is no longer the active one: the mouse and the virtual input are let go until it is");
     ReleaseMouse();
-    if (Gate) Gate->Close();
+    if (Run.gate) Run.gate->Close();
     return;
   }
   LogInfo("the session is active again: the mouse and the virtual input are taken again");
-  if (Gate && !Gate->Reopen()) LogFailure(Fault::System, "cannot take the virtual input again", "the injector");
+  if (Run.gate && !Run.gate->Reopen()) LogFailure(Fault::System, "cannot take the virtual input again", "the injector");
   DeviceLink.DevicePresent = FindMouse();
   if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
     LogFailure(Fault::Device, "cannot take the mouse again", DeviceLink.DevicePath);
@@ -184,8 +193,8 @@ void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
 
 // The first arrival of the mouse while start-up waits for it.
 void TakeArrivedMouse(CQOV_GMouseDlg& window) {
-  if (!WaitingForMouse || DeviceLink.DevicePresent == 0) return;
-  WaitingForMouse = false;
+  if (!Run.waitingForMouse || DeviceLink.DevicePresent == 0) return;
+  Run.waitingForMouse = false;
   if (!MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
     EndStartUpEarly(window);
@@ -209,9 +218,9 @@ std::string IdentityText(const std::vector<HidAttributes>& pairs) {
 }  // namespace
 
 void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
-  StartUpEndedEarly = false;
-  WaitingForMouse = false;
-  Gate = services.gate;
+  Run.endedEarly = false;
+  Run.waitingForMouse = false;
+  Run.gate = services.gate;
   BindServices(services);
   BindHooks(window, services);
   // What the window asks of the program's life and of the desktop.
@@ -227,7 +236,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
   if (!LoadSkinLayout()) {
-    StartUpEndedEarly = true;
+    Run.endedEarly = true;
     return;
   }
 
@@ -252,7 +261,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   if (window.IsDestroyed()) return;
 
   if (!CompleteSkinLayout()) {
-    StartUpEndedEarly = true;
+    Run.endedEarly = true;
     return;
   }
 
@@ -277,7 +286,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
     LogInfo("no mouse (" + IdentityText(SearchedPairs()) +
             ") at start-up: waiting in the tray for it to be plugged in");
     if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
-    WaitingForMouse = true;
+    Run.waitingForMouse = true;
     WatchDeviceChanges(window, [&window] { TakeArrivedMouse(window); });
     return;
   }
@@ -311,7 +320,7 @@ void Shutdown() {
   DestroyMainWindow();
 }
 
-int StartUpExitStatus() { return StartUpEndedEarly ? 1 : 0; }
+int StartUpExitStatus() { return Run.endedEarly ? 1 : 0; }
 
 int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
   CQOV_GMouseDlg window;

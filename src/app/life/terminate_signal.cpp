@@ -24,23 +24,35 @@
 namespace korvane {
 namespace {
 
-// The signal handler may only write: one byte into this pipe wakes the window thread.
-int WakeFds[2] = {-1, -1};
+// The ending signals and the display's loss, process-wide because a signal handler and Xlib's
+// I/O error handler reach them:
+//
+//   member                   writers                          readers
+//   wakeFds                  window thread, once (the pipe)   the signal handler (writes one byte
+//                                                             into [1]), the window thread ([0])
+//   notifier                 window thread                    window thread
+//   caught                   window thread                    window thread (EndedBySignal)
+//   displayLossArmed         window thread, once              any thread (DisplayLossHandled)
+//   endingAfterDisplayLoss   the first thread that meets the  the same (every later one waits)
+//                            display's loss
+//   lost                     window thread, before            the thread that meets the loss
+//                            displayLossArmed
+struct EndingState {
+  int wakeFds[2] = {-1, -1};
+  QPointer<QSocketNotifier> notifier;
+  bool caught = false;
+  std::atomic<bool> displayLossArmed{false};
+  std::atomic<bool> endingAfterDisplayLoss{false};
+  OnTheDisplay lost;
+};
+EndingState Ending;
 
 void OnTerminate(int) {
   const int saved = errno;
   const char byte = 1;
-  [[maybe_unused]] ssize_t written = write(WakeFds[1], &byte, 1);
+  [[maybe_unused]] ssize_t written = write(Ending.wakeFds[1], &byte, 1);
   errno = saved;
 }
-
-// Window thread only: the pipe's reader (one for the application), and whether a signal came.
-QPointer<QSocketNotifier> WakeNotifier;
-bool EndingSignalCaught = false;
-
-std::atomic<bool> DisplayLossArmed{false};
-std::atomic<bool> EndingAfterDisplayLoss{false};
-OnTheDisplay Lost;  // set once before DisplayLossArmed
 
 std::string DisplayName() {
   const char* display = std::getenv("DISPLAY");
@@ -50,30 +62,30 @@ std::string DisplayName() {
 }  // namespace
 
 void EndOnDisplayLoss(OnTheDisplay onTheDisplay) {
-  Lost = onTheDisplay;
-  DisplayLossArmed = true;
+  Ending.lost = onTheDisplay;
+  Ending.displayLossArmed = true;
   OnXConnectionLoss([](std::string_view what) { EndAfterDisplayLoss(what); });
 }
 
-bool DisplayLossHandled() { return DisplayLossArmed; }
+bool DisplayLossHandled() { return Ending.displayLossArmed; }
 
 void EndAfterDisplayLoss(std::string_view what) {
-  if (EndingAfterDisplayLoss.exchange(true))
+  if (Ending.endingAfterDisplayLoss.exchange(true))
     for (;;) pause();
   LogFailure(Fault::System, "the program ends: the display went away", DisplayName() + " (" + std::string(what) + ")");
-  if (!Lost.injector)
+  if (!Ending.lost.injector)
     if (InputInjector* injector = Injector.load())
       for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   // An X11 pointer speed went with the X server.
-  if (Lost.pointerSpeed) SystemPointerSpeed = nullptr;
+  if (Ending.lost.pointerSpeed) SystemPointerSpeed = nullptr;
   CloseDeviceSession();
   std::fflush(nullptr);
   std::_Exit(1);
 }
 
 void CatchEndingSignals() {
-  if (WakeFds[0] >= 0) return;
-  if (pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (Ending.wakeFds[0] >= 0) return;
+  if (pipe2(Ending.wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
     LogFailure(Fault::System, "cannot make the pipe for", "SIGTERM, SIGINT and SIGHUP", errno);
     return;
   }
@@ -88,13 +100,13 @@ void CatchEndingSignals() {
 
 void EndOnTerminateSignal() {
   CatchEndingSignals();
-  if (WakeFds[0] < 0 || WakeNotifier) return;
-  WakeNotifier = new QSocketNotifier(WakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(WakeNotifier, &QSocketNotifier::activated, [] {
+  if (Ending.wakeFds[0] < 0 || Ending.notifier) return;
+  Ending.notifier = new QSocketNotifier(Ending.wakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(Ending.notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
-    while (read(WakeFds[0], bytes, sizeof bytes) > 0) {
+    while (read(Ending.wakeFds[0], bytes, sizeof bytes) > 0) {
     }
-    EndingSignalCaught = true;
+    Ending.caught = true;
     Shutdown();
     // Every loop of the window thread ends, a message box's or a dialog's inside start-up too, and
     // one opened after this returns at once: nothing waits for a user who is logging out.
@@ -102,6 +114,6 @@ void EndOnTerminateSignal() {
   });
 }
 
-bool EndedBySignal() { return EndingSignalCaught; }
+bool EndedBySignal() { return Ending.caught; }
 
 }  // namespace korvane

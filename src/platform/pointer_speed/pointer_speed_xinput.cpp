@@ -18,20 +18,24 @@ namespace {
 
 // A device can go away between the query and a property request; the error it gives is a failed
 // call, not the end of the program (Xlib's default handler exits). The handler is process-wide, so
-// one trap at a time.
-std::mutex TrapMutex;
-int TrappedError = 0;
+// one trap at a time: the thread that holds the lock installs the handler, which writes the error
+// it met, and reads it once the requests are flushed.
+struct ErrorTrapState {
+  std::mutex lock;
+  int error = 0;  // under lock
+};
+ErrorTrapState Trapped;
 
 int RecordError(Display*, XErrorEvent* event) {
-  TrappedError = event->error_code;
+  Trapped.error = event->error_code;
   return 0;
 }
 
 class ErrorTrap {
  public:
-  explicit ErrorTrap(Display* display) : lock_(TrapMutex), display_(display) {
+  explicit ErrorTrap(Display* display) : lock_(Trapped.lock), display_(display) {
     XSync(display_, False);
-    TrappedError = 0;
+    Trapped.error = 0;
     previous_ = XSetErrorHandler(RecordError);
   }
   ~ErrorTrap() { End(); }
@@ -42,7 +46,7 @@ class ErrorTrap {
       XSetErrorHandler(previous_);
       display_ = nullptr;
     }
-    return TrappedError == 0;
+    return Trapped.error == 0;
   }
 
  private:

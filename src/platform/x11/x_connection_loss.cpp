@@ -9,6 +9,8 @@
 namespace korvane {
 namespace {
 
+// Xlib's I/O error handler is the process's: the program's end on a lost display, set once by the
+// window thread (OnXConnectionLoss), called by whichever thread's Xlib call met the loss.
 std::atomic<XConnectionLossHandler> Handler{nullptr};
 
 int OnIoError(Display* display) {
