@@ -7,6 +7,14 @@
 # when any test fails, a sanitizer reports or a fuzz target finds something.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The builds take about 6 GB (the release and ASan builds 2.5 GB each, the rest): with less free,
+# the run would stop halfway at "No space left on device".
+free_kb=$(df --output=avail -k . | tail -1)
+echo "== $((free_kb / 1024 / 1024)) GB free in $(df --output=target . | tail -1)"
+if [ "$free_kb" -lt $((6 * 1024 * 1024)) ]; then
+  echo "test.sh: less than 6 GB free beside the checkout: the builds cannot finish" >&2
+  exit 1
+fi
 tools/install-deps.sh
 # ccache keys on paths relative to the checkout, so that every clone (CI's included) shares one cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
