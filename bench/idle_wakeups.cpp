@@ -47,16 +47,17 @@ int main() {
   constexpr int Seconds = 10;
   SetAppDirectory(ScratchFolder());
   EmulatedMouse mouse;
-  HidSystem = &mouse;
-  if (!FindMouse()) return 1;
+  Driver driver;
+  driver.HidSystem = &mouse;
+  if (!driver.FindMouse()) return 1;
   RecordingInjector injector;
-  Injector = &injector;
+  driver.Injector = &injector;
 
   auto before = Tasks();
-  StartInputMonitor();
+  driver.StartInputMonitor();
   std::string monitor = NewTask(before);
   before = Tasks();
-  StartFunctionExecutor();
+  StartFunctionExecutor(driver);
   std::string executor = NewTask(before);
   if (monitor.empty() || executor.empty()) return 1;
 

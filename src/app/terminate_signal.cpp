@@ -15,9 +15,8 @@
 #include <QSocketNotifier>
 
 #include "app/start_up.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/profile_download.h"
-#include "executor/executor_state.h"
 #include "platform/log.h"
 #include "platform/x11/x_connection_loss.h"
 
@@ -61,12 +60,14 @@ void EndAfterDisplayLoss(std::string_view what) {
   if (EndingAfterDisplayLoss.exchange(true))
     for (;;) pause();
   LogFailure(Fault::System, "the program ends: the display went away", DisplayName() + " (" + std::string(what) + ")");
-  if (!Lost.injector)
-    if (InputInjector* injector = Injector.load())
-      for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
-  // An X11 pointer speed went with the X server.
-  if (Lost.pointerSpeed) SystemPointerSpeed = nullptr;
-  CloseDeviceSession();
+  if (Driver* driver = Lost.driver) {
+    if (!Lost.injector)
+      if (InputInjector* injector = driver->Injector.load())
+        for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+    // An X11 pointer speed went with the X server.
+    if (Lost.pointerSpeed) driver->SystemPointerSpeed = nullptr;
+    driver->CloseDeviceSession();
+  }
   std::fflush(nullptr);
   std::_Exit(1);
 }

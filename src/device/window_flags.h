@@ -7,7 +7,7 @@
 //   PromptButtonNumber   atomic int32  W, E (download)  W (painting)   0
 //
 //   PromptButtonNumber   the button 1..7 the user is asked to press while DriverRunning is 0
-//                        (device_state.h); the window blinks it (ui/status_animations.h)
+//                        (driver.h); the window blinks it (ui/status_animations.h)
 #pragma once
 
 #include <atomic>

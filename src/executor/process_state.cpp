@@ -1,9 +1,8 @@
 #include "executor/process_state.h"
 
-#include "device/device_state.h"
-#include "device/profile_switch.h"
 #include "device/window_flags.h"
-#include "executor/executor_state.h"
+#include "device/window_hooks.h"
+#include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "profile/profile_state.h"
@@ -14,10 +13,10 @@ void ResetProcessState() {
   ResetProfileState();
   ResetMacroState();
   MacroPage = {};
-  ResetDeviceState();
-  MouseProfile.Reset();
   ResetWindowFlags();
-  ResetExecutorState();
+  BindWindowHooks({});
+  SetWorkerPauseHook({});
+  ResumeWorkers();
 }
 
 }  // namespace korvane

@@ -85,7 +85,7 @@ class InteractionTest : public StartUpTest {
   // before the test looks.
   void Release(QPoint p) {
     QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, p);
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     QCoreApplication::processEvents();
   }
   void Click(QPoint p) {
@@ -108,7 +108,7 @@ class InteractionTest : public StartUpTest {
     const int button = PromptButtonNumber;
     mouse_.Press(SupportedMouse.buttonHardwareIndex[button]);
     mouse_.Release(SupportedMouse.buttonHardwareIndex[button]);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
   }
 
   // The feature reports of the timeline, as their first four bytes.

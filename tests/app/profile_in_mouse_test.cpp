@@ -102,7 +102,7 @@ class ProfileInMouseTest : public InteractionTest {
     Click(MainLayout[static_cast<std::size_t>(ItemOfProfile(n))]);
     ASSERT_EQ(CurrentProfileNumber, n);
     Click(MainLayout[ApplyItem]);
-    ASSERT_TRUE(Eventually([] { return PromptButtonNumber != 0 && DriverRunning == 0; }));
+    ASSERT_TRUE(Eventually([this] { return PromptButtonNumber != 0 && driver_.DriverRunning == 0; }));
     ConfirmDownload();
   }
 
@@ -277,7 +277,7 @@ TEST_F(ProfileInMouseTest, AHeldLoopingMacroStopsAtItsReleaseAfterASwitchToAProf
   follower_->Settle();
   ASSERT_TRUE(Eventually([this] { return ActiveProfile() == 2; }));
   mouse_.Release(HardwareIndex(7));
-  EXPECT_TRUE(Eventually([] { return HostFunctionPending == 0; })) << "the macro runs on after its release";
+  EXPECT_TRUE(Eventually([this] { return driver_.HostFunctionPending == 0; })) << "the macro runs on after its release";
   // Each key's last line is its release.
   std::map<std::string, std::string> last;
   for (const std::string& key : Keys()) last[key.substr(0, key.rfind(' '))] = key;

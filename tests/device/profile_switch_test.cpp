@@ -23,7 +23,7 @@ class OneProfileSwitchTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ASSERT_EQ(FindMouse(), 1);
+    ASSERT_EQ(driver_.FindMouse(), 1);
   }
 
   void TearDown() override {
@@ -64,7 +64,7 @@ class OneProfileSwitchTest : public DeviceTest {
     held_ = false;
   }
 
-  ProfileSwitch switch_;
+  ProfileSwitch& switch_ = driver_.MouseProfile;
   std::mutex mutex_;
   Outcomes outcomes_;
   std::promise<void> gate_;
