@@ -64,7 +64,7 @@ int main() {
   long monitorStart = Switches(monitor), executorStart = Switches(executor);
   std::this_thread::sleep_for(std::chrono::seconds(Seconds));
   long monitorWakeups = Switches(monitor) - monitorStart, executorWakeups = Switches(executor) - executorStart;
-  StopWorkers();
+  driver.workers.Stop();
   std::printf("idle wakeups over %d s: input monitor %.1f/s, executor %.1f/s\n", Seconds,
               static_cast<double>(monitorWakeups) / Seconds, static_cast<double>(executorWakeups) / Seconds);
   return 0;

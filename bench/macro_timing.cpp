@@ -38,7 +38,7 @@ int main() {
     std::fprintf(stderr, "the macro was not played\n");
     return 1;
   }
-  StopWorkers();
+  driver.workers.Stop();
 
   auto calls = injector.Calls();
   std::vector<double> errors;

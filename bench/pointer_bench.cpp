@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       Shutdown();
     }
   }
-  StopWorkers();
+  driver.workers.Stop();
   std::filesystem::remove_all(folder, error);
   return status;
 }

@@ -42,7 +42,7 @@ int main() {
     while (driver.HostFunctionPending != 0 || mouse.BlockedReads() == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  StopWorkers();
+  driver.workers.Stop();
   std::printf("press latency over %d presses: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Presses,
               Percentile(latencies, 50), Percentile(latencies, 99), Percentile(latencies, 100));
   return 0;

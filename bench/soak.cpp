@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     Shutdown();
     Settle();
   }
-  StopWorkers();
+  driver.workers.Stop();
 
   const std::map<std::string, std::string> after = FolderState(folder);
   int changed = 0;

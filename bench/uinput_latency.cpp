@@ -365,6 +365,6 @@ int main() {
   Paths paths{driver, mouse, ours, kernels, hardwareIndex};
   std::printf("end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over)\n");
   const bool ok = Human(paths) && Burst(paths) && Flood(paths) && Macro(paths);
-  StopWorkers();
+  driver.workers.Stop();
   return ok ? 0 : 1;
 }

@@ -62,7 +62,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
   });
   if (parts.ended) parts.ended();
   // The workers use the services above and the driver; they end before either goes.
-  StopWorkers();
+  theApp.driver.workers.Stop();
   if (EndedBySignal()) return 0;
   // 1 when start-up could not go on (a skin file missing, no usable mouse).
   return StartUpExitStatus();

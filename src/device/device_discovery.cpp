@@ -24,14 +24,12 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Which models the search knows: every built-in one, or a test's shapes (SetSearchedModels).
-std::span<const MouseModel> SearchedModels = MouseModels;
-
 // The model of an interface with this pair: with an override only the override's pair is the
 // mouse, with today's mouse's layout.
-const MouseModel* ModelOf(const std::optional<HidAttributes>& identityOverride, const HidAttributes& identity) {
+const MouseModel* ModelOf(const std::optional<HidAttributes>& identityOverride, std::span<const MouseModel> models,
+                          const HidAttributes& identity) {
   if (const std::optional<HidAttributes>& pair = identityOverride) return identity == *pair ? &SupportedMouse : nullptr;
-  return MouseModelFor(identity, SearchedModels);
+  return MouseModelFor(identity, models);
 }
 
 std::optional<std::uint16_t> ParseHex16(std::string_view text) {
@@ -51,7 +49,7 @@ std::vector<HidAttributes> Driver::SearchedPairs() const {
   return PairsOf(SearchedModels);
 }
 
-void SetSearchedModels(std::span<const MouseModel> models) {
+void Driver::SetSearchedModels(std::span<const MouseModel> models) {
   SearchedModels = models.empty() ? std::span<const MouseModel>(MouseModels) : models;
 }
 
@@ -91,7 +89,7 @@ std::uint8_t Driver::FindMouse() {
     if (!interfaces[index]) continue;
     const HidInterface& hid = *interfaces[index];
     DeviceLink.DevicePresent = 0;
-    const MouseModel* model = ModelOf(IdentityOverride, hid.attributes);
+    const MouseModel* model = ModelOf(IdentityOverride, SearchedModels, hid.attributes);
     if (!model || (found && model != found)) continue;
 
     DeviceLink.DevicePresent = 1;

@@ -48,9 +48,9 @@ constexpr std::string_view UnopenableMouseMessage = KORVANE_TEXT(
 // gives nothing: the built-in pair stays.
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file);
 
-// The models the search knows: MouseModels, or the shapes a test runs on (its own models, which
-// the program does not drive). Set before a search, window thread; empty puts MouseModels back.
-void SetSearchedModels(std::span<const MouseModel> models);
+// Driver::SetSearchedModels: the models the search knows, MouseModels, or the shapes a test runs on
+// (its own models, which the program does not drive). Set before a search, window thread; empty
+// puts MouseModels back.
 
 // Driver::FindMouse searches HidSystem for the mouse (the interfaces whose pair is a known model's,
 // or the override's): clears DevicePresent for every interface examined, sets it and DevicePath for

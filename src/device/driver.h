@@ -12,12 +12,14 @@
 //   DeviceLink            DeviceLinkRecord     W (the search)     W, M, E        nothing found, nothing open
 //   IdentityOverride      optional HidAttri-   W (start-up)       W (the search) none
 //                         butes (W only)
+//   SearchedModels        span of MouseModel   W (tests)          W (the search) MouseModels
 //   HostFunctionPending   atomic int32         M sets, E clears   E, M           0
 //   PendingHostCode       atomic uint8         M                  E              0
 //   MacroStopRequest      atomic int32         M sets, E clears   E              0
 //   PendingMacroMode      atomic int32         M                  E, M           0
 //   DriverRunning         atomic int32         S (download),      W, E, M, S     1
 //                                              M (confirmation)
+//   PromptButtonNumber    atomic int32         S (download)       W (painting)   0
 //   HidSystem             atomic HidBus*       W (start-up)       W (the search) the services'
 //   SystemPointerSpeed    atomic PointerSpeed- W (start-up; the   W, S           the services'
 //                         Control*             display's loss)
@@ -32,9 +34,14 @@
 //   DownloadedButtonCode  atomic int32 [1..7]  S (download)       S              all -1
 //   MouseProfile          ProfileSwitch        S (a switch), E    all            no profile, no request
 //                         (profile_switch.h)   (DPI and LED steps)
+//   workers               WorkerThreads        W (start, stop),   all            none running, not
+//                         (worker_threads.h:   M, E (start,                      stopping, no pause
+//                         slots, stop signal,  sleep), the                       hook
+//                         pause hook, test     workers (their
+//                         clock, monitor read) queued runs)
 //
 //   DriverRunning         1: host-side functions armed; 0: waiting for the user to press button
-//                         PromptButtonNumber after a download (device/window_flags.h)
+//                         PromptButtonNumber after a download
 //   IdentityOverride      the pair device.ini names (SetMouseIdentity); none, the built-in
 //                         models' pairs are searched
 //   HidSystem             the HID interfaces: hidraw in the program, the emulated mouse in tests
@@ -44,7 +51,7 @@
 //   Injector, Shell       XTest or uinput and posix_spawnp in the program, the recording doubles
 //                         in tests; unbound, nothing is injected or started
 //
-// The services must outlive every worker thread (StopWorkers), and the driver too.
+// The services must outlive the driver, whose end stops its workers.
 #pragma once
 
 #include <array>
@@ -58,6 +65,7 @@
 #include "device/mouse_model.h"
 #include "device/profile_switch.h"
 #include "device/window_thread_only.h"
+#include "device/worker_threads.h"
 #include "platform/hid/hid.h"
 #include "platform/input/input_injector.h"
 #include "platform/pointer_speed/pointer_speed.h"
@@ -79,14 +87,21 @@ struct DriverServices {
 class Driver {
  public:
   explicit Driver(DriverServices services = {});
+  // Stops and joins the workers before anything they work on goes.
+  ~Driver() { workers.Stop(); }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
   // Binds the services (start-up, before any worker starts).
   void BindServices(const DriverServices& services);
 
+  // The input monitor, the executor and the settings worker (worker_threads.h).
+  WorkerThreads workers;
+
   DeviceLinkRecord DeviceLink;
   WindowThreadOnly<std::optional<HidAttributes>> IdentityOverride{std::nullopt};
+  // The models the search knows (SetSearchedModels). Window thread.
+  std::span<const MouseModel> SearchedModels{MouseModels};
 
   std::atomic<std::int32_t> HostFunctionPending{0};  // 1: a press waits for the executor
   std::atomic<std::uint8_t> PendingHostCode{0};      // the press code of that press
@@ -98,6 +113,9 @@ class Driver {
   std::atomic<std::int32_t> PendingMacroMode{0};
 
   std::atomic<std::int32_t> DriverRunning{1};
+  // The button 1..7 the user is asked to press while DriverRunning is 0: the download's first
+  // host-side button. The window blinks it (ui/status_animations.h).
+  std::atomic<std::int32_t> PromptButtonNumber{0};
 
   std::atomic<HidBus*> HidSystem{nullptr};
   std::atomic<PointerSpeedControl*> SystemPointerSpeed{nullptr};
@@ -120,6 +138,7 @@ class Driver {
   // The search for the mouse and its removal (device_discovery.h).
   std::vector<HidAttributes> SearchedPairs() const;
   void SetMouseIdentity(std::optional<HidAttributes> identity);
+  void SetSearchedModels(std::span<const MouseModel> models);
   std::uint8_t FindMouse();
   const MouseModel& LinkedModelOrDefault() const;
   bool MouseOpened() const;

@@ -6,9 +6,9 @@
 namespace korvane {
 
 bool Driver::WaitForHandOver() {
-  return WorkerWait([this] { return HostFunctionPending != 0 || MacroStopRequest != 0; });
+  return workers.Wait([this] { return HostFunctionPending != 0 || MacroStopRequest != 0; });
 }
 
-void Driver::SignalHandOver() { WakeWorkers(); }
+void Driver::SignalHandOver() { workers.Wake(); }
 
 }  // namespace korvane

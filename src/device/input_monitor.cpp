@@ -61,7 +61,7 @@ void Driver::InputMonitor() {
   RaiseWorkerPriority("input monitor");
   std::array<std::uint8_t, InputReportSize> report{};
   std::weak_ptr<HidHandle> toldOverLong;
-  while (!WorkersStopping()) {
+  while (!workers.Stopping()) {
     std::optional<std::size_t> got;
     std::shared_ptr<const HidReportIds> ours;
     const MouseModel* model = nullptr;
@@ -75,9 +75,9 @@ void Driver::InputMonitor() {
         TellOverLong(read, toldOverLong, length);
         length = report.size();
       }
-      if (!PublishMonitorRead(read)) break;
+      if (!workers.PublishMonitorRead(read)) break;
       got = read->Read(std::span(report.data(), length));
-    } else if (!PublishMonitorRead(nullptr)) {
+    } else if (!workers.PublishMonitorRead(nullptr)) {
       // A handle let go of (ReleaseMouse) is not kept open by the last read's name.
       break;
     }
@@ -90,12 +90,12 @@ void Driver::InputMonitor() {
       if (ours && model && ours->Contains(bytes[0])) HandleInputReport(*model, bytes);
       continue;
     }
-    if (!WorkerSleep(PassPause)) break;
+    if (!workers.Sleep(PassPause)) break;
   }
 }
 
 void Driver::StartInputMonitor() {
-  StartWorker(Worker::InputMonitor, [this] { InputMonitor(); });
+  workers.Start(Worker::InputMonitor, [this] { InputMonitor(); });
 }
 
 }  // namespace korvane

@@ -2,7 +2,6 @@
 
 #include "device/driver.h"
 #include "device/feature_reports.h"
-#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "profile/function_catalogue.h"

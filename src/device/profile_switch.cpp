@@ -25,7 +25,7 @@ void ProfileSwitch::SwitchProfile(SwitchRequest request) {
     draining_ = true;
   }
   if (dropped && dropped->done) dropped->done(SwitchOutcome::Superseded);
-  if (!startDrain || StartWorker(Worker::SettingsFile, [this] { Drain(); })) return;
+  if (!startDrain || driver_.workers.Start(Worker::SettingsFile, [this] { Drain(); })) return;
   // The workers are being stopped: nothing will serve what waits.
   std::optional<SwitchRequest> unserved;
   {

@@ -40,19 +40,21 @@ void Mouse(Driver& driver, std::uint32_t flags) {
 
 // Sleeps; false when the workers are stopping and the caller should end. A pause of 0 only
 // yields, as Sleep(0) does.
-bool Pause(int ms) {
-  if (ms > 0) return WorkerSleep(std::chrono::milliseconds(ms));
+bool Pause(WorkerThreads& workers, int ms) {
+  if (ms > 0) return workers.Sleep(std::chrono::milliseconds(ms));
   std::this_thread::yield();
-  return !WorkersStopping();
+  return !workers.Stopping();
 }
 
 // The pauses of a playing macro, each until the time its event is due: the sum of the stored
 // delays before it, so that neither the injections nor late wake-ups add up.
 class PauseSchedule {
  public:
+  explicit PauseSchedule(WorkerThreads& workers) : workers_(workers) {}
+
   // Waits out the next delay; false when the workers are stopping.
   bool Wait(std::uint16_t delayMs) {
-    auto now = WorkerNow();
+    auto now = workers_.Now();
     // Counted from the end of the first injection, so that no event comes sooner after it than
     // the delays between them.
     if (!started_) due_ = awakeSince_ = now;
@@ -61,19 +63,20 @@ class PauseSchedule {
     auto until = due_;
     if (until <= now && now - awakeSince_ >= MacroMaxAwake) until = now + MacroBreather;
     if (until > now) {
-      if (!WorkerSleepUntil(until)) return false;
-      now = WorkerNow();
+      if (!workers_.SleepUntil(until)) return false;
+      now = workers_.Now();
       awakeSince_ = now;
     } else {
       // Due already (a delay of 0, or catching up): only yields, as Sleep(0) does.
       std::this_thread::yield();
-      if (WorkersStopping()) return false;
+      if (workers_.Stopping()) return false;
     }
     if (now - due_ > MacroMaxCatchUp) due_ = now;
     return true;
   }
 
  private:
+  WorkerThreads& workers_;
   bool started_ = false;
   std::chrono::steady_clock::time_point due_;
   std::chrono::steady_clock::time_point awakeSince_;
@@ -124,8 +127,9 @@ void SendCurrentDpiLed(Driver& driver, std::uint8_t led) {
 // blocks in a slow write may be ended by RLIMIT_RTTIME. The file work goes to the settings
 // worker, in the order handed over. A thread the executor starts runs at the ordinary policy
 // (its priority is set with SCHED_RESET_ON_FORK).
-void HandToSettingsWorker(std::string_view what, std::function<void()> job) {
-  if (!StartWorker(Worker::SettingsFile, std::move(job))) LogFailure(Fault::Ours, "not done, the program is ending:", what);
+void HandToSettingsWorker(Driver& driver, std::string_view what, std::function<void()> job) {
+  if (!driver.workers.Start(Worker::SettingsFile, std::move(job)))
+    LogFailure(Fault::Ours, "not done, the program is ending:", what);
 }
 
 template <void (*Action)(ShellActions&)>
@@ -164,7 +168,7 @@ void FunctionExecutor(Driver& driver) {
 }
 
 void StartFunctionExecutor(Driver& driver) {
-  StartWorker(Worker::FunctionExecutor, [&driver] { FunctionExecutor(driver); });
+  driver.workers.Start(Worker::FunctionExecutor, [&driver] { FunctionExecutor(driver); });
 }
 
 void PerformButtonFunction(Driver& driver, int b) {
@@ -175,7 +179,7 @@ void PerformButtonFunction(Driver& driver, int b) {
     // The window shows the step in its copy when that copy is the profile in the mouse.
     NoteProfileDownloaded();
     RequestRepaint();
-    HandToSettingsWorker("saving DPI_LEVEL", [step] { SaveDpiLevel(ConfigFilePath, step.number, step.value); });
+    HandToSettingsWorker(driver, "saving DPI_LEVEL", [step] { SaveDpiLevel(ConfigFilePath, step.number, step.value); });
     return;
   }
   const FunctionCode f = driver.MouseProfile.InMouse().ButtonFunction[b];
@@ -192,7 +196,8 @@ void PerformButtonFunction(Driver& driver, int b) {
       SendCurrentDpiLed(driver, mode);
       NoteProfileDownloaded();
       RequestRepaint();
-      HandToSettingsWorker("saving LED_STATUS", [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
+      HandToSettingsWorker(driver, "saving LED_STATUS",
+                           [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
       break;
     }
     case HostAction::PressKey: Key(driver, row->keys.key, 0, 0); break;
@@ -217,7 +222,7 @@ void SendKeyChord(Driver& driver, std::uint8_t modifier, std::uint8_t key, int p
   const std::uint8_t scan = VirtualKeyToScanCode(key);
   Key(driver, modifier, 0, 0);
   Key(driver, key, scan, 0);
-  if (pauseMs > 0) Pause(pauseMs);
+  if (pauseMs > 0) Pause(driver.workers, pauseMs);
   Key(driver, key, scan, KeyEventKeyUp);
   Key(driver, modifier, 0, KeyEventKeyUp);
 }
@@ -229,7 +234,7 @@ void PlayMacro(Driver& driver, int i) {
   int repetitions = MacroHoldRepetitions;
   if (driver.PendingMacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
 
-  PauseSchedule pauses;
+  PauseSchedule pauses(driver.workers);
   // A stopped macro lets go of what it holds, or the desktop would repeat it; a macro that ends
   // by itself leaves its keys as its events left them.
   HeldByMacro held;
@@ -242,7 +247,7 @@ void PlayMacro(Driver& driver, int i) {
       if (driver.MacroStopRequest == 1) return held.ReleaseAll(driver);
     }
     if (driver.MacroStopRequest == 1) return held.ReleaseAll(driver);
-    if (WorkersStopping()) return;
+    if (driver.workers.Stopping()) return;
   }
 }
 

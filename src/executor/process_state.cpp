@@ -2,7 +2,6 @@
 
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
-#include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "profile/profile_state.h"
@@ -15,8 +14,6 @@ void ResetProcessState() {
   MacroPage = {};
   ResetWindowFlags();
   BindWindowHooks({});
-  SetWorkerPauseHook({});
-  ResumeWorkers();
 }
 
 }  // namespace korvane

@@ -83,8 +83,7 @@ void DrawMainPageState(const Driver& driver, QPainter& p, const QImage& over, co
   }
   CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
   if (driver.DriverRunning == 0)
-    CopyItem(p, BlinkVisible != 0 ? over : down,
-             ItemAt(MainLayout, MouseButtonItem(PromptButtonNumber)));
+    CopyItem(p, BlinkVisible != 0 ? over : down, ItemAt(MainLayout, MouseButtonItem(driver.PromptButtonNumber)));
 }
 
 void DrawAdvancedPageState(QPainter& p, const QImage& down) {
@@ -156,7 +155,7 @@ std::string StatusText(const Driver& driver) {
     const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
     return StatusNote.empty() ? running : running + "  " + StatusNote;
   }
-  const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
+  const QString number = BlinkVisible != 0 ? QString::number(driver.PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 

@@ -215,7 +215,7 @@ TEST_F(BusServiceTest, KorvanectlSwitchesThroughTheRunningProgram) {
   // answered, and then serves the switch: under ThreadSanitizer a process that QProcess has
   // started a program from counts as a fork's child, in which no new thread may start.
   std::promise<void> gate;
-  ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
+  ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
   bool held = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());

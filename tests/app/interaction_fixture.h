@@ -105,7 +105,7 @@ class InteractionTest : public StartUpTest {
 
   // Confirms the start-up download's wait, as the user's press of the prompted button does.
   void ConfirmDownload() {
-    const int button = PromptButtonNumber;
+    const int button = driver_.PromptButtonNumber;
     mouse_.Press(SupportedMouse.buttonHardwareIndex[button]);
     mouse_.Release(SupportedMouse.buttonHardwareIndex[button]);
     ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));

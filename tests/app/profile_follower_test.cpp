@@ -108,7 +108,7 @@ TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
                                                  "report 07 09 00 93", "speed 9"}));
   EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
   EXPECT_EQ(driver_.DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 4);
+  EXPECT_EQ(driver_.PromptButtonNumber, 4);
 }
 
 TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndThePressAskedFor) {
@@ -126,7 +126,7 @@ TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndT
                                                  "speed 10"}));
   EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
   EXPECT_EQ(driver_.DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
 }
 
 TEST_F(ProfileFollowerTest, AnApplicationOfSeveralNamesTakesTheProfileOfTheFirstWithARule) {

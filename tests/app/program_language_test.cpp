@@ -166,7 +166,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   driver_.DriverRunning = 0;
   BlinkVisible = 1;
   for (std::int32_t button = 1; button <= 7; ++button) {
-    PromptButtonNumber = button;
+    driver_.PromptButtonNumber = button;
     const QString status = QString::fromStdString(StatusText(driver_));
     EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
     EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();

@@ -146,8 +146,7 @@ class StartUpTest : public testing::Test {
   }
 
   void TearDown() override {
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
     window_.reset();
     QApplication::processEvents();
     ResetAll();

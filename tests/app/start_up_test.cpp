@@ -71,7 +71,7 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
   EXPECT_NE(FileText(ConfigFilePath).find("[Config6]"), std::string::npos);
   // The first host-side button of the profile (6, the DPI cycle) is the one to press.
   EXPECT_EQ(driver_.DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
 }
 
 TEST_F(StartUpTest, TheWindowIsKorvaneFramelessShapedAndAsLargeAsTheSkin) {
@@ -181,8 +181,8 @@ TEST_F(StartUpTest, AFirstStartMakesConfigIniAndMacroDatFromTheSkinOfItsLanguage
     EXPECT_EQ(FileText(MacroFilePath), FileText(SkinDirectory / "defMacro.dat")) << skin;
     // The template, and after it the profile the start-up sent to the mouse.
     EXPECT_EQ(FileText(ConfigFilePath).rfind(FileText(SkinDirectory / "config.ini"), 0), 0u) << skin;
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
+    driver_.workers.Resume();
     window_.reset();
     QApplication::processEvents();
   }

@@ -49,7 +49,7 @@ class DeviceTest : public testing::Test {
   }
 
   void TearDown() override {
-    StopWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
     std::filesystem::remove_all(dir_);
   }

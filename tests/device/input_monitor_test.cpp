@@ -89,7 +89,7 @@ class InputMonitorTest : public DeviceTest {
   // Counts the monitor's passes (its pauses). A member, so that it outlives the monitor thread,
   // which TearDown joins.
   void CountPasses() {
-    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds d) {
       EXPECT_EQ(d, std::chrono::milliseconds(2));
       ++passes_;
       return true;
@@ -140,7 +140,7 @@ TEST_F(InputMonitorTest, TheReleaseStopsTheMacroInModeOne) {
 TEST_F(InputMonitorTest, StoppingWakesABlockedRead) {
   driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
-  StopWorkers();
+  driver_.workers.Stop();
   EXPECT_EQ(mouse_->BlockedReads(), 0);
 }
 
@@ -157,7 +157,7 @@ TEST_F(InputMonitorTest, StoppingWakesAReadOnAHandleANewSearchReplaced) {
   const std::shared_ptr<HidHandle> blocked = driver_.DeviceLink.ReadHandle.load();
   ASSERT_EQ(driver_.FindMouse(), 1);  // opens a new read handle; the monitor still waits on the old one
   ASSERT_NE(driver_.DeviceLink.ReadHandle.load(), blocked);
-  EXPECT_TRUE(ReturnsWithoutWaiting([] { StopWorkers(); }, [&] { blocked->Wake(); }))
+  EXPECT_TRUE(ReturnsWithoutWaiting([this] { driver_.workers.Stop(); }, [&] { blocked->Wake(); }))
       << "the stop did not wake the read the monitor waits on";
   EXPECT_EQ(mouse_->BlockedReads(), 0);
 }
@@ -183,7 +183,7 @@ class MonitorReadsTest : public DeviceTest {
       std::lock_guard lock(logMutex_);
       log_.emplace_back(line);
     });
-    SetWorkerPauseHook([this](std::chrono::milliseconds) {
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds) {
       ++passes_;
       return true;
     });

@@ -157,7 +157,7 @@ HidInterface Collection(const MouseModel& model, std::uint16_t page, const std::
 class MixedModelsSearchTest : public testing::TestWithParam<MixedCase> {
  protected:
   Driver driver_;
-  KnownModels known_;
+  KnownModels known_{driver_};
 };
 
 TEST_P(MixedModelsSearchTest, OpensBothCollectionsOfOneMouse) {

@@ -59,7 +59,7 @@ class MouseModelTest : public DeviceTest, public testing::WithParamInterface<Mod
     return GetParam().model->buttonHardwareIndex[static_cast<std::size_t>(button)];
   }
 
-  KnownModels known_;
+  KnownModels known_{driver_};
 };
 
 TEST_P(MouseModelTest, TheSearchRecordsTheModelItOpened) {
@@ -91,8 +91,8 @@ TEST_P(MouseModelTest, DownloadsInTheModelsReportsAndButtonOrder) {
 TEST_P(MouseModelTest, PressesReachTheHandOverAsTheModelReportsThem) {
   ASSERT_EQ(driver_.FindMouse(), 1);
   SwitchNow(driver_);
-  StopWorkers();  // the blink thread of the wait
-  ResumeWorkers();
+  driver_.workers.Stop();  // the blink thread of the wait
+  driver_.workers.Resume();
   ASSERT_EQ(driver_.DriverRunning, 0);
   driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([&] { return mouse_->BlockedReads() == 1; }));
@@ -207,16 +207,17 @@ TEST(UdevRuleTest, WithoutUinputOnlyTheMouseIsGiven) {
 }
 
 TEST(UdevRuleTest, EveryKnownModelsPairHasItsLine) {
-  KnownModels known;
-  const std::string rule = UdevRule(Driver().SearchedPairs());
+  Driver driver;
+  KnownModels known(driver);
+  const std::string rule = UdevRule(driver.SearchedPairs());
   EXPECT_NE(rule.find("may open the mouse 1209:0001, 1209:0010 (its"), std::string::npos) << rule;
   EXPECT_NE(rule.find("SUBSYSTEM==\"hidraw\", KERNELS==\"*:1209:0001.*\", TAG+=\"uaccess\"\n"), std::string::npos);
   EXPECT_NE(rule.find("SUBSYSTEM==\"hidraw\", KERNELS==\"*:1209:0010.*\", TAG+=\"uaccess\"\n"), std::string::npos);
 }
 
 TEST(UdevRuleTest, AnOverrideNamesItsPairAlone) {
-  KnownModels known;
   Driver driver;
+  KnownModels known(driver);
   driver.SetMouseIdentity(HidAttributes{0x1D57, 0xFA60});
   const std::vector<HidAttributes> pairs = driver.SearchedPairs();
   EXPECT_EQ(pairs, (std::vector<HidAttributes>{{0x1D57, 0xFA60}}));

@@ -51,7 +51,7 @@ TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
   std::vector<std::int32_t> directions;
   for (int b = 1; b <= ButtonCount; ++b) directions.push_back(driver_.DpiCycleDirection[b]);
   EXPECT_EQ(directions, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 2, 0}));
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
   EXPECT_EQ(driver_.DriverRunning, 0);
   EXPECT_TRUE(mouse_->Firmware().awaitingConfirmation);
 }
@@ -91,14 +91,14 @@ TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPrompted) {
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[2], "07 10 03 1F");
   EXPECT_EQ(heads[4], "07 10 04 1F");  // button 5 has hardware index 4
-  EXPECT_EQ(PromptButtonNumber, 3);
+  EXPECT_EQ(driver_.PromptButtonNumber, 3);
 }
 
 TEST_F(DownloadTest, ADownloadWhileWaitingKeepsThePrompt) {
   SwitchNow(driver_);
   SwitchNow(driver_);  // the user applies again before confirming
   EXPECT_EQ(driver_.DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
   EXPECT_EQ(mouse_->FeatureReports().size(), 18u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(DownloadTest, WithoutHostFunctionsTheDriverKeepsRunning) {
   CurrentProfile.ButtonFunction[7] = 3;
   SwitchNow(driver_);
   EXPECT_EQ(driver_.DriverRunning, 1);
-  EXPECT_EQ(PromptButtonNumber, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 0);
   EXPECT_EQ(hooks_.repaints, 1);
 }
 

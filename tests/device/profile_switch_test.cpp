@@ -56,7 +56,7 @@ class OneProfileSwitchTest : public DeviceTest {
   // The switch's thread held busy until Open.
   void HoldBusy() {
     gate_ = std::promise<void>();
-    ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate_.get_future().share()] { opened.wait(); }));
+    ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [opened = gate_.get_future().share()] { opened.wait(); }));
     held_ = true;
   }
   void Open() {

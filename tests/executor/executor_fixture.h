@@ -49,7 +49,7 @@ class ExecutorFixture : public testing::Test {
   }
 
   void TearDown() override {
-    StopWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
   }
 
@@ -75,10 +75,10 @@ class ExecutorFixture : public testing::Test {
   }
 
   // Waits until the settings worker did the file work handed to it so far.
-  static bool WaitForSettingsWorker(std::chrono::milliseconds timeout = 10s) {
+  bool WaitForSettingsWorker(std::chrono::milliseconds timeout = 10s) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    if (!StartWorker(Worker::SettingsFile, [done] { done->set_value(); })) return false;
+    if (!driver_.workers.Start(Worker::SettingsFile, [done] { done->set_value(); })) return false;
     return finished.wait_for(timeout) == std::future_status::ready;
   }
 

@@ -311,7 +311,7 @@ class SecondShapeFunctionTest : public DeviceFunctionTest {
     return {reports.back().begin(), reports.back().begin() + 4};
   }
 
-  KnownModels known_;
+  KnownModels known_{driver_};
   EmulatedMouse second_{SecondMouseModel};
 };
 

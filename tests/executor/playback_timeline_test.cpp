@@ -34,12 +34,12 @@ class PlaybackTimelineTest : public testing::Test {
   void SetUp() override {
     ResetProcessState();
     driver_.Injector = &injector_;
-    injector_.afterEach = [this] { AdvanceWorkerClock(injectionCost_); };
-    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+    injector_.afterEach = [this] { driver_.workers.AdvanceClock(injectionCost_); };
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds d) {
       timeline_.Add("sleep " + std::to_string(d.count()));
       if (++pauses_ == stopAtPause_) driver_.MacroStopRequest = 1;
       if (auto late = lateAtPause_.find(pauses_); late != lateAtPause_.end())
-        AdvanceWorkerClock(std::chrono::milliseconds(late->second));
+        driver_.workers.AdvanceClock(std::chrono::milliseconds(late->second));
       return pauses_ != endAtPause_;
     });
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +10,6 @@
 #include "device/emulated_mouse.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
-#include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "profile/profile_state.h"
@@ -82,7 +80,6 @@ const StateRow Rows[] = {
     {"MacroPage", [] { MacroPage.Controls = reinterpret_cast<MacroPageControls*>(&Mouse); },
      [] { return MacroPage.Controls == nullptr; }},
     // device
-    {"PromptButtonNumber", [] { PromptButtonNumber = 7; }, [] { return PromptButtonNumber == 0; }},
     {"CurrentPage", [] { CurrentPage = ColorPage; }, [] { return CurrentPage == MainPage; }},
     {"window hooks",
      [] {
@@ -95,9 +92,6 @@ const StateRow Rows[] = {
        RequestRepaint();
        return Repaints == before;
      }},
-    {"workers' stop signal", [] { StopWorkers(); }, [] { return !WorkersStopping(); }},
-    {"workers' pause hook", [] { SetWorkerPauseHook([](std::chrono::milliseconds) { return false; }); },
-     [] { return WorkerSleep(std::chrono::milliseconds(0)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryName, ProcessStateTest, testing::ValuesIn(Rows),

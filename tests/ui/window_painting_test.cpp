@@ -224,7 +224,7 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   driver_.DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
   driver_.DriverRunning = row.driverRunning;
   BlinkVisible = row.blinkVisible;
-  PromptButtonNumber = 4;
+  driver_.PromptButtonNumber = 4;
   const QImage composed = Compose();
   EXPECT_EQ(CurrentPaintTexts(driver_).status, row.text);
   EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
@@ -455,7 +455,7 @@ class ComposingLeavesTheLayoutsTest : public PaintingTest, public testing::WithP
 TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   CurrentPage = GetParam().page;
   driver_.DriverRunning = 0;
-  PromptButtonNumber = 3;
+  driver_.PromptButtonNumber = 3;
   BlinkVisible = 1;
   MacroPageRecorder.Start(0);
   DownLineCount = 12;
@@ -558,7 +558,7 @@ const OutsideRow OutsideRows[] = {
     {"PromptButton", MainPage,
      [](Driver& driver) {
        driver.DriverRunning = 0;
-       PromptButtonNumber = 50;
+       driver.PromptButtonNumber = 50;
      }},
     {"ButtonFunction", MainPage, [](Driver&) { CurrentProfile.ButtonFunction[1] = 999; }},
     {"PointerSpeed", AdvancedPage, [](Driver&) { CurrentProfile.PointerSpeed = 200; }},

@@ -362,8 +362,7 @@ TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
   struct StopAtEnd {
     Driver& driver;
     ~StopAtEnd() {
-      StopWorkers();
-      ResumeWorkers();
+      driver.workers.Stop();
       driver.Injector = nullptr;
       ResetProcessState();
     }

@@ -78,7 +78,6 @@ class UinputInjection : public testing::Test {
   Driver driver_;
   void SetUp() override {
     ResetProcessState();
-    ResumeWorkers();
     ASSERT_TRUE(UinputNode().empty()) << "a device of an earlier test is left";
     injector_ = OpenUinputInjector();
     ASSERT_NE(injector_, nullptr);

@@ -77,8 +77,7 @@ class KernelMouse : public testing::TestWithParam<UhidShape> {
                      .destroyWindow = [this] { ++destroyed_; }});
   }
   void TearDown() override {
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
   }
 
@@ -218,10 +217,11 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   std::atomic<bool> held{false};
   std::atomic<int> presses{0}, stops{0}, stopsWhileHeld{0};
   struct StopAtEnd {
-    ~StopAtEnd() { StopWorkers(); }
-  } stopAtEnd;  // joins the workers before the counters go
+    Driver& driver;
+    ~StopAtEnd() { driver.workers.Stop(); }
+  } stopAtEnd{driver_};  // joins the workers before the counters go
   driver_.StartInputMonitor();
-  StartWorker(Worker::FunctionExecutor, [&] {
+  driver_.workers.Start(Worker::FunctionExecutor, [&] {
     while (driver_.WaitForHandOver()) {
       if (driver_.HostFunctionPending != 0 && driver_.PendingHostCode == 0xF0 + button) ++presses;
       if (driver_.MacroStopRequest != 0) {

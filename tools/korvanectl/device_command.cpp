@@ -177,7 +177,7 @@ bool Download(korvane::Driver& driver, int n) {
        [&saved](korvane::SwitchOutcome outcome) { saved = outcome == korvane::SwitchOutcome::Saved; }});
   driver.MouseProfile.WaitIdle();
   // A download that enters the wait starts the blink; it has nothing to show here.
-  korvane::StopWorkers();
+  driver.workers.Stop();
   return saved;
 }
 
@@ -236,7 +236,7 @@ int Apply(Args args) {
   }
   std::cout << "profile " << n << " of " << korvane::ConfigFilePath.string() << " sent to the mouse\n";
   if (driver.DriverRunning == 0)
-    std::cout << "the mouse now waits for a press of button " << korvane::PromptButtonNumber
+    std::cout << "the mouse now waits for a press of button " << driver.PromptButtonNumber
               << "; its host-side functions need the running program\n";
   if (!saved) {
     std::cerr << "korvanectl: apply: " << korvane::ConfigFilePath.string() << " could not be updated\n";

@@ -35,7 +35,7 @@ int PlayUntilDoneOrSignalled(korvane::Driver& driver, int index) {
   });
   int caught = 0;
   sigwait(&signals, &caught);
-  if (caught != SIGUSR1) korvane::StopWorkers();
+  if (caught != SIGUSR1) driver.workers.Stop();
   player.join();
   return caught == SIGUSR1 ? 0 : 128 + caught;
 }

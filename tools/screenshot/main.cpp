@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   InitMainWindow(window, services);
   if (window.IsDestroyed()) {
     std::fprintf(stderr, "screenshot: the program did not start\n");
-    StopWorkers();
+    driver.workers.Stop();
     return 1;
   }
   window.show();
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
   // The start-up download asks for the press of the first host-side button; answer it so that
   // the blink ends and every state below is set by hand.
-  const int prompt = PromptButtonNumber;
+  const int prompt = driver.PromptButtonNumber;
   mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
   mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
   Settle([&driver] { return driver.DriverRunning == 1; });
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
 
   // Main page: the prompt in its visible phase, a function field under the pointer.
   driver.DriverRunning = 0;
-  PromptButtonNumber = prompt;
+  driver.PromptButtonNumber = prompt;
   BlinkVisible = 1;
   MainHotItem = ItemOfButton(3);
   Show(window);
@@ -324,6 +324,6 @@ int main(int argc, char** argv) {
   }
 
   Shutdown();
-  StopWorkers();
+  driver.workers.Stop();
   return ok ? 0 : 1;
 }

@@ -62,7 +62,7 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   profile.WheelMode = s.wheelMode;
   for (int b = 1; b <= ButtonCount; ++b) profile.ButtonFunction[b] = s.buttonFunction[b];
   driver.DriverRunning = s.driverRunning ? 1 : 0;
-  PromptButtonNumber = s.promptButton;
+  driver.PromptButtonNumber = s.promptButton;
   BlinkVisible = s.blinkVisible ? 1 : 0;
   profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
   PreviewColorIndex = s.previewIndex;
