@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/profile_switch.h"
 #include "profile/app_paths.h"
@@ -27,15 +27,15 @@ inline std::filesystem::path ScratchFolder() {
 
 // Finds the emulated mouse, downloads the current profile and confirms the wait as the user
 // would, with a press and release of button b.
-inline bool ArmMouse(EmulatedMouse& mouse, int hardwareIndex) {
-  HidSystem = &mouse;
-  if (!FindMouse()) return false;
-  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
-  MouseProfile.WaitIdle();
+inline bool ArmMouse(Driver& driver, EmulatedMouse& mouse, int hardwareIndex) {
+  driver.HidSystem = &mouse;
+  if (!driver.FindMouse()) return false;
+  driver.MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  driver.MouseProfile.WaitIdle();
   mouse.Press(static_cast<std::uint8_t>(hardwareIndex));
   mouse.Release(static_cast<std::uint8_t>(hardwareIndex));
-  for (int i = 0; i < 5000 && DriverRunning != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return DriverRunning == 1;
+  for (int i = 0; i < 5000 && driver.DriverRunning != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return driver.DriverRunning == 1;
 }
 
 inline double Percentile(std::vector<double> values, double p) {

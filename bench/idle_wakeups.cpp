@@ -47,23 +47,24 @@ int main() {
   constexpr int Seconds = 10;
   SetAppDirectory(ScratchFolder());
   EmulatedMouse mouse;
-  HidSystem = &mouse;
-  if (!FindMouse()) return 1;
+  Driver driver;
+  driver.HidSystem = &mouse;
+  if (!driver.FindMouse()) return 1;
   RecordingInjector injector;
-  Injector = &injector;
+  driver.Injector = &injector;
 
   auto before = Tasks();
-  StartInputMonitor();
+  driver.StartInputMonitor();
   std::string monitor = NewTask(before);
   before = Tasks();
-  StartFunctionExecutor();
+  StartFunctionExecutor(driver);
   std::string executor = NewTask(before);
   if (monitor.empty() || executor.empty()) return 1;
 
   long monitorStart = Switches(monitor), executorStart = Switches(executor);
   std::this_thread::sleep_for(std::chrono::seconds(Seconds));
   long monitorWakeups = Switches(monitor) - monitorStart, executorWakeups = Switches(executor) - executorStart;
-  StopWorkers();
+  driver.workers.Stop();
   std::printf("idle wakeups over %d s: input monitor %.1f/s, executor %.1f/s\n", Seconds,
               static_cast<double>(monitorWakeups) / Seconds, static_cast<double>(executorWakeups) / Seconds);
   return 0;

@@ -3,7 +3,7 @@
 // error is each measured gap between two injector calls minus the stored delay of the first, the
 // drift how much longer the whole macro took than its delays add up to.
 #include "bench_setup.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/hand_over.h"
 #include "device/profile_switch.h"
 #include "device/worker_threads.h"
@@ -15,6 +15,7 @@ using namespace korvane;
 
 int main() {
   constexpr int Events = 200;
+  Driver driver;
   MacroRecord& m = MacroTable[0];
   std::uint64_t stored = 0;
   for (int k = 0; k < Events; ++k) {
@@ -25,18 +26,19 @@ int main() {
   m.SetEventCount(Events);
   MacroCount = 1;
   RecordingInjector injector;
-  Injector = &injector;
+  driver.Injector = &injector;
   CurrentProfile.ButtonFunction[1] = FirstMacroFunction;
-  MouseProfile.Record(1, CurrentProfile);
-  StartFunctionExecutor();
-  PendingHostCode = static_cast<std::uint8_t>(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[1]);
-  HostFunctionPending = 1;
-  SignalHandOver();
+  driver.MouseProfile.Record(1, CurrentProfile);
+  StartFunctionExecutor(driver);
+  driver.PendingHostCode =
+      static_cast<std::uint8_t>(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[1]);
+  driver.HostFunctionPending = 1;
+  driver.SignalHandOver();
   if (!injector.WaitForCalls(Events, std::chrono::seconds(20))) {
     std::fprintf(stderr, "the macro was not played\n");
     return 1;
   }
-  StopWorkers();
+  driver.workers.Stop();
 
   auto calls = injector.Calls();
   std::vector<double> errors;

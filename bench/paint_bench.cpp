@@ -9,7 +9,7 @@
 #include <QPainter>
 
 #include "bench_setup.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
@@ -33,17 +33,17 @@ void TypicalProfile() {
   CurrentProfileNumber = 1;
 }
 
-std::vector<double> Paints(int page, PictureCache::Keep keep, int count) {
+std::vector<double> Paints(const Driver& driver, int page, PictureCache::Keep keep, int count) {
   CurrentPage = page;
   PictureCache pictures(keep);
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   QPainter screen(&window);
-  ComposeWindow(screen, window.size(), false, pictures);  // the first paint of a page decodes
+  ComposeWindow(driver, screen, window.size(), false, pictures);  // the first paint of a page decodes
   std::vector<double> times;
   for (int i = 0; i < count; ++i) {
     MainHotItem = i % 2 ? 17 + i % 7 : NoItem;
     const auto start = std::chrono::steady_clock::now();
-    ComposeWindow(screen, window.size(), false, pictures);
+    ComposeWindow(driver, screen, window.size(), false, pictures);
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
   MainHotItem = NoItem;
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   if (!LoadSkinLayout() || !CompleteSkinLayout()) return 1;
   ShapeMainWindow(QSize(800, 520));
   TypicalProfile();
+  Driver driver;
 
   const char* names[] = {"main", "macros", "LED"};
   std::printf("%d paints of %d x %d, milliseconds per paint\n", count, MaskWidth, MaskHeight);
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   for (int page = 0; page < 3; ++page) {
     for (auto [keep, label] : {std::pair{PictureCache::Keep::BetweenPaints, "kept between paints"},
                                std::pair{PictureCache::Keep::ThisPaintOnly, "decoded every paint"}}) {
-      const std::vector<double> t = Paints(page, keep, count);
+      const std::vector<double> t = Paints(driver, page, keep, count);
       std::printf("%-8s %-24s %8.3f %8.3f %8.3f\n", names[page], label, Percentile(t, 50), Percentile(t, 90),
                   Percentile(t, 100));
     }

@@ -12,7 +12,7 @@
 #include "app/window/main_window.h"
 #include "app/life/start_up.h"
 #include "bench_setup.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "profile/profile.h"
@@ -54,10 +54,11 @@ int main(int argc, char** argv) {
   SetAppDirectory(folder);
 
   EmulatedPlatform platform;
+  Driver driver;
   PlatformServices services = platform.Services();
   int status = 1;
   {
-    CQOV_GMouseDlg window;
+    CQOV_GMouseDlg window(driver);
     InitMainWindow(window, services);
     if (!window.IsDestroyed()) {
       window.show();
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
       Shutdown();
     }
   }
-  StopWorkers();
+  driver.workers.Stop();
   std::filesystem::remove_all(folder, error);
   return status;
 }

@@ -1,7 +1,7 @@
 // Press latency: from the emulated mouse's input report of a host-function press to the
 // executor's first call of the injector (function 26, one key call), over 10 000 presses.
 #include "bench_setup.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/input_monitor.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
@@ -11,16 +11,17 @@ using namespace korvane;
 
 int main() {
   constexpr int Presses = 10000;
+  Driver driver;
   SetAppDirectory(ScratchFolder());
   CurrentProfileNumber = 1;
   ResetToDefaults();
   CurrentProfile.ButtonFunction[2] = VolumeMuteFunction;
   RecordingInjector injector;
-  Injector = &injector;
+  driver.Injector = &injector;
   EmulatedMouse mouse;
-  StartInputMonitor();
-  StartFunctionExecutor();
-  if (!ArmMouse(mouse, SupportedMouse.buttonHardwareIndex[2])) {
+  driver.StartInputMonitor();
+  StartFunctionExecutor(driver);
+  if (!ArmMouse(driver, mouse, SupportedMouse.buttonHardwareIndex[2])) {
     std::fprintf(stderr, "the emulated mouse was not armed\n");
     return 1;
   }
@@ -38,10 +39,10 @@ int main() {
     mouse.Release(SupportedMouse.buttonHardwareIndex[2]);
     // The next press comes as a player's would: the executor idle (else it is a stop request)
     // and the monitor back in its read after the release.
-    while (HostFunctionPending != 0 || mouse.BlockedReads() == 0)
+    while (driver.HostFunctionPending != 0 || mouse.BlockedReads() == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  StopWorkers();
+  driver.workers.Stop();
   std::printf("press latency over %d presses: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", Presses,
               Percentile(latencies, 50), Percentile(latencies, 99), Percentile(latencies, 100));
   return 0;

@@ -27,11 +27,11 @@
 #include "app/window/main_window.h"
 #include "app/life/start_up.h"
 #include "bench_setup.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/profile_switch.h"
 #include "device/worker_threads.h"
-#include "platform/log.h"
 #include "macro/macro_state.h"
+#include "platform/log.h"
 #include "profile/function_catalogue.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::string> before = FolderState(folder);
 
   EmulatedPlatform platform;
+  Driver driver;
   CountingBus bus(platform.mouse);
   CountingInjector injector;
   PlatformServices services = platform.Services();
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   long sent = 0;
   {
-    CQOV_GMouseDlg window;
+    CQOV_GMouseDlg window(driver);
     InitMainWindow(window, services);
     if (window.IsDestroyed()) {
       std::fprintf(stderr, "soak: the window did not start\n");
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     CurrentProfile.MacroMode = 0;
     Click(window, MainLayout[ApplyItem]);
     // In the mouse before the first press.
-    MouseProfile.WaitIdle();
+    driver.MouseProfile.WaitIdle();
     Settle();
 
     // Presses and releases straight from the mouse's collection, each against an absolute
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     Shutdown();
     Settle();
   }
-  StopWorkers();
+  driver.workers.Stop();
 
   const std::map<std::string, std::string> after = FolderState(folder);
   int changed = 0;

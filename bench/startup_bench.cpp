@@ -64,7 +64,7 @@ int Child(int argc, char** argv, const std::filesystem::path& folder) {
   PlatformServices services = platform.Services();
   FirstPaint firstPaint;
   theApp.InitInstance(services, [&](CQOV_GMouseDlg& window) { window.installEventFilter(&firstPaint); });
-  StopWorkers();
+  theApp.driver.workers.Stop();
   return 0;
 }
 

@@ -123,6 +123,7 @@ struct PressTimes {
 };
 
 struct Paths {
+  Driver& driver;
   UhidMouse& mouse;
   EvdevReader& ours;
   EvdevReader& kernels;
@@ -146,7 +147,8 @@ bool ProgramPress(Paths& p, PressTimes& t, int i) {
        Milliseconds(EvdevReader::Time(*alt) - pressed), Milliseconds(read - pressed)};
   ReadUntilReport(p.ours, KEY_LEFTALT, 0);
   p.mouse.Release(p.hardwareIndex);
-  while (HostFunctionPending != 0 || MacroStopRequest != 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  while (p.driver.HostFunctionPending != 0 || p.driver.MacroStopRequest != 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   return true;
 }
 
@@ -300,7 +302,7 @@ bool Macro(Paths& p) {
       else if (!e) break;
     return stamps;
   });
-  PlayMacro(0);
+  PlayMacro(p.driver, 0);
   const std::vector<Clock::time_point> stamps = times.get();
   if (static_cast<int>(stamps.size()) != Events) return Fail("the macro's events did not all arrive", 0);
   std::printf("macro played through uinput, event times from evdev against the stored delays:\n");
@@ -326,19 +328,20 @@ int main() {
   CurrentProfile.MacroMode = 0;
   const std::uint8_t hardwareIndex = SupportedMouse.buttonHardwareIndex[button];
 
+  Driver driver;
   StampingBus bus(MakeHidrawBus());
-  HidSystem = &bus;
+  driver.HidSystem = &bus;
   PointerSpeedDouble speed(10);
-  SystemPointerSpeed = &speed;
+  driver.SystemPointerSpeed = &speed;
   UhidMouse mouse({UhidShape::OneInterface, SupportedMouse.identity.VendorID, SupportedMouse.identity.ProductID});
-  if (!mouse.Plug() || !WaitUntil([] { return FindMouse() == 1; })) {
+  if (!mouse.Plug() || !WaitUntil([&driver] { return driver.FindMouse() == 1; })) {
     std::fprintf(stderr, "uinput latency: the mouse behind /dev/uhid was not found\n");
     return 1;
   }
   std::unique_ptr<InputInjector> uinput = OpenUinputInjector();
   if (!uinput) return 1;
   StampingInjector injector(std::move(uinput));
-  Injector = &injector;
+  driver.Injector = &injector;
   WaitUntil([] { return !EventNodeNamed(UinputDeviceName).empty(); });
   EvdevReader ours(EventNodeNamed(UinputDeviceName));
   WaitUntil([] { return !EventNodeNamed(UhidPointerName, BTN_LEFT).empty(); });
@@ -348,20 +351,20 @@ int main() {
     return 1;
   }
 
-  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
-  MouseProfile.WaitIdle();
-  StartInputMonitor();
-  StartFunctionExecutor();
+  driver.MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  driver.MouseProfile.WaitIdle();
+  driver.StartInputMonitor();
+  StartFunctionExecutor(driver);
   mouse.Press(hardwareIndex);  // the confirming press
   mouse.Release(hardwareIndex);
-  if (!WaitUntil([] { return DriverRunning == 1; })) {
+  if (!WaitUntil([&driver] { return driver.DriverRunning == 1; })) {
     std::fprintf(stderr, "uinput latency: the mouse was not armed\n");
     return 1;
   }
 
-  Paths paths{mouse, ours, kernels, hardwareIndex};
+  Paths paths{driver, mouse, ours, kernels, hardwareIndex};
   std::printf("end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over)\n");
   const bool ok = Human(paths) && Burst(paths) && Flood(paths) && Macro(paths);
-  StopWorkers();
+  driver.workers.Stop();
   return ok ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 
 #include "check.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/feature_reports.h"
 #include "device/profile_download.h"
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ResetProcessState();
   auto mouse = std::make_unique<EmulatedMouse>();
-  HidSystem = mouse.get();
-  FUZZ_CHECK(FindMouse() == 1);
+  Driver driver({.hid = mouse.get()});
+  FUZZ_CHECK(driver.FindMouse() == 1);
 
   CurrentProfileNumber = LoadCurrentProfileNumber(file);
   LoadProfile(file, CurrentProfileNumber, false);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int l = 0; l < DpiLevelCount; ++l) levelEnabled = levelEnabled || CurrentProfile.DpiEnabled[l] == 1;
   FUZZ_CHECK(leftClick && levelEnabled);
   // The download itself, on this thread (the switch would serve it on a worker).
-  DownloadProfile(CurrentProfileNumber, CurrentProfile, Confirmation::Ask);
+  driver.DownloadProfile(CurrentProfileNumber, CurrentProfile, Confirmation::Ask);
 
   for (const auto& report : mouse->FeatureReports()) {
     FUZZ_CHECK(report.size() == EmulatedMouse::FeatureReportLength);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/mouse_model.h"
 #include "device/udev_rule.h"
 #include "device/window_hooks.h"
@@ -24,14 +24,12 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// Which models the search knows: every built-in one, or a test's shapes (SetSearchedModels).
-std::span<const MouseModel> SearchedModels = MouseModels;
-
 // The model of an interface with this pair: with an override only the override's pair is the
 // mouse, with today's mouse's layout.
-const MouseModel* ModelOf(const HidAttributes& identity) {
-  if (const std::optional<HidAttributes> pair = IdentityOverride) return identity == *pair ? &SupportedMouse : nullptr;
-  return MouseModelFor(identity, SearchedModels);
+const MouseModel* ModelOf(const std::optional<HidAttributes>& identityOverride, std::span<const MouseModel> models,
+                          const HidAttributes& identity) {
+  if (const std::optional<HidAttributes>& pair = identityOverride) return identity == *pair ? &SupportedMouse : nullptr;
+  return MouseModelFor(identity, models);
 }
 
 std::optional<std::uint16_t> ParseHex16(std::string_view text) {
@@ -44,18 +42,18 @@ std::optional<std::uint16_t> ParseHex16(std::string_view text) {
 
 }  // namespace
 
-void SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
+void Driver::SetMouseIdentity(std::optional<HidAttributes> identity) { IdentityOverride = identity; }
 
-std::vector<HidAttributes> SearchedPairs() {
+std::vector<HidAttributes> Driver::SearchedPairs() const {
   if (const std::optional<HidAttributes> pair = IdentityOverride) return {*pair};
   return PairsOf(SearchedModels);
 }
 
-void SetSearchedModels(std::span<const MouseModel> models) {
+void Driver::SetSearchedModels(std::span<const MouseModel> models) {
   SearchedModels = models.empty() ? std::span<const MouseModel>(MouseModels) : models;
 }
 
-const MouseModel& LinkedModelOrDefault() {
+const MouseModel& Driver::LinkedModelOrDefault() const {
   const MouseModel* model = DeviceLink.Model.load();
   return model ? *model : SupportedMouse;
 }
@@ -77,7 +75,7 @@ std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& f
   return HidAttributes{*v, *p};
 }
 
-std::uint8_t FindMouse() {
+std::uint8_t Driver::FindMouse() {
   HidBus* bus = HidSystem.load();
   if (!bus) return DeviceLink.DevicePresent;
   const std::vector<std::optional<HidInterface>> interfaces = bus->Interfaces();
@@ -91,7 +89,7 @@ std::uint8_t FindMouse() {
     if (!interfaces[index]) continue;
     const HidInterface& hid = *interfaces[index];
     DeviceLink.DevicePresent = 0;
-    const MouseModel* model = ModelOf(hid.attributes);
+    const MouseModel* model = ModelOf(IdentityOverride, SearchedModels, hid.attributes);
     if (!model || (found && model != found)) continue;
 
     DeviceLink.DevicePresent = 1;
@@ -120,18 +118,18 @@ std::uint8_t FindMouse() {
   return DeviceLink.DevicePresent;
 }
 
-void ReleaseMouse() {
+void Driver::ReleaseMouse() {
   std::shared_ptr<HidHandle> read = DeviceLink.ReadHandle.load();
   DeviceLink.ReadHandle.store(nullptr);
   DeviceLink.WriteHandle.store(nullptr);
   if (read) read->Wake();
 }
 
-bool MouseOpened() {
+bool Driver::MouseOpened() const {
   return DeviceLink.DevicePresent == 1 && DeviceLink.ReadHandle.load() && DeviceLink.WriteHandle.load();
 }
 
-bool OnDeviceChange(const HidChange& change) {
+bool Driver::OnDeviceChange(const HidChange& change) {
   switch (change.kind) {
     case HidChangeKind::Arrival:
       // A replugged mouse comes back on a new hidraw node (the old number stays taken while a

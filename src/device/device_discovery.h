@@ -1,4 +1,5 @@
-// Finding the mouse among the HID interfaces and following its removal and return.
+// Finding the mouse among the HID interfaces and following its removal and return: the driver's
+// search (device/driver.h), whose members are described here.
 #pragma once
 
 #include <cstdint>
@@ -36,49 +37,43 @@ constexpr std::string_view UnopenableMouseMessage = KORVANE_TEXT(
 // holds no profile, while the pair belongs to this machine's mouse, like its udev rule. With an
 // override the search matches that pair alone and drives it with today's mouse's layout.
 //
-// The pairs the search matches (the messages and the udev rule name them): the override's alone,
-// or every known model's (SetSearchedModels).
-std::vector<HidAttributes> SearchedPairs();
-
-// Sets (or, with nothing, clears) the override. Start-up, before the first search.
-void SetMouseIdentity(std::optional<HidAttributes> identity);
+// Driver::SearchedPairs: the pairs the search matches (the messages and the udev rule name them):
+// the override's alone, or every known model's (SetSearchedModels).
+//
+// Driver::SetMouseIdentity sets (or, with nothing, clears) the override. Start-up, before the first
+// search.
 
 // The pair device.ini names; nothing when the file is absent or holds neither key. A file that
 // names only one of the two, or a value that is not a 16-bit hexadecimal number, is logged and
 // gives nothing: the built-in pair stays.
 std::optional<HidAttributes> ReadIdentityOverride(const std::filesystem::path& file);
 
-// The models the search knows: MouseModels, or the shapes a test runs on (its own models, which
-// the program does not drive). Set before a search, window thread; empty puts MouseModels back.
-void SetSearchedModels(std::span<const MouseModel> models);
+// Driver::SetSearchedModels: the models the search knows, MouseModels, or the shapes a test runs on
+// (its own models, which the program does not drive). Set before a search, window thread; empty
+// puts MouseModels back.
 
-// Searches HidSystem for the mouse (the interfaces whose pair is a known model's, or the
-// override's): clears DevicePresent for every interface examined, sets it and DevicePath for each
-// interface of the mouse (registering for change notifications each time), opens the model's input
-// collection for reading and its feature collection for writing, and stops once both were opened in
-// this search (a failed open counts). The model of the first collection assigned is recorded in
-// DeviceLink.Model before its handle; an interface of another model after it counts as no mouse's.
-// Returns DevicePresent.
-// Window thread.
-std::uint8_t FindMouse();
+// Driver::FindMouse searches HidSystem for the mouse (the interfaces whose pair is a known model's,
+// or the override's): clears DevicePresent for every interface examined, sets it and DevicePath for
+// each interface of the mouse (registering for change notifications each time), opens the model's
+// input collection for reading and its feature collection for writing, and stops once both were
+// opened in this search (a failed open counts). The model of the first collection assigned is
+// recorded in DeviceLink.Model before its handle; an interface of another model after it counts as
+// no mouse's. Returns DevicePresent. Window thread.
 
-// The model the link holds; today's mouse while no search found one (the colour page painted
-// before a mouse was found).
-const MouseModel& LinkedModelOrDefault();
+// Driver::LinkedModelOrDefault: the model the link holds; today's mouse while no search found one
+// (the colour page painted before a mouse was found).
 
-// True when the search found the mouse and opened both its collections; false when either open
-// failed (most often a missing permission on its hidraw node).
-bool MouseOpened();
+// Driver::MouseOpened: true when the search found the mouse and opened both its collections; false
+// when either open failed (most often a missing permission on its hidraw node).
 
-// Lets go of the mouse's two handles: a blocked read of the input monitor ends, and the nodes
-// close once no thread uses them any more. DevicePresent and DevicePath stay, so a removal still
-// counts. Window thread.
-void ReleaseMouse();
+// Driver::ReleaseMouse lets go of the mouse's two handles: a blocked read of the input monitor
+// ends, and the nodes close once no thread uses them any more. DevicePresent and DevicePath stay,
+// so a removal still counts. Window thread.
 
-// The handler of HID change notifications, window thread. A removal counts only when its path
-// equals DevicePath without regard to case: it clears DevicePresent, removes the tray icon and
-// destroys the main window (no close report, the pointer speed stays). Any arrival while
-// DevicePresent is 0 searches again, since a replugged mouse shows up on a new node. Always true.
-bool OnDeviceChange(const HidChange& change);
+// Driver::OnDeviceChange, the handler of HID change notifications, window thread. A removal counts
+// only when its path equals DevicePath without regard to case: it clears DevicePresent, removes the
+// tray icon and destroys the main window (no close report, the pointer speed stays). Any arrival
+// while DevicePresent is 0 searches again, since a replugged mouse shows up on a new node. Always
+// true.
 
 }  // namespace korvane

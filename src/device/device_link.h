@@ -1,5 +1,5 @@
 // The device link's record: what the search for the mouse found, read by the feature reports and
-// the input monitor. The one record, DeviceLink, is in device_state.h.
+// the input monitor. The one record is the driver's DeviceLink (driver.h).
 //
 // Handles are assigned by the window thread and used by the input monitor and the executor
 // without waiting for each other, so each sits in a SharedSlot: a thread that loaded a handle

@@ -42,21 +42,18 @@ constexpr std::uint8_t DpiLedValue(std::uint8_t step, std::uint8_t led) {
   return static_cast<std::uint8_t>((step + 8) * 16 + led);
 }
 
-// Builds the report with the linked model's report ID and command byte and sends it on
-// WriteHandle as one unit: every send fills a buffer of its own (FeatureReportSize bytes, zero
-// beyond byte 3), so the window and the executor thread never fill one buffer at once and no lock
-// is held across the device call. Does nothing when the mouse is not open; the result of the send
-// is not looked at.
-void SendFeatureReport(MouseCommand command, std::uint8_t index, std::uint8_t value);
+// Driver::SendFeatureReport builds the report with the linked model's report ID and command byte
+// and sends it on WriteHandle as one unit: every send fills a buffer of its own (FeatureReportSize
+// bytes, zero beyond byte 3), so the window and the executor thread never fill one buffer at once
+// and no lock is held across the device call. Does nothing when the mouse is not open; the result
+// of the send is not looked at.
 
-// The button map report of button 1..7: its hardware index in the linked model, its device code.
-void SendButtonMap(int button, std::uint8_t code);
+// Driver::SendButtonMap: the button map report of button 1..7: its hardware index in the linked
+// model, its device code.
 
-// SendFeatureReport(DpiLed, low byte of level, DpiLedValue(step, led)).
-void SendDpiLed(std::int32_t level, std::uint8_t step, std::uint8_t led);
+// Driver::SendDpiLed: SendFeatureReport(DpiLed, low byte of level, DpiLedValue(step, led)).
 
-// DownloadedDpiStep[level], or 0 for a level outside 0..3 (a settings file may hold any level;
-// such a level must not index past the array).
-std::uint8_t DownloadedDpiStepAt(std::int32_t level);
+// Driver::DownloadedDpiStepAt: DownloadedDpiStep[level], or 0 for a level outside 0..3 (a settings
+// file may hold any level; such a level must not index past the array).
 
 }  // namespace korvane

@@ -1,12 +1,14 @@
 #include "device/hand_over.h"
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/worker_threads.h"
 
 namespace korvane {
 
-bool WaitForHandOver() { return WorkerWait([] { return HostFunctionPending != 0 || MacroStopRequest != 0; }); }
+bool Driver::WaitForHandOver() {
+  return workers.Wait([this] { return HostFunctionPending != 0 || MacroStopRequest != 0; });
+}
 
-void SignalHandOver() { WakeWorkers(); }
+void Driver::SignalHandOver() { workers.Wake(); }
 
 }  // namespace korvane

@@ -6,13 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/hand_over.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
 #include "platform/thread_priority.h"
-#include "device/profile_switch.h"
 
 namespace korvane {
 namespace {
@@ -33,7 +32,7 @@ void TellOverLong(const std::shared_ptr<HidHandle>& read, std::weak_ptr<HidHandl
 
 }  // namespace
 
-void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> report) {
+void Driver::HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> report) {
   const std::uint8_t id = report.size() > 0 ? report[0] : 0;
   const std::uint8_t code = report.size() > 1 ? report[1] : 0;
   if (DriverRunning == 1) {
@@ -58,11 +57,11 @@ void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> re
   }
 }
 
-void InputMonitor() {
+void Driver::InputMonitor() {
   RaiseWorkerPriority("input monitor");
   std::array<std::uint8_t, InputReportSize> report{};
   std::weak_ptr<HidHandle> toldOverLong;
-  while (!WorkersStopping()) {
+  while (!workers.Stopping()) {
     std::optional<std::size_t> got;
     std::shared_ptr<const HidReportIds> ours;
     const MouseModel* model = nullptr;
@@ -76,9 +75,9 @@ void InputMonitor() {
         TellOverLong(read, toldOverLong, length);
         length = report.size();
       }
-      if (!PublishMonitorRead(read)) break;
+      if (!workers.PublishMonitorRead(read)) break;
       got = read->Read(std::span(report.data(), length));
-    } else if (!PublishMonitorRead(nullptr)) {
+    } else if (!workers.PublishMonitorRead(nullptr)) {
       // A handle let go of (ReleaseMouse) is not kept open by the last read's name.
       break;
     }
@@ -91,10 +90,12 @@ void InputMonitor() {
       if (ours && model && ours->Contains(bytes[0])) HandleInputReport(*model, bytes);
       continue;
     }
-    if (!WorkerSleep(PassPause)) break;
+    if (!workers.Sleep(PassPause)) break;
   }
 }
 
-void StartInputMonitor() { StartWorker(Worker::InputMonitor, InputMonitor); }
+void Driver::StartInputMonitor() {
+  workers.Start(Worker::InputMonitor, [this] { InputMonitor(); });
+}
 
 }  // namespace korvane

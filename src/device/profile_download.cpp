@@ -1,8 +1,7 @@
 #include "device/profile_download.h"
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/feature_reports.h"
-#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "profile/app_paths.h"
 #include "profile/function_catalogue.h"
@@ -18,7 +17,7 @@ std::uint8_t SpeedToApply(std::uint8_t speed) { return speed == 8 ? 7 : speed; }
 
 }  // namespace
 
-bool DownloadProfile(std::int32_t n, const Profile& p, Confirmation confirmation) {
+bool Driver::DownloadProfile(std::int32_t n, const Profile& p, Confirmation confirmation) {
   // A mouse that waits for a confirming press keeps waiting whatever is skipped: then every
   // report goes, and the wait is asked for as usual.
   const bool keepHostButtons = confirmation == Confirmation::WhenMoved && DriverRunning == 1;
@@ -58,7 +57,7 @@ bool DownloadProfile(std::int32_t n, const Profile& p, Confirmation confirmation
   return SaveProfile(ConfigFilePath, n, p) && saved;
 }
 
-void CloseDeviceSession() {
+void Driver::CloseDeviceSession() {
   if (DeviceLink.WriteHandle.load()) SendFeatureReport(MouseCommand::Close, 0, 0);
   if (PointerSpeedControl* speed = SystemPointerSpeed.load(); speed && speed->GetMouseSpeed()) {
     speed->SetMouseSpeed(NeutralPointerSpeed);

@@ -18,19 +18,17 @@ enum class Confirmation : std::uint8_t {
   WhenMoved,
 };
 
-// Profile p, numbered n, into the mouse. In the program only the profile switch calls it
-// (device/profile_switch.h), which records p as the profile in the mouse first and tells the
-// window after.
-// In this order: DriverRunning = 1; CurConfig = n and the snapshot Config6 saved; one button-map
-// report per button that has a device code (the first button with the host function code while
-// DriverRunning is 1 enters the wait: PromptButtonNumber, then DriverRunning 0, which the window
-// blinks); the wheel report; the DPI/LED report after copying the steps
-// and LED mode into the download copies; a repaint; the pointer speed (8 becomes 7) when it can
-// be read; the profile saved as Config<n>. Runs to the end whatever the sends return. True when
+// Driver::DownloadProfile puts profile p, numbered n, into the mouse. In the program only the
+// profile switch calls it (device/profile_switch.h), which records p as the profile in the mouse
+// first and tells the window after. In this order: DriverRunning = 1; CurConfig = n and the
+// snapshot Config6 saved; one button-map report per button that has a device code (the first button
+// with the host function code while DriverRunning is 1 enters the wait: PromptButtonNumber, then
+// DriverRunning 0, which the window blinks); the wheel report; the DPI/LED report after copying the
+// steps and LED mode into the download copies; a repaint; the pointer speed (8 becomes 7) when it
+// can be read; the profile saved as Config<n>. Runs to the end whatever the sends return. True when
 // every save reached config.ini. Each report sent is kept in DownloadedButtonCode.
-bool DownloadProfile(std::int32_t n, const Profile& p, Confirmation confirmation);
 
-// The close report when the mouse is open, then the pointer speed back to 10 when it can be read.
-void CloseDeviceSession();
+// Driver::CloseDeviceSession: the close report when the mouse is open, then the pointer speed back
+// to 10 when it can be read.
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "device/driver.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -12,8 +13,6 @@
 #include "profile/settings_file.h"
 
 namespace korvane {
-
-ProfileSwitch MouseProfile;
 
 void ProfileSwitch::SwitchProfile(SwitchRequest request) {
   std::optional<SwitchRequest> dropped;
@@ -26,7 +25,7 @@ void ProfileSwitch::SwitchProfile(SwitchRequest request) {
     draining_ = true;
   }
   if (dropped && dropped->done) dropped->done(SwitchOutcome::Superseded);
-  if (!startDrain || StartWorker(Worker::SettingsFile, [this] { Drain(); })) return;
+  if (!startDrain || driver_.workers.Start(Worker::SettingsFile, [this] { Drain(); })) return;
   // The workers are being stopped: nothing will serve what waits.
   std::optional<SwitchRequest> unserved;
   {
@@ -112,21 +111,6 @@ std::uint64_t ProfileSwitch::Served() const {
   return served_;
 }
 
-void ProfileSwitch::Reset() {
-  {
-    std::lock_guard lock(queueMutex_);
-    waiting_.reset();
-    draining_ = false;
-    serving_ = 0;
-    asked_ = 0;
-    served_ = 0;
-    lastAnnounces_ = false;
-  }
-  std::lock_guard lock(inMouseMutex_);
-  inMouse_ = Profile{};
-  number_ = 0;
-}
-
 void ProfileSwitch::Drain() {
   for (;;) {
     std::optional<SwitchRequest> request;
@@ -160,7 +144,7 @@ void ProfileSwitch::Serve(SwitchRequest& request) {
     std::lock_guard lock(queueMutex_);
     lastAnnounces_ = request.announce;
   }
-  const bool saved = DownloadProfile(n, inMouse_, request.confirmation);
+  const bool saved = driver_.DownloadProfile(n, inMouse_, request.confirmation);
   if (request.done) request.done(saved ? SwitchOutcome::Saved : SwitchOutcome::NotSaved);
   NoteProfileDownloaded();
 }

@@ -62,9 +62,12 @@ struct HostStep {
   std::int32_t value;
 };
 
+class Driver;
+
 class ProfileSwitch {
  public:
-  ProfileSwitch() = default;
+  // The switch of this driver, which downloads what it serves.
+  explicit ProfileSwitch(Driver& driver) : driver_(driver) {}
   ProfileSwitch(const ProfileSwitch&) = delete;
   ProfileSwitch& operator=(const ProfileSwitch&) = delete;
 
@@ -107,14 +110,13 @@ class ProfileSwitch {
   // Whether the switch served last asked to be told on the desktop (SwitchRequest::announce).
   bool LastServedAnnounces() const;
 
-  // Requests asked for (Resend's too) and switches served, since the start or Reset.
+  // Requests asked for (Resend's too) and switches served, since the driver was made.
   std::uint64_t Asked() const;
   std::uint64_t Served() const;
 
-  // Back to no profile in the mouse and no request; only while none is served (tests).
-  void Reset();
-
  private:
+  Driver& driver_;
+
   // The settings worker's job: serves the waiting requests until none is left.
   void Drain();
   void Serve(SwitchRequest& request);
@@ -133,10 +135,5 @@ class ProfileSwitch {
   std::uint64_t asked_ = 0;
   std::uint64_t served_ = 0;
 };
-
-// The mouse's profile switch, for the whole program (one mouse). Its register: writers are the
-// switch's own thread (whole profile) and the executor (DPI level, LED mode); readers are every
-// thread; reset by ResetProcessState.
-extern ProfileSwitch MouseProfile;
 
 }  // namespace korvane

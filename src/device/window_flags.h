@@ -1,13 +1,8 @@
-// What the main window shows of the device's state besides DriverRunning: the page shown and the
-// button the user is asked to press. Word-sized atomics, written whole. Threads: window (W),
-// executor (E: a download from a mouse button).
+// The page the main window shows. A word-sized atomic, written whole. Threads: window (W). The
+// button the user is asked to press is the driver's (driver.h: PromptButtonNumber).
 //
 //   name                 type          writers          readers        reset
 //   CurrentPage          atomic int32  W                W              MainPage
-//   PromptButtonNumber   atomic int32  W, E (download)  W (painting)   0
-//
-//   PromptButtonNumber   the button 1..7 the user is asked to press while DriverRunning is 0
-//                        (device_state.h); the window blinks it (ui/status_animations.h)
 #pragma once
 
 #include <atomic>
@@ -21,9 +16,7 @@ constexpr std::int32_t AdvancedPage = 1;
 constexpr std::int32_t ColorPage = 2;
 extern std::atomic<std::int32_t> CurrentPage;
 
-extern std::atomic<std::int32_t> PromptButtonNumber;
-
-// Both names back to their start-up values. Part of ResetProcessState, so that the device's
+// CurrentPage back to its start-up value. Part of ResetProcessState, so that the device's
 // tests, which have no window, start from them too.
 void ResetWindowFlags();
 

@@ -25,6 +25,10 @@
 // the program when a window-thread-only hook is called from any other. A worker thread only ever
 // asks for a repaint. The record is replaced whole, so a worker's
 // request races neither a bind nor an unbind.
+//
+// The bound record stays process-wide, beside the driver rather than in it: a process has one
+// window, and the skin readers, the macro page and the window-thread checks of debug builds
+// (window_thread_only.h) reach it from code that holds no driver.
 #pragma once
 
 #include <filesystem>

@@ -8,11 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "device/device_state.h"
 #include "device/feature_reports.h"
 #include "device/hand_over.h"
 #include "device/mouse_model.h"
-#include "device/profile_switch.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "macro/macro_table.h"
@@ -32,29 +30,31 @@ constexpr std::uint8_t VkLeftWindows = 91;
 
 bool IsExtended(std::uint8_t vk) { return VirtualKeyOf(vk).extended; }
 
-void Key(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
-  if (InputInjector* injector = Injector.load()) injector->KeyEvent(vk, scan, flags);
+void Key(Driver& driver, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+  if (InputInjector* injector = driver.Injector.load()) injector->KeyEvent(vk, scan, flags);
 }
 
-void Mouse(std::uint32_t flags) {
-  if (InputInjector* injector = Injector.load()) injector->MouseEvent(flags);
+void Mouse(Driver& driver, std::uint32_t flags) {
+  if (InputInjector* injector = driver.Injector.load()) injector->MouseEvent(flags);
 }
 
 // Sleeps; false when the workers are stopping and the caller should end. A pause of 0 only
 // yields, as Sleep(0) does.
-bool Pause(int ms) {
-  if (ms > 0) return WorkerSleep(std::chrono::milliseconds(ms));
+bool Pause(WorkerThreads& workers, int ms) {
+  if (ms > 0) return workers.Sleep(std::chrono::milliseconds(ms));
   std::this_thread::yield();
-  return !WorkersStopping();
+  return !workers.Stopping();
 }
 
 // The pauses of a playing macro, each until the time its event is due: the sum of the stored
 // delays before it, so that neither the injections nor late wake-ups add up.
 class PauseSchedule {
  public:
+  explicit PauseSchedule(WorkerThreads& workers) : workers_(workers) {}
+
   // Waits out the next delay; false when the workers are stopping.
   bool Wait(std::uint16_t delayMs) {
-    auto now = WorkerNow();
+    auto now = workers_.Now();
     // Counted from the end of the first injection, so that no event comes sooner after it than
     // the delays between them.
     if (!started_) due_ = awakeSince_ = now;
@@ -63,19 +63,20 @@ class PauseSchedule {
     auto until = due_;
     if (until <= now && now - awakeSince_ >= MacroMaxAwake) until = now + MacroBreather;
     if (until > now) {
-      if (!WorkerSleepUntil(until)) return false;
-      now = WorkerNow();
+      if (!workers_.SleepUntil(until)) return false;
+      now = workers_.Now();
       awakeSince_ = now;
     } else {
       // Due already (a delay of 0, or catching up): only yields, as Sleep(0) does.
       std::this_thread::yield();
-      if (WorkersStopping()) return false;
+      if (workers_.Stopping()) return false;
     }
     if (now - due_ > MacroMaxCatchUp) due_ = now;
     return true;
   }
 
  private:
+  WorkerThreads& workers_;
   bool started_ = false;
   std::chrono::steady_clock::time_point due_;
   std::chrono::steady_clock::time_point awakeSince_;
@@ -92,47 +93,48 @@ class HeldByMacro {
     if (action == KeyUpAction && at != held_.end()) held_.erase(at);
   }
   // Newest first, as a hand lets go of a chord.
-  void ReleaseAll();
+  void ReleaseAll(Driver& driver);
 
  private:
   std::vector<std::uint8_t> held_;
 };
 
-void PlayEvent(std::uint8_t code, std::uint8_t action) {
+void PlayEvent(Driver& driver, std::uint8_t code, std::uint8_t action) {
   bool press = action == KeyDownAction;
   if (!press && action != KeyUpAction) return;
   if (code >= MouseLeftCode) {
-    if (code == MouseLeftCode) Mouse(press ? MouseLeftDown : MouseLeftUp);
-    else if (code == MouseRightCode) Mouse(press ? MouseRightDown : MouseRightUp);
-    else Mouse(press ? MouseMiddleDown : MouseMiddleUp);
+    if (code == MouseLeftCode) Mouse(driver, press ? MouseLeftDown : MouseLeftUp);
+    else if (code == MouseRightCode) Mouse(driver, press ? MouseRightDown : MouseRightUp);
+    else Mouse(driver, press ? MouseMiddleDown : MouseMiddleUp);
     return;
   }
   std::uint32_t flags = IsExtended(code) ? KeyEventExtendedKey : 0;
   if (!press) flags |= KeyEventKeyUp;
-  Key(code, MacroScanCode(code), flags);
+  Key(driver, code, MacroScanCode(code), flags);
 }
 
-void HeldByMacro::ReleaseAll() {
-  for (auto it = held_.rbegin(); it != held_.rend(); ++it) PlayEvent(*it, KeyUpAction);
+void HeldByMacro::ReleaseAll(Driver& driver) {
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) PlayEvent(driver, *it, KeyUpAction);
   held_.clear();
 }
 
-void SendCurrentDpiLed(std::uint8_t led) {
-  const std::int32_t level = MouseProfile.InMouse().DpiLevel;
-  SendDpiLed(level, DownloadedDpiStepAt(level), led);
+void SendCurrentDpiLed(Driver& driver, std::uint8_t led) {
+  const std::int32_t level = driver.MouseProfile.InMouse().DpiLevel;
+  driver.SendDpiLed(level, driver.DownloadedDpiStepAt(level), led);
 }
 
 // The executor runs at real-time priority: a press must never wait for a disk, and a thread that
 // blocks in a slow write may be ended by RLIMIT_RTTIME. The file work goes to the settings
 // worker, in the order handed over. A thread the executor starts runs at the ordinary policy
 // (its priority is set with SCHED_RESET_ON_FORK).
-void HandToSettingsWorker(std::string_view what, std::function<void()> job) {
-  if (!StartWorker(Worker::SettingsFile, std::move(job))) LogFailure(Fault::Ours, "not done, the program is ending:", what);
+void HandToSettingsWorker(Driver& driver, std::string_view what, std::function<void()> job) {
+  if (!driver.workers.Start(Worker::SettingsFile, std::move(job)))
+    LogFailure(Fault::Ours, "not done, the program is ending:", what);
 }
 
 template <void (*Action)(ShellActions&)>
-void Run() {
-  if (ShellActions* shell = Shell.load()) Action(*shell);
+void Run(Driver& driver) {
+  if (ShellActions* shell = driver.Shell.load()) Action(*shell);
 }
 
 }  // namespace
@@ -148,37 +150,39 @@ std::uint8_t MacroScanCode(std::uint8_t vk) {
 
 // Each pass waits for the monitor's signal instead of waking every 2 ms: a press is picked up at
 // once, and an idle executor costs nothing. A pass still clears a stop request that no macro took.
-void FunctionExecutor() {
+void FunctionExecutor(Driver& driver) {
   RaiseWorkerPriority("executor");
   LowerTimerSlack(ExecutorTimerSlack);
-  while (WaitForHandOver()) {
-    if (HostFunctionPending != 0) {
+  while (driver.WaitForHandOver()) {
+    if (driver.HostFunctionPending != 0) {
       // The press came from the linked mouse, so its model decodes the code.
-      const std::uint8_t code = PendingHostCode;
-      if (const MouseModel* model = DeviceLink.Model.load())
-        if (const int b = model->ButtonOfPressCode(code); b != 0) PerformButtonFunction(b);
+      const std::uint8_t code = driver.PendingHostCode;
+      if (const MouseModel* model = driver.DeviceLink.Model.load())
+        if (const int b = model->ButtonOfPressCode(code); b != 0) PerformButtonFunction(driver, b);
       // Cleared only after a pass that saw it set: a press raised between the look and a clear
       // would otherwise be lost.
-      HostFunctionPending = 0;
+      driver.HostFunctionPending = 0;
     }
-    MacroStopRequest = 0;
+    driver.MacroStopRequest = 0;
   }
 }
 
-void StartFunctionExecutor() { StartWorker(Worker::FunctionExecutor, FunctionExecutor); }
+void StartFunctionExecutor(Driver& driver) {
+  driver.workers.Start(Worker::FunctionExecutor, [&driver] { FunctionExecutor(driver); });
+}
 
-void PerformButtonFunction(int b) {
+void PerformButtonFunction(Driver& driver, int b) {
   if (b < 1 || b > ButtonCount) return;
-  if (std::int32_t direction = DpiCycleDirection[b]; direction != 0) {
-    const HostStep step = MouseProfile.StepDpiLevel(direction);
-    SendCurrentDpiLed(DownloadedLedMode);
+  if (std::int32_t direction = driver.DpiCycleDirection[b]; direction != 0) {
+    const HostStep step = driver.MouseProfile.StepDpiLevel(direction);
+    SendCurrentDpiLed(driver, driver.DownloadedLedMode);
     // The window shows the step in its copy when that copy is the profile in the mouse.
     NoteProfileDownloaded();
     RequestRepaint();
-    HandToSettingsWorker("saving DPI_LEVEL", [step] { SaveDpiLevel(ConfigFilePath, step.number, step.value); });
+    HandToSettingsWorker(driver, "saving DPI_LEVEL", [step] { SaveDpiLevel(ConfigFilePath, step.number, step.value); });
     return;
   }
-  const FunctionCode f = MouseProfile.InMouse().ButtonFunction[b];
+  const FunctionCode f = driver.MouseProfile.InMouse().ButtonFunction[b];
   const FunctionRow* row = FunctionRowOf(f);
   if (!row) return;
   switch (row->action) {
@@ -186,62 +190,64 @@ void PerformButtonFunction(int b) {
     // Stepped above, by the direction the download gave the button rather than the function it holds now.
     case HostAction::StepDpi: break;
     case HostAction::ToggleLed: {
-      const HostStep step = MouseProfile.ToggleLed();
+      const HostStep step = driver.MouseProfile.ToggleLed();
       const auto mode = static_cast<std::uint8_t>(step.value);
-      DownloadedLedMode = mode;
-      SendCurrentDpiLed(mode);
+      driver.DownloadedLedMode = mode;
+      SendCurrentDpiLed(driver, mode);
       NoteProfileDownloaded();
       RequestRepaint();
-      HandToSettingsWorker("saving LED_STATUS", [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
+      HandToSettingsWorker(driver, "saving LED_STATUS",
+                           [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
       break;
     }
-    case HostAction::PressKey: Key(row->keys.key, 0, 0); break;
-    case HostAction::KeyChord: SendKeyChord(row->keys.modifier, row->keys.key, row->keys.pauseMs); break;
-    case HostAction::OpenComputerFolder: Run<OpenComputerFolder>(); break;
-    case HostAction::LockScreen: Run<LockWorkStation>(); break;
-    case HostAction::StartCalculator: Run<StartCalculator>(); break;
-    case HostAction::StartTerminal: Run<StartTerminal>(); break;
+    case HostAction::PressKey: Key(driver, row->keys.key, 0, 0); break;
+    case HostAction::KeyChord: SendKeyChord(driver, row->keys.modifier, row->keys.key, row->keys.pauseMs); break;
+    case HostAction::OpenComputerFolder: Run<OpenComputerFolder>(driver); break;
+    case HostAction::LockScreen: Run<LockWorkStation>(driver); break;
+    case HostAction::StartCalculator: Run<StartCalculator>(driver); break;
+    case HostAction::StartTerminal: Run<StartTerminal>(driver); break;
     case HostAction::NextProfile:
       // After the one asked for last, so that quick presses step on from each other; the switch
       // loads, downloads and saves on its own thread.
-      MouseProfile.SwitchProfile({NextProfileNumber(MouseProfile.Target()), std::nullopt, Confirmation::Ask, {}, true});
+      driver.MouseProfile.SwitchProfile(
+          {NextProfileNumber(driver.MouseProfile.Target()), std::nullopt, Confirmation::Ask, {}, true});
       break;
     case HostAction::PlayMacro:
-      if (f - FirstMacroFunction < MacroCount) PlayMacro(f - FirstMacroFunction);
+      if (f - FirstMacroFunction < MacroCount) PlayMacro(driver, f - FirstMacroFunction);
       break;
   }
 }
 
-void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs) {
+void SendKeyChord(Driver& driver, std::uint8_t modifier, std::uint8_t key, int pauseMs) {
   const std::uint8_t scan = VirtualKeyToScanCode(key);
-  Key(modifier, 0, 0);
-  Key(key, scan, 0);
-  if (pauseMs > 0) Pause(pauseMs);
-  Key(key, scan, KeyEventKeyUp);
-  Key(modifier, 0, KeyEventKeyUp);
+  Key(driver, modifier, 0, 0);
+  Key(driver, key, scan, 0);
+  if (pauseMs > 0) Pause(driver.workers, pauseMs);
+  Key(driver, key, scan, KeyEventKeyUp);
+  Key(driver, modifier, 0, KeyEventKeyUp);
 }
 
-void PlayMacro(int i) {
+void PlayMacro(Driver& driver, int i) {
   if (!IsMacroSlot(i)) return;
   const MacroRecord& macro = MacroTable[i];
   const int events = macro.EventCount();
   int repetitions = MacroHoldRepetitions;
-  if (PendingMacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
+  if (driver.PendingMacroMode == 0) repetitions = macro.RepeatMode() == 0 ? 1 : macro.RepeatCount();
 
-  PauseSchedule pauses;
+  PauseSchedule pauses(driver.workers);
   // A stopped macro lets go of what it holds, or the desktop would repeat it; a macro that ends
   // by itself leaves its keys as its events left them.
   HeldByMacro held;
   for (int r = 0; r < repetitions; ++r) {
     for (int k = 0; k < events; ++k) {
       const std::uint8_t code = macro.EventCode(k), action = macro.EventAction(k);
-      PlayEvent(code, action);
+      PlayEvent(driver, code, action);
       held.Note(code, action);
       if (!pauses.Wait(macro.Delay(k))) return;
-      if (MacroStopRequest == 1) return held.ReleaseAll();
+      if (driver.MacroStopRequest == 1) return held.ReleaseAll(driver);
     }
-    if (MacroStopRequest == 1) return held.ReleaseAll();
-    if (WorkersStopping()) return;
+    if (driver.MacroStopRequest == 1) return held.ReleaseAll(driver);
+    if (driver.workers.Stopping()) return;
   }
 }
 

@@ -1,4 +1,4 @@
-// The function executor: the worker thread that performs, on the host, the functions of the
+// The function executor: the driver's worker thread (device/driver.h) that performs, on the host, the functions of the
 // buttons downloaded with the host function code, and plays macros as synthesised input.
 //
 // Loop, one pass each time the monitor raises HostFunctionPending or MacroStopRequest:
@@ -32,7 +32,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "executor/executor_state.h"
+#include "device/driver.h"
 
 namespace korvane {
 
@@ -44,16 +44,16 @@ std::uint8_t MacroScanCode(std::uint8_t vk);
 
 // The thread procedure, until the workers stop. It first raises its own priority (real-time where
 // the system grants it, thread_priority.h) and lowers its timer slack to ExecutorTimerSlack.
-void FunctionExecutor();
+void FunctionExecutor(Driver& driver);
 // Starts FunctionExecutor on its worker thread.
-void StartFunctionExecutor();
+void StartFunctionExecutor(Driver& driver);
 
 // One button's function (b = 1..7), on the calling thread.
-void PerformButtonFunction(int b);
+void PerformButtonFunction(Driver& driver, int b);
 
 // modifier press, key press, the pause (when not 0), key release, modifier release. The key
 // carries its scan code; the modifier none.
-void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
+void SendKeyChord(Driver& driver, std::uint8_t modifier, std::uint8_t key, int pauseMs);
 
 // Plays macro i (0..11) of MacroTable.
 //
@@ -83,6 +83,6 @@ void SendKeyChord(std::uint8_t modifier, std::uint8_t key, int pauseMs);
 constexpr std::chrono::milliseconds MacroMaxCatchUp{50};
 constexpr std::chrono::milliseconds MacroMaxAwake{20};
 constexpr std::chrono::milliseconds MacroBreather{1};
-void PlayMacro(int i);
+void PlayMacro(Driver& driver, int i);
 
 }  // namespace korvane

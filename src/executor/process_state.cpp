@@ -1,9 +1,7 @@
 #include "executor/process_state.h"
 
-#include "device/device_state.h"
-#include "device/profile_switch.h"
 #include "device/window_flags.h"
-#include "executor/executor_state.h"
+#include "device/window_hooks.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "profile/profile_state.h"
@@ -14,10 +12,8 @@ void ResetProcessState() {
   ResetProfileState();
   ResetMacroState();
   MacroPage = {};
-  ResetDeviceState();
-  MouseProfile.Reset();
   ResetWindowFlags();
-  ResetExecutorState();
+  BindWindowHooks({});
 }
 
 }  // namespace korvane

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/profile_switch.h"
+#include "device/driver.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
@@ -61,7 +61,7 @@ void AddMacro() {
   c->MacroList.Select(count);
 }
 
-void DeleteMacro() {
+void DeleteMacro(Driver& driver) {
   MacroPageControls* c = MacroPage.Controls;
   if (!c || c->MacroList.Count() == 0 || MacroPageRecorder.Recording()) return;
   int count = MacroCount;
@@ -91,7 +91,7 @@ void DeleteMacro() {
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
   MacroTableChanged();
   FollowMacroDelete(j, count, ConfigFilePath);
-  MouseProfile.FollowMacroDelete(j, count);
+  driver.MouseProfile.FollowMacroDelete(j, count);
   ShowMacroEvents(s);
 }
 

@@ -23,6 +23,8 @@
 
 namespace korvane {
 
+class Driver;
+
 class EditControl {
  public:
   virtual ~EditControl() = default;
@@ -83,8 +85,9 @@ inline constexpr char ExistingMacroMessage[] = KORVANE_TEXT("korvane", "已有�
 // "There are %1 macros, as many as there can be; no new macro was made." (%1 is 12)
 inline constexpr char MacroTableFullMessage[] = KORVANE_TEXT("korvane", "已有 %1 个宏，宏已满，未新建宏。");
 // Item 3: delete the selected macro; the macros after it move down one slot, and the buttons
-// bound to macros follow them in memory and in config.ini (profile/macro_bindings.h).
-void DeleteMacro();
+// bound to macros follow them in memory, in the driver's profile in the mouse and in config.ini
+// (profile/macro_bindings.h).
+void DeleteMacro(Driver& driver);
 // Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro.
 void SetRepeatCount();
 // Item 6: switch the selected macro between playing once and playing repeatCount times.

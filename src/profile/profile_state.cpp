@@ -6,12 +6,6 @@ namespace korvane {
 
 Profile CurrentProfile;
 std::atomic<std::int32_t> CurrentProfileNumber{0};
-std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep{};
-std::atomic<std::uint8_t> DownloadedLedMode{0};
-std::atomic<std::uint8_t> AppliedPointerSpeed{0};
-std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection{};
-static_assert(ButtonCount + 1 == 8, "one unknown code a button below");
-std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode{-1, -1, -1, -1, -1, -1, -1, -1};
 
 Profile& Profile::operator=(const Profile& other) {
   if (this == &other) return *this;
@@ -37,17 +31,12 @@ void ResetProfileState() {
     p.DpiStep[l] = 0;
     p.DpiStepItem[l] = 0;
     p.DpiEnabled[l] = 0;
-    DownloadedDpiStep[l] = 0;
   }
   p.WheelMode = 0;
   p.MacroMode = 0;
   p.LedMode = 0;
   p.PointerSpeed = 0;
   CurrentProfileNumber = 0;
-  DownloadedLedMode = 0;
-  AppliedPointerSpeed = 0;
-  for (auto& d : DpiCycleDirection) d = 0;
-  for (auto& c : DownloadedButtonCode) c = -1;
   ResetSettingsNotices();
 }
 

@@ -4,13 +4,6 @@
 //   name                  type                     writers                  readers                   reset
 //   CurrentProfile        Profile (all atomics)    window                   window                    all 0
 //   CurrentProfileNumber  atomic int32             window                   window                    0
-//   DownloadedDpiStep     atomic uint8 [0..3]      download (window,        feature reports (window,  all 0
-//                                                  executor)                executor)
-//   DownloadedLedMode     atomic uint8             download, executor's     feature reports,          0
-//                                                  LED toggle               window (LED swatch)
-//   AppliedPointerSpeed   atomic uint8             download                 download                  0
-//   DpiCycleDirection     atomic int32 [1..7]      download                 executor                  all 0
-//   DownloadedButtonCode  atomic int32 [1..7]      download                 download                  all -1
 //   settings notices      vector (a mutex)         loads (settings_file.h)  the window                none
 //   AppDirectory and the  filesystem::path         start-up, before any     everyone                  kept: each test
 //   paths beside it                                worker (app_paths.h)                               sets its own
@@ -51,17 +44,10 @@ struct Profile {
 // through an apply (device/profile_switch.h holds the profile in the mouse).
 extern Profile CurrentProfile;
 extern std::atomic<std::int32_t> CurrentProfileNumber;
-
-// What the download last sent, beside the record.
-extern std::array<std::atomic<std::uint8_t>, DpiLevelCount> DownloadedDpiStep;
-extern std::atomic<std::uint8_t> DownloadedLedMode;
-extern std::atomic<std::uint8_t> AppliedPointerSpeed;
-extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DpiCycleDirection;  // [1..7]
-// The device code each button's map report last gave the mouse, -1 before any: the mouse keeps
-// its map until told otherwise, also for a button whose function sends no report.
-extern std::array<std::atomic<std::int32_t>, ButtonCount + 1> DownloadedButtonCode;  // [1..7]
-// Puts the edit buffer, its number and the download copies back to their start-up values (all zero;
-// the button codes unknown).
+// What the download last sent is the driver's (device/driver.h).
+//
+// Puts the edit buffer and its number back to their start-up values (all zero), and the settings
+// notices.
 void ResetProfileState();
 
 }  // namespace korvane

@@ -1,7 +1,5 @@
 #include "services/real_services.h"
 
-#include "device/device_discovery.h"
-
 namespace korvane {
 
 std::string BackendsLine(std::string_view hid, std::string_view input, std::string_view pointerSpeed) {
@@ -34,7 +32,7 @@ RealServices OpenRealServices(const DesktopSession& session, const ServiceNeeds&
   if (needs.hid) services.hid = openers.hid();
   if (needs.pointerSpeed) {
     // The X11 and KWin backends look for the input devices of the pairs the search matches.
-    ChosenPointerSpeed chosen = openers.pointerSpeed(session, SearchedPairs(), needs.pointerSpeedKeep);
+    ChosenPointerSpeed chosen = openers.pointerSpeed(session, needs.mice, needs.pointerSpeedKeep);
     services.pointerSpeed = std::move(chosen.control);
     services.pointerSpeedName = std::move(chosen.name);
   }

@@ -40,6 +40,9 @@ struct ServiceNeeds {
   std::filesystem::path pointerSpeedKeep;
   // Only this input backend (korvanectl play --backend, the demo's XTest); nothing: the usual order.
   std::optional<InputBackend> onlyInput;
+  // The mice whose pointer speed is set: the driver's SearchedPairs (device.ini's pair when it names
+  // one, so set it first).
+  std::vector<HidAttributes> mice;
 
   // Every service, as korvane runs.
   static ServiceNeeds All(std::filesystem::path pointerSpeedKeep);
@@ -77,8 +80,8 @@ struct RealServices {
   bool PointerSpeedOnDisplay() const { return pointerSpeedName == "x11"; }
 };
 
-// Opens what needs names, for the session and the mice in use (SearchedPairs: device.ini's pair
-// when it names one, so set it first). A backend that cannot be opened is logged by its opener.
+// Opens what needs names, for the session and the mice in use (needs.mice). A backend that
+// cannot be opened is logged by its opener.
 RealServices OpenRealServices(const DesktopSession& session, const ServiceNeeds& needs,
                               const ServiceOpeners& openers = {});
 

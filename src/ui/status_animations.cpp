@@ -1,6 +1,6 @@
 #include "ui/status_animations.h"
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "profile/led_modes.h"
 #include "profile/profile_state.h"
@@ -47,12 +47,12 @@ std::chrono::milliseconds LedSwatchTimeline::Step(std::int32_t level, std::uint8
   return phase;
 }
 
-StatusAnimations::Inputs StatusAnimations::ProgramInputs(std::function<void()> repaint) {
+StatusAnimations::Inputs StatusAnimations::ProgramInputs(const Driver& driver, std::function<void()> repaint) {
   return {
-      .waitingForPress = [] { return DriverRunning == 0; },
+      .waitingForPress = [&driver] { return driver.DriverRunning == 0; },
       .page = [] { return static_cast<int>(CurrentPage); },
       .dpiLevel = [] { return CurrentProfile.DpiLevel.load(); },
-      .ledMode = [] { return DownloadedLedMode.load(); },
+      .ledMode = [&driver] { return driver.DownloadedLedMode.load(); },
       .repaint = std::move(repaint),
   };
 }

@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "device/driver.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
@@ -65,8 +66,9 @@ class StatusAnimations : public QObject {
     std::function<std::uint8_t()> ledMode;  // the LED mode in the mouse
     std::function<void()> repaint;
   };
-  // The program's: DriverRunning, CurrentPage, the profile's DPI level, DownloadedLedMode.
-  static Inputs ProgramInputs(std::function<void()> repaint);
+  // The program's: the driver's DriverRunning, CurrentPage, the profile's DPI level, the driver's
+  // DownloadedLedMode.
+  static Inputs ProgramInputs(const Driver& driver, std::function<void()> repaint);
 
   explicit StatusAnimations(Inputs inputs, QObject* parent = nullptr);
 

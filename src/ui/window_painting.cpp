@@ -12,7 +12,7 @@
 #include <QStyle>
 
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -72,7 +72,8 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
   picture.drawImage(QPoint(stop->x, stop->y), knob, source);
 }
 
-void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+void DrawMainPageState(const Driver& driver, QPainter& p, const QImage& over, const QImage& down,
+                       PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
   CopyItem(p, down, ItemAt(MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
@@ -81,9 +82,8 @@ void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, Pict
     if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(MainLayout, FirstDpiEnableItem + k));
   }
   CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
-  if (DriverRunning == 0)
-    CopyItem(p, BlinkVisible != 0 ? over : down,
-             ItemAt(MainLayout, MouseButtonItem(PromptButtonNumber)));
+  if (driver.DriverRunning == 0)
+    CopyItem(p, BlinkVisible != 0 ? over : down, ItemAt(MainLayout, MouseButtonItem(driver.PromptButtonNumber)));
 }
 
 void DrawAdvancedPageState(QPainter& p, const QImage& down) {
@@ -146,16 +146,16 @@ QFont WindowFont() {
 
 std::string StatusNote;
 
-std::string StatusText() {
+std::string StatusText(const Driver& driver) {
   // Waiting in the tray for the mouse (a start with --hidden), the window may be brought up: no
   // driver runs without a mouse.
-  if (DeviceLink.DevicePresent == 0)
+  if (driver.DeviceLink.DevicePresent == 0)
     return QCoreApplication::translate(TextContext, std::string(InsertMouseMessage).c_str()).toStdString();
-  if (DriverRunning != 0) {
+  if (driver.DriverRunning != 0) {
     const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
     return StatusNote.empty() ? running : running + "  " + StatusNote;
   }
-  const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
+  const QString number = BlinkVisible != 0 ? QString::number(driver.PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
@@ -169,13 +169,13 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
       .arg(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
 }
 
-PaintTexts CurrentPaintTexts() {
+PaintTexts CurrentPaintTexts(const Driver& driver) {
   const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
-  return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
-          "↑" + std::to_string(UpLineCount)};
+  return {StatusText(driver), QCoreApplication::translate(TextContext, record).toStdString(),
+          "↓" + std::to_string(DownLineCount), "↑" + std::to_string(UpLineCount)};
 }
 
-std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintTexts& texts) {
+std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMetrics& m, const PaintTexts& texts) {
   const int page = CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
@@ -200,7 +200,7 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintT
     const std::int32_t level = CurrentProfile.DpiLevel;
     if (level < 0 || level >= DpiLevelCount) return std::nullopt;
     // The DPI values are the linked mouse's own.
-    const int dpi = LinkedModelOrDefault().DpiOfStep(DownloadedDpiStep[static_cast<std::size_t>(level)]);
+    const int dpi = driver.LinkedModelOrDefault().DpiOfStep(driver.DownloadedDpiStep[static_cast<std::size_t>(level)]);
     return Centred(*item, QString::number(dpi), m, TextColour);
   }
 
@@ -213,11 +213,11 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintT
   return Centred(*item, QString::fromStdString(text), m, i == AdvanceHotItem ? HotTextColour : TextColour);
 }
 
-void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
-                   std::int32_t hotItem, PictureCache& pictures) {
+void DrawPageState(const Driver& driver, QPainter& p, const QImage& over, const QImage& down,
+                   std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures) {
   if (hotItem != NoItem) CopyItem(p, ButtonHeld ? down : over, ItemAt(layout, hotItem));
   switch (CurrentPage) {
-    case MainPage: DrawMainPageState(p, over, down, pictures); break;
+    case MainPage: DrawMainPageState(driver, p, over, down, pictures); break;
     case AdvancedPage: DrawAdvancedPageState(p, down); break;
     case ColorPage: DrawColorPageState(p, over, down, pictures); break;
     default: break;
@@ -234,19 +234,19 @@ void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::i
   }
 }
 
-void DrawItemTexts(QPainter& p, int count, const PaintTexts& texts) {
+void DrawItemTexts(const Driver& driver, QPainter& p, int count, const PaintTexts& texts) {
   p.setFont(WindowFont());
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics(p.font());
   for (int b = 0; b < count; ++b) {
-    const std::optional<ItemText> text = PlaceItemText(b, metrics, texts);
+    const std::optional<ItemText> text = PlaceItemText(driver, b, metrics, texts);
     if (!text || text->text.isEmpty()) continue;
     p.setPen(text->colour);
     p.drawText(text->topLeft + QPoint(0, metrics.ascent()), text->text);
   }
 }
 
-QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts) {
+QImage ComposePicture(const Driver& driver, PictureCache& pictures, const PaintTexts& texts) {
   const int page = CurrentPage;
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
   const QImage& normal = pictures.Get(SkinDirectory / files.normal);
@@ -259,14 +259,17 @@ QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts) {
   if (normal.isNull()) picture.fill(Qt::black);
   if (picture.isNull()) return picture;
   QPainter p(&picture);
-  DrawPageState(p, over, down, PageLayout(page), PageHotItem(page), pictures);
+  DrawPageState(driver, p, over, down, PageLayout(page), PageHotItem(page), pictures);
   DrawHeaderItems(p, over, down, TabItemOfPage(page));
-  DrawItemTexts(p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
+  DrawItemTexts(driver, p,
+                page == ColorPage      ? ColorTextCount
+                : page == AdvancedPage ? AdvancedTextCount
+                                       : MainTextCount,
                 texts);
   return picture;
 }
 
-void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
+void ComposeWindow(const Driver& driver, QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
   if (minimised) {
     window.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
     const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -274,7 +277,7 @@ void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache&
                       AppIcon().pixmap(size, size));
     return;
   }
-  window.drawImage(0, 0, ComposePicture(pictures, CurrentPaintTexts()));
+  window.drawImage(0, 0, ComposePicture(driver, pictures, CurrentPaintTexts(driver)));
   pictures.EndPaint();
 }
 

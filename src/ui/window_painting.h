@@ -39,6 +39,7 @@
 #include <QSize>
 #include <QString>
 
+#include "device/driver.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "ui/picture_cache.h"
@@ -58,7 +59,7 @@ QFont WindowFont();
 // "请插入【Korva】USB鼠标"; "驱动运行中..." and StatusNote while DriverRunning is set; else
 // "配置完成，请点击鼠标第[" and PromptButtonNumber (a single space in the hidden blink phase) and
 // "]键运行驱动" (the request to press fills the line on its own).
-std::string StatusText();
+std::string StatusText(const Driver& driver);
 
 // What the status line adds while the driver runs: the profile in the mouse and the application
 // that chose it ("配置 2：firefox"); empty adds nothing. Window thread; ResetWindowState empties it.
@@ -77,7 +78,7 @@ struct PaintTexts {
   std::string keyDownCount;  // "↓" and DownLineCount
   std::string keyUpCount;    // "↑" and UpLineCount
 };
-PaintTexts CurrentPaintTexts();
+PaintTexts CurrentPaintTexts(const Driver& driver);
 
 // One text as DrawItemTexts writes it: the text's top-left corner and its colour.
 struct ItemText {
@@ -91,23 +92,24 @@ struct ItemText {
 // AdvanceLayout b - 17. Function names (main page, 17..23) sit 5 pixels from the item's left edge
 // and turn red under the pointer; every other text is centred in its item, with divisions
 // truncating toward zero. Nothing when the text is skipped.
-std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& metrics, const PaintTexts& texts);
+std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMetrics& metrics,
+                                      const PaintTexts& texts);
 
 // The page's own states (see above) and its hot item h of layout L.
-void DrawPageState(QPainter& picture, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
-                   std::int32_t hotItem, PictureCache& pictures);
+void DrawPageState(const Driver& driver, QPainter& picture, const QImage& over, const QImage& down,
+                   std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures);
 // Header items 0..16: the current profile, the hot item, the tab of the page shown.
 void DrawHeaderItems(QPainter& picture, const QImage& over, const QImage& down, std::int32_t tab);
 // Texts 0 .. count - 1 in the window font.
-void DrawItemTexts(QPainter& picture, int count, const PaintTexts& texts);
+void DrawItemTexts(const Driver& driver, QPainter& picture, int count, const PaintTexts& texts);
 
 // The whole picture of the page shown, MaskWidth x MaskHeight, with the given texts. Where the
 // page's normal picture cannot be read the picture is black; other pictures that cannot be read
 // are left out. Nothing outside the picture changes.
-QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts);
+QImage ComposePicture(const Driver& driver, PictureCache& pictures, const PaintTexts& texts);
 
 // One paint of the window: a minimised window shows only the program's icon, centred; otherwise
 // the picture composed with the current texts is copied to the window at 0, 0.
-void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures);
+void ComposeWindow(const Driver& driver, QPainter& window, QSize client, bool minimised, PictureCache& pictures);
 
 }  // namespace korvane

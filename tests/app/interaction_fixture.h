@@ -85,7 +85,7 @@ class InteractionTest : public StartUpTest {
   // before the test looks.
   void Release(QPoint p) {
     QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, p);
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     QCoreApplication::processEvents();
   }
   void Click(QPoint p) {
@@ -105,10 +105,10 @@ class InteractionTest : public StartUpTest {
 
   // Confirms the start-up download's wait, as the user's press of the prompted button does.
   void ConfirmDownload() {
-    const int button = PromptButtonNumber;
+    const int button = driver_.PromptButtonNumber;
     mouse_.Press(SupportedMouse.buttonHardwareIndex[button]);
     mouse_.Release(SupportedMouse.buttonHardwareIndex[button]);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
   }
 
   // The feature reports of the timeline, as their first four bytes.

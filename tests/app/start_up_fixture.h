@@ -21,7 +21,7 @@
 
 #include "app/window/main_window.h"
 #include "app/life/start_up.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
@@ -121,6 +121,7 @@ inline std::string FileText(const std::filesystem::path& path) {
 
 class StartUpTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetAll();
     dir_ = FreshTestFolder("app");
@@ -140,13 +141,12 @@ class StartUpTest : public testing::Test {
       timeline_.Add("question " + question.toStdString() + " [" + confirm.toStdString() + "]");
       return questionAnswer_;
     };
-    window_ = std::make_unique<CQOV_GMouseDlg>();
+    window_ = std::make_unique<CQOV_GMouseDlg>(driver_);
     QObject::connect(window_.get(), &CQOV_GMouseDlg::WindowDestroyed, [this] { timeline_.Add("window destroyed"); });
   }
 
   void TearDown() override {
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
     window_.reset();
     QApplication::processEvents();
     ResetAll();

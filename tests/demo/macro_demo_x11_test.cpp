@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"

@@ -47,14 +47,14 @@ TEST_P(FindMouseTest, OpensTheVendorCollectionsAndReportsTheLastInterfaceExamine
   UseBus(std::make_unique<EmulatedMouse>(c.enumeration));
   mouse_->FailOpens(c.failOpens);
 
-  EXPECT_EQ(FindMouse(), c.present);
-  EXPECT_EQ(DeviceLink.DevicePresent, c.present);
-  EXPECT_EQ(DeviceLink.DevicePath, c.path);
-  EXPECT_EQ(DeviceLink.ReadHandle.load() != nullptr, c.readLength != 0);
+  EXPECT_EQ(driver_.FindMouse(), c.present);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, c.present);
+  EXPECT_EQ(driver_.DeviceLink.DevicePath, c.path);
+  EXPECT_EQ(driver_.DeviceLink.ReadHandle.load() != nullptr, c.readLength != 0);
   if (c.readLength != 0) {
-    EXPECT_EQ(DeviceLink.ReadCaps.load().InputReportByteLength, c.readLength);
+    EXPECT_EQ(driver_.DeviceLink.ReadCaps.load().InputReportByteLength, c.readLength);
   }
-  EXPECT_EQ(DeviceLink.WriteHandle.load() != nullptr, c.writeOpened);
+  EXPECT_EQ(driver_.DeviceLink.WriteHandle.load() != nullptr, c.writeOpened);
   EXPECT_EQ(mouse_->Registrations(), c.registrations);
 }
 
@@ -98,23 +98,23 @@ class DeviceChangeTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ASSERT_EQ(FindMouse(), 1);
+    ASSERT_EQ(driver_.FindMouse(), 1);
   }
   void Deliver() {
-    for (const HidChange& change : mouse_->TakeChanges()) EXPECT_TRUE(OnDeviceChange(change));
+    for (const HidChange& change : mouse_->TakeChanges()) EXPECT_TRUE(driver_.OnDeviceChange(change));
   }
 };
 
 TEST_F(DeviceChangeTest, AnotherDevicesRemovalChangesNothing) {
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::RemoveComplete, "/dev/hidraw7"}));
-  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::RemoveComplete, "/dev/hidraw7"}));
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 1);
   EXPECT_EQ(hooks_.trayRemovals, 0);
   EXPECT_EQ(hooks_.windowDestructions, 0);
 }
 
 TEST_F(DeviceChangeTest, RemovalMatchesThePathWithoutRegardToCase) {
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::RemoveComplete, "EMULATED/HidRaw0"}));
-  EXPECT_EQ(DeviceLink.DevicePresent, 0);
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::RemoveComplete, "EMULATED/HidRaw0"}));
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 0);
   EXPECT_EQ(hooks_.trayRemovals, 1);
   EXPECT_EQ(hooks_.windowDestructions, 1);
 }
@@ -122,36 +122,36 @@ TEST_F(DeviceChangeTest, RemovalMatchesThePathWithoutRegardToCase) {
 TEST_F(DeviceChangeTest, RemovalSendsNothingAndLeavesThePointerSpeed) {
   mouse_->Unplug();
   Deliver();
-  EXPECT_EQ(DeviceLink.DevicePresent, 0);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 0);
   EXPECT_EQ(hooks_.windowDestructions, 1);
   EXPECT_TRUE(mouse_->FeatureReports().empty());
   EXPECT_TRUE(pointerSpeed_.Sets().empty());
 }
 
 TEST_F(DeviceChangeTest, ArrivalWhilePresentSearchesNothing) {
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::Arrival, DeviceLink.DevicePath}));
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::Arrival, driver_.DeviceLink.DevicePath}));
   EXPECT_EQ(mouse_->Registrations(), 2);
 }
 
 TEST_F(DeviceChangeTest, ArrivalOnAnotherNodeSearchesOnlyWhileTheMouseIsAway) {
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
   EXPECT_EQ(mouse_->Registrations(), 2);  // one per collection of the first search, no more
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::RemoveComplete, DeviceLink.DevicePath}));
-  EXPECT_TRUE(OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
-  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::RemoveComplete, driver_.DeviceLink.DevicePath}));
+  EXPECT_TRUE(driver_.OnDeviceChange({HidChangeKind::Arrival, "/dev/hidraw9"}));
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 1);
   EXPECT_EQ(mouse_->Registrations(), 4);
 }
 
 TEST_F(DeviceChangeTest, ReplugOpensTheNewCollections) {
-  const std::shared_ptr<HidHandle> oldWrite = DeviceLink.WriteHandle.load();
+  const std::shared_ptr<HidHandle> oldWrite = driver_.DeviceLink.WriteHandle.load();
   mouse_->Unplug();
   Deliver();
   mouse_->Plug();
   Deliver();
-  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 1);
   EXPECT_EQ(mouse_->Registrations(), 4);
-  ASSERT_NE(DeviceLink.WriteHandle.load(), oldWrite);
-  SendFeatureReport(MouseCommand::Wheel, 1, 0);
+  ASSERT_NE(driver_.DeviceLink.WriteHandle.load(), oldWrite);
+  driver_.SendFeatureReport(MouseCommand::Wheel, 1, 0);
   EXPECT_EQ(mouse_->FeatureReports().size(), 1u);
   EXPECT_FALSE(oldWrite->SetFeature(mouse_->FeatureReports()[0]));
 }

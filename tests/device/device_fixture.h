@@ -1,6 +1,6 @@
-// The start-up state of the process around each test: a private folder for config.ini, the
-// emulated mouse as the HID bus, the pointer-speed double, window hooks that count their calls,
-// and every worker stopped and joined at the end.
+// The start-up state of the process around each test: a fresh driver on the emulated mouse and the
+// pointer-speed double, a private folder for config.ini, window hooks that count their calls, and
+// every worker stopped and joined at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
@@ -37,18 +37,19 @@ struct HookCounts {
 
 class DeviceTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     dir_ = FreshTestFolder("device");
     SetAppDirectory(dir_);
     UseBus(std::make_unique<EmulatedMouse>());
-    SystemPointerSpeed = &pointerSpeed_;
+    driver_.SystemPointerSpeed = &pointerSpeed_;
     BindWindowHooks({[this] { ++hooks_.repaints; }, [this](std::string_view) { ++hooks_.messages; },
                      [this] { ++hooks_.trayRemovals; }, [this] { ++hooks_.windowDestructions; }});
   }
 
   void TearDown() override {
-    StopWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
     std::filesystem::remove_all(dir_);
   }
@@ -56,7 +57,7 @@ class DeviceTest : public testing::Test {
   // Makes bus the HID system (the emulated mouse alone by default).
   void UseBus(std::unique_ptr<EmulatedMouse> bus) {
     mouse_ = std::move(bus);
-    HidSystem = mouse_.get();
+    driver_.HidSystem = mouse_.get();
   }
 
   // Runs call on a helper thread and tells whether it returned within the hang guard without

@@ -33,29 +33,29 @@ struct ReportCase {
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 // A profile of this macro mode in the mouse, and a press taken under it before.
-void InMouseWithMacroMode(std::int32_t mode) {
+void InMouseWithMacroMode(Driver& driver_, std::int32_t mode) {
   Profile p;
   p.MacroMode = mode;
-  MouseProfile.Record(1, p);
-  PendingMacroMode = mode;
+  driver_.MouseProfile.Record(1, p);
+  driver_.PendingMacroMode = mode;
 }
 
 class HandleInputReportTest : public DeviceTest, public testing::WithParamInterface<ReportCase> {};
 
 TEST_P(HandleInputReportTest, TurnsTheReportIntoFlags) {
   const ReportCase& c = GetParam();
-  DriverRunning = c.driverRunning;
-  HostFunctionPending = c.pending;
-  PendingHostCode = c.pending ? 0xF3 : 0;
+  driver_.DriverRunning = c.driverRunning;
+  driver_.HostFunctionPending = c.pending;
+  driver_.PendingHostCode = c.pending ? 0xF3 : 0;
   // The profile in the mouse, and the rules the pending press (or the last one) took.
-  InMouseWithMacroMode(c.macroMode);
+  InMouseWithMacroMode(driver_, c.macroMode);
 
-  HandleInputReport(SupportedMouse, c.report);
+  driver_.HandleInputReport(SupportedMouse, c.report);
 
-  EXPECT_EQ(HostFunctionPending, c.expectPending);
-  EXPECT_EQ(PendingHostCode, c.expectCode);
-  EXPECT_EQ(MacroStopRequest, c.expectStop);
-  EXPECT_EQ(DriverRunning, c.expectDriverRunning);
+  EXPECT_EQ(driver_.HostFunctionPending, c.expectPending);
+  EXPECT_EQ(driver_.PendingHostCode, c.expectCode);
+  EXPECT_EQ(driver_.MacroStopRequest, c.expectStop);
+  EXPECT_EQ(driver_.DriverRunning, c.expectDriverRunning);
   EXPECT_EQ(hooks_.repaints, c.expectRepaints);
 }
 
@@ -81,7 +81,7 @@ class InputMonitorTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ASSERT_EQ(FindMouse(), 1);
+    ASSERT_EQ(driver_.FindMouse(), 1);
     ResetToDefaults();  // buttons 6 (hardware index 6) and 7 (hardware index 8) are host-side
     CurrentProfile.PointerSpeed = 10;
     CurrentProfileNumber = 1;
@@ -89,7 +89,7 @@ class InputMonitorTest : public DeviceTest {
   // Counts the monitor's passes (its pauses). A member, so that it outlives the monitor thread,
   // which TearDown joins.
   void CountPasses() {
-    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds d) {
       EXPECT_EQ(d, std::chrono::milliseconds(2));
       ++passes_;
       return true;
@@ -99,65 +99,65 @@ class InputMonitorTest : public DeviceTest {
 };
 
 TEST_F(InputMonitorTest, AfterADownloadOnlyTheConfirmingPressCounts) {
-  StartInputMonitor();
-  SwitchNow();
-  ASSERT_EQ(DriverRunning, 0);
+  driver_.StartInputMonitor();
+  SwitchNow(driver_);
+  ASSERT_EQ(driver_.DriverRunning, 0);
   mouse_->SendInputReport({6, 0xF6});  // a stray press report while waiting is dropped
   mouse_->Press(6);                    // the firmware answers with the confirmation
   mouse_->Release(6);
-  ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
-  EXPECT_EQ(HostFunctionPending, 0);
+  ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
+  EXPECT_EQ(driver_.HostFunctionPending, 0);
 
   mouse_->Press(8);
-  ASSERT_TRUE(Eventually([] { return HostFunctionPending == 1; }));
-  EXPECT_EQ(PendingHostCode, 0xF8);
+  ASSERT_TRUE(Eventually([this] { return driver_.HostFunctionPending == 1; }));
+  EXPECT_EQ(driver_.PendingHostCode, 0xF8);
 }
 
 TEST_F(InputMonitorTest, ASecondPressStopsTheMacroInModeZero) {
-  SwitchNow();
+  SwitchNow(driver_);
   mouse_->Press(6);  // confirms
-  StartInputMonitor();
-  ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  driver_.StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
   mouse_->Press(6);
-  ASSERT_TRUE(Eventually([] { return HostFunctionPending == 1; }));
+  ASSERT_TRUE(Eventually([this] { return driver_.HostFunctionPending == 1; }));
   mouse_->Press(8);
-  ASSERT_TRUE(Eventually([] { return MacroStopRequest == 1; }));
-  EXPECT_EQ(PendingHostCode, 0xF6);
+  ASSERT_TRUE(Eventually([this] { return driver_.MacroStopRequest == 1; }));
+  EXPECT_EQ(driver_.PendingHostCode, 0xF6);
 }
 
 TEST_F(InputMonitorTest, TheReleaseStopsTheMacroInModeOne) {
   CurrentProfile.MacroMode = 1;
-  SwitchNow();
+  SwitchNow(driver_);
   mouse_->Press(8);  // confirms
   mouse_->Release(8);
   mouse_->Press(8);
   mouse_->Release(8);
-  StartInputMonitor();
-  ASSERT_TRUE(Eventually([] { return MacroStopRequest == 1; }));
-  EXPECT_EQ(PendingHostCode, 0xF8);
+  driver_.StartInputMonitor();
+  ASSERT_TRUE(Eventually([this] { return driver_.MacroStopRequest == 1; }));
+  EXPECT_EQ(driver_.PendingHostCode, 0xF8);
 }
 
 TEST_F(InputMonitorTest, StoppingWakesABlockedRead) {
-  StartInputMonitor();
+  driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
-  StopWorkers();
+  driver_.workers.Stop();
   EXPECT_EQ(mouse_->BlockedReads(), 0);
 }
 
 TEST_F(InputMonitorTest, AnUnpluggedMouseFailsEveryReadAndTheLoopGoesOn) {
   CountPasses();
   mouse_->Unplug();
-  StartInputMonitor();
+  driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([this] { return passes_ > 3; }));
 }
 
 TEST_F(InputMonitorTest, StoppingWakesAReadOnAHandleANewSearchReplaced) {
-  StartInputMonitor();
+  driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([this] { return mouse_->BlockedReads() == 1; }));
-  const std::shared_ptr<HidHandle> blocked = DeviceLink.ReadHandle.load();
-  ASSERT_EQ(FindMouse(), 1);  // opens a new read handle; the monitor still waits on the old one
-  ASSERT_NE(DeviceLink.ReadHandle.load(), blocked);
-  EXPECT_TRUE(ReturnsWithoutWaiting([] { StopWorkers(); }, [&] { blocked->Wake(); }))
+  const std::shared_ptr<HidHandle> blocked = driver_.DeviceLink.ReadHandle.load();
+  ASSERT_EQ(driver_.FindMouse(), 1);  // opens a new read handle; the monitor still waits on the old one
+  ASSERT_NE(driver_.DeviceLink.ReadHandle.load(), blocked);
+  EXPECT_TRUE(ReturnsWithoutWaiting([this] { driver_.workers.Stop(); }, [&] { blocked->Wake(); }))
       << "the stop did not wake the read the monitor waits on";
   EXPECT_EQ(mouse_->BlockedReads(), 0);
 }
@@ -175,19 +175,19 @@ class MonitorReadsTest : public DeviceTest {
     handle_ = std::make_shared<ScriptedReadHandle>(std::move(reports));
     HidReportIds ours;
     ours.Add(SupportedMouse.inputReportId);
-    DeviceLink.Model = &SupportedMouse;
-    DeviceLink.ReadCaps = HidCaps{0xFF00, 1, declaredLength, 0};
-    DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(ours);
-    DeviceLink.ReadHandle = handle_;
+    driver_.DeviceLink.Model = &SupportedMouse;
+    driver_.DeviceLink.ReadCaps = HidCaps{0xFF00, 1, declaredLength, 0};
+    driver_.DeviceLink.ReadReportIds = std::make_shared<const HidReportIds>(ours);
+    driver_.DeviceLink.ReadHandle = handle_;
     SetLogSink([this](std::string_view line) {
       std::lock_guard lock(logMutex_);
       log_.emplace_back(line);
     });
-    SetWorkerPauseHook([this](std::chrono::milliseconds) {
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds) {
       ++passes_;
       return true;
     });
-    StartInputMonitor();
+    driver_.StartInputMonitor();
     ASSERT_TRUE(Eventually([this] { return handle_->Drained(); }));
   }
   std::vector<std::string> Log() {
@@ -218,13 +218,13 @@ class MonitorReadsCaseTest : public MonitorReadsTest, public testing::WithParamI
 
 TEST_P(MonitorReadsCaseTest, OnlyTheBytesReadOfOurCollectionCount) {
   const ReadsCase& c = GetParam();
-  DriverRunning = c.driverRunning;
-  InMouseWithMacroMode(c.macroMode);
+  driver_.DriverRunning = c.driverRunning;
+  InMouseWithMacroMode(driver_, c.macroMode);
   Monitor(c.reports);
-  EXPECT_EQ(HostFunctionPending, c.expectPending);
-  EXPECT_EQ(PendingHostCode, c.expectCode);
-  EXPECT_EQ(MacroStopRequest, c.expectStop);
-  EXPECT_EQ(DriverRunning, c.expectDriverRunning);
+  EXPECT_EQ(driver_.HostFunctionPending, c.expectPending);
+  EXPECT_EQ(driver_.PendingHostCode, c.expectCode);
+  EXPECT_EQ(driver_.MacroStopRequest, c.expectStop);
+  EXPECT_EQ(driver_.DriverRunning, c.expectDriverRunning);
   EXPECT_EQ(passes_, 0) << "the monitor paused after a report";
 }
 
@@ -254,9 +254,9 @@ TEST_F(MonitorReadsTest, ALongerDeclaredReportIsReadCutToTheBuffer) {
   longStop[0] = 6;
   longStop[1] = 0xF1;
   Monitor({longPress, longStop}, static_cast<std::uint16_t>(InputReportSize + 40));
-  EXPECT_EQ(HostFunctionPending, 1);
-  EXPECT_EQ(PendingHostCode, 0xF2);
-  EXPECT_EQ(MacroStopRequest, 1);
+  EXPECT_EQ(driver_.HostFunctionPending, 1);
+  EXPECT_EQ(driver_.PendingHostCode, 0xF2);
+  EXPECT_EQ(driver_.MacroStopRequest, 1);
   EXPECT_EQ(passes_, 0);
   // Once, though two reports were cut (the thread's priority may have its own line).
   int told = 0;

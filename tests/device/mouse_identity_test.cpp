@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/mouse_model.h"
 #include "platform/log.h"
 #include "support/second_mouse_model.h"
@@ -112,26 +112,21 @@ void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class OverriddenSearchTest : public testing::TestWithParam<SearchCase> {
  protected:
-  void SetUp() override { ResetDeviceLink(); }
-  void TearDown() override {
-    SetMouseIdentity(std::nullopt);
-    HidSystem = nullptr;
-    ResetDeviceLink();
-  }
+  Driver driver_;
 };
 
 TEST_P(OverriddenSearchTest, OpensTheMouseWithThePairInUseOnly) {
   const SearchCase& c = GetParam();
   RecordingBus bus(TwoMice());
-  HidSystem = &bus;
-  SetMouseIdentity(c.identityOverride);
+  driver_.HidSystem = &bus;
+  driver_.SetMouseIdentity(c.identityOverride);
 
-  EXPECT_EQ(SearchedPairs(), std::vector<HidAttributes>{c.inUse});
-  EXPECT_EQ(FindMouse(), c.present);
+  EXPECT_EQ(driver_.SearchedPairs(), std::vector<HidAttributes>{c.inUse});
+  EXPECT_EQ(driver_.FindMouse(), c.present);
   EXPECT_EQ(bus.opens, c.opens);
-  EXPECT_EQ(MouseOpened(), c.present == 1);
+  EXPECT_EQ(driver_.MouseOpened(), c.present == 1);
   // An overriding pair is driven with today's mouse's layout.
-  EXPECT_EQ(DeviceLink.Model.load(), c.present == 1 ? &SupportedMouse : nullptr);
+  EXPECT_EQ(driver_.DeviceLink.Model.load(), c.present == 1 ? &SupportedMouse : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,22 +156,18 @@ HidInterface Collection(const MouseModel& model, std::uint16_t page, const std::
 
 class MixedModelsSearchTest : public testing::TestWithParam<MixedCase> {
  protected:
-  void SetUp() override { ResetDeviceLink(); }
-  void TearDown() override {
-    HidSystem = nullptr;
-    ResetDeviceLink();
-  }
-  KnownModels known_;
+  Driver driver_;
+  KnownModels known_{driver_};
 };
 
 TEST_P(MixedModelsSearchTest, OpensBothCollectionsOfOneMouse) {
   const MixedCase& c = GetParam();
   RecordingBus bus(c.interfaces);
-  HidSystem = &bus;
-  EXPECT_EQ(FindMouse(), 1);
+  driver_.HidSystem = &bus;
+  EXPECT_EQ(driver_.FindMouse(), 1);
   EXPECT_EQ(bus.opens, c.opens);
-  ASSERT_NE(DeviceLink.Model.load(), nullptr);
-  EXPECT_EQ(DeviceLink.Model.load()->identity, c.linked);
+  ASSERT_NE(driver_.DeviceLink.Model.load(), nullptr);
+  EXPECT_EQ(driver_.DeviceLink.Model.load()->identity, c.linked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

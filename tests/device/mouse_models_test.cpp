@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/device_discovery.h"
+#include "device/driver.h"
 #include "device/feature_reports.h"
 #include "device/input_monitor.h"
 #include "device/mouse_firmware.h"
@@ -58,21 +59,21 @@ class MouseModelTest : public DeviceTest, public testing::WithParamInterface<Mod
     return GetParam().model->buttonHardwareIndex[static_cast<std::size_t>(button)];
   }
 
-  KnownModels known_;
+  KnownModels known_{driver_};
 };
 
 TEST_P(MouseModelTest, TheSearchRecordsTheModelItOpened) {
-  ASSERT_EQ(FindMouse(), 1);
-  EXPECT_TRUE(MouseOpened());
-  const MouseModel* linked = DeviceLink.Model.load();
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  EXPECT_TRUE(driver_.MouseOpened());
+  const MouseModel* linked = driver_.DeviceLink.Model.load();
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(linked->identity, GetParam().model->identity);
-  EXPECT_EQ(&LinkedModelOrDefault(), linked);
+  EXPECT_EQ(&driver_.LinkedModelOrDefault(), linked);
 }
 
 TEST_P(MouseModelTest, DownloadsInTheModelsReportsAndButtonOrder) {
-  ASSERT_EQ(FindMouse(), 1);
-  SwitchNow();
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  SwitchNow(driver_);
   std::vector<std::string> heads;
   for (const auto& report : mouse_->FeatureReports()) heads.push_back(Head(report));
   EXPECT_EQ(heads, GetParam().download);
@@ -83,26 +84,26 @@ TEST_P(MouseModelTest, DownloadsInTheModelsReportsAndButtonOrder) {
   EXPECT_EQ(firmware.buttonMap[HardwareIndex(4)], 5);
   EXPECT_TRUE(firmware.awaitingConfirmation);
 
-  CloseDeviceSession();
+  driver_.CloseDeviceSession();
   EXPECT_TRUE(mouse_->Firmware().closed);
 }
 
 TEST_P(MouseModelTest, PressesReachTheHandOverAsTheModelReportsThem) {
-  ASSERT_EQ(FindMouse(), 1);
-  SwitchNow();
-  StopWorkers();  // the blink thread of the wait
-  ResumeWorkers();
-  ASSERT_EQ(DriverRunning, 0);
-  StartInputMonitor();
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  SwitchNow(driver_);
+  driver_.workers.Stop();  // the blink thread of the wait
+  driver_.workers.Resume();
+  ASSERT_EQ(driver_.DriverRunning, 0);
+  driver_.StartInputMonitor();
   ASSERT_TRUE(Eventually([&] { return mouse_->BlockedReads() == 1; }));
 
   mouse_->Press(HardwareIndex(6));  // the confirming press
   mouse_->Release(HardwareIndex(6));
-  ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+  ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
   mouse_->Press(HardwareIndex(7));
-  ASSERT_TRUE(Eventually([] { return HostFunctionPending == 1; }));
-  EXPECT_EQ(PendingHostCode, GetParam().button7Code);
-  EXPECT_EQ(GetParam().model->ButtonOfPressCode(PendingHostCode), 7);
+  ASSERT_TRUE(Eventually([this] { return driver_.HostFunctionPending == 1; }));
+  EXPECT_EQ(driver_.PendingHostCode, GetParam().button7Code);
+  EXPECT_EQ(GetParam().model->ButtonOfPressCode(driver_.PendingHostCode), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, MouseModelTest, testing::ValuesIn(ModelCases),
@@ -156,11 +157,11 @@ class ModelReportTest : public DeviceTest, public testing::WithParamInterface<Mo
 
 TEST_P(ModelReportTest, FollowsTheModelsIdsAndCodes) {
   const MonitorCase& c = GetParam();
-  DriverRunning = c.driverRunning;
-  HandleInputReport(*c.model, c.report);
-  EXPECT_EQ(HostFunctionPending, c.expectPending);
-  EXPECT_EQ(PendingHostCode, c.expectPending ? c.report[1] : 0);
-  EXPECT_EQ(DriverRunning, c.expectDriverRunning);
+  driver_.DriverRunning = c.driverRunning;
+  driver_.HandleInputReport(*c.model, c.report);
+  EXPECT_EQ(driver_.HostFunctionPending, c.expectPending);
+  EXPECT_EQ(driver_.PendingHostCode, c.expectPending ? c.report[1] : 0);
+  EXPECT_EQ(driver_.DriverRunning, c.expectDriverRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Reads and writes only reach a mouse whose model the link holds.
 TEST_F(DeviceTest, NothingIsSentWithoutALinkedModel) {
-  ASSERT_EQ(FindMouse(), 1);
-  DeviceLink.Model = nullptr;
-  SendFeatureReport(MouseCommand::Wheel, 1, 0);
-  SendButtonMap(1, 2);
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  driver_.DeviceLink.Model = nullptr;
+  driver_.SendFeatureReport(MouseCommand::Wheel, 1, 0);
+  driver_.SendButtonMap(1, 2);
   EXPECT_TRUE(mouse_->FeatureReports().empty());
 }
 
@@ -206,18 +207,19 @@ TEST(UdevRuleTest, WithoutUinputOnlyTheMouseIsGiven) {
 }
 
 TEST(UdevRuleTest, EveryKnownModelsPairHasItsLine) {
-  KnownModels known;
-  const std::string rule = UdevRule(SearchedPairs());
+  Driver driver;
+  KnownModels known(driver);
+  const std::string rule = UdevRule(driver.SearchedPairs());
   EXPECT_NE(rule.find("may open the mouse 1209:0001, 1209:0010 (its"), std::string::npos) << rule;
   EXPECT_NE(rule.find("SUBSYSTEM==\"hidraw\", KERNELS==\"*:1209:0001.*\", TAG+=\"uaccess\"\n"), std::string::npos);
   EXPECT_NE(rule.find("SUBSYSTEM==\"hidraw\", KERNELS==\"*:1209:0010.*\", TAG+=\"uaccess\"\n"), std::string::npos);
 }
 
 TEST(UdevRuleTest, AnOverrideNamesItsPairAlone) {
-  KnownModels known;
-  SetMouseIdentity(HidAttributes{0x1D57, 0xFA60});
-  const std::vector<HidAttributes> pairs = SearchedPairs();
-  SetMouseIdentity(std::nullopt);
+  Driver driver;
+  KnownModels known(driver);
+  driver.SetMouseIdentity(HidAttributes{0x1D57, 0xFA60});
+  const std::vector<HidAttributes> pairs = driver.SearchedPairs();
   EXPECT_EQ(pairs, (std::vector<HidAttributes>{{0x1D57, 0xFA60}}));
 }
 

@@ -32,7 +32,7 @@ class DownloadTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ASSERT_EQ(FindMouse(), 1);
+    ASSERT_EQ(driver_.FindMouse(), 1);
     ResetToDefaults();
     CurrentProfile.PointerSpeed = 10;
     CurrentProfileNumber = 1;
@@ -40,7 +40,7 @@ class DownloadTest : public DeviceTest {
 };
 
 TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_EQ(Heads(mouse_->FeatureReports()),
             (std::vector<std::string>{"07 10 01 01", "07 10 02 02", "07 10 03 03", "07 10 05 05", "07 10 04 04",
                                       "07 10 06 1F", "07 10 08 1F", "07 11 00 00", "07 09 00 90"}));
@@ -49,10 +49,10 @@ TEST_F(DownloadTest, TheResetProfileDownloadsAsTheWorkedExample) {
     EXPECT_EQ(std::vector<std::uint8_t>(report.begin() + 4, report.end()), std::vector<std::uint8_t>(4, 0));
   }
   std::vector<std::int32_t> directions;
-  for (int b = 1; b <= ButtonCount; ++b) directions.push_back(DpiCycleDirection[b]);
+  for (int b = 1; b <= ButtonCount; ++b) directions.push_back(driver_.DpiCycleDirection[b]);
   EXPECT_EQ(directions, (std::vector<std::int32_t>{0, 0, 0, 0, 0, 2, 0}));
-  EXPECT_EQ(PromptButtonNumber, 6);
-  EXPECT_EQ(DriverRunning, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.DriverRunning, 0);
   EXPECT_TRUE(mouse_->Firmware().awaitingConfirmation);
 }
 
@@ -68,7 +68,7 @@ class ButtonReportTest : public DownloadTest, public testing::WithParamInterface
 
 TEST_P(ButtonReportTest, SendsTheDeviceCodeOfTheFunction) {
   CurrentProfile.ButtonFunction[1] = GetParam().function;
-  SwitchNow();
+  SwitchNow(driver_);
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   if (GetParam().report) {
     EXPECT_EQ(heads.front(), *GetParam().report);
@@ -77,7 +77,7 @@ TEST_P(ButtonReportTest, SendsTheDeviceCodeOfTheFunction) {
     EXPECT_EQ(heads.front(), "07 10 02 02");
     EXPECT_EQ(heads.size(), 8u);
   }
-  EXPECT_EQ(DpiCycleDirection[1], GetParam().direction);
+  EXPECT_EQ(driver_.DpiCycleDirection[1], GetParam().direction);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ButtonReportTest,
@@ -87,27 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Functions, ButtonReportTest,
 
 TEST_F(DownloadTest, TheFirstOfTwoHostButtonsIsPrompted) {
   for (int b = 1; b <= ButtonCount; ++b) CurrentProfile.ButtonFunction[b] = b == 3 || b == 5 ? 31 : b == 1 ? 1 : 2;
-  SwitchNow();
+  SwitchNow(driver_);
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[2], "07 10 03 1F");
   EXPECT_EQ(heads[4], "07 10 04 1F");  // button 5 has hardware index 4
-  EXPECT_EQ(PromptButtonNumber, 3);
+  EXPECT_EQ(driver_.PromptButtonNumber, 3);
 }
 
 TEST_F(DownloadTest, ADownloadWhileWaitingKeepsThePrompt) {
-  SwitchNow();
-  SwitchNow();  // the user applies again before confirming
-  EXPECT_EQ(DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  SwitchNow(driver_);
+  SwitchNow(driver_);  // the user applies again before confirming
+  EXPECT_EQ(driver_.DriverRunning, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
   EXPECT_EQ(mouse_->FeatureReports().size(), 18u);
 }
 
 TEST_F(DownloadTest, WithoutHostFunctionsTheDriverKeepsRunning) {
   CurrentProfile.ButtonFunction[6] = 2;
   CurrentProfile.ButtonFunction[7] = 3;
-  SwitchNow();
-  EXPECT_EQ(DriverRunning, 1);
-  EXPECT_EQ(PromptButtonNumber, 0);
+  SwitchNow(driver_);
+  EXPECT_EQ(driver_.DriverRunning, 1);
+  EXPECT_EQ(driver_.PromptButtonNumber, 0);
   EXPECT_EQ(hooks_.repaints, 1);
 }
 
@@ -115,12 +115,12 @@ TEST_F(DownloadTest, SendsTheCurrentLevelsStepAndLedMode) {
   CurrentProfile.DpiLevel = 2;
   CurrentProfile.LedMode = 3;
   CurrentProfile.WheelMode = 0x101;  // only its low byte goes out
-  SwitchNow();
+  SwitchNow(driver_);
   const std::vector<std::string> heads = Heads(mouse_->FeatureReports());
   EXPECT_EQ(heads[7], "07 11 01 00");
   EXPECT_EQ(heads[8], "07 09 02 C3");
-  EXPECT_EQ(DownloadedLedMode, 3);
-  EXPECT_EQ(DownloadedDpiStep[2], 4);
+  EXPECT_EQ(driver_.DownloadedLedMode, 3);
+  EXPECT_EQ(driver_.DownloadedDpiStep[2], 4);
   const EmulatedFirmware f = mouse_->Firmware();
   EXPECT_EQ(f.dpiLevel, 2);
   EXPECT_EQ(f.dpiStep, 4);
@@ -129,7 +129,7 @@ TEST_F(DownloadTest, SendsTheCurrentLevelsStepAndLedMode) {
 
 TEST_F(DownloadTest, ALevelOutsideTheFourSendsStepZero) {
   CurrentProfile.DpiLevel = 7;  // as a hand-edited config.ini may hold
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_EQ(Heads(mouse_->FeatureReports()).back(), "07 09 07 80");
 }
 
@@ -145,12 +145,12 @@ void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "speed " << c.profil
 class PointerSpeedTest : public DownloadTest, public testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(PointerSpeedTest, AppliesTheProfilesSpeed) {
-  AppliedPointerSpeed = 99;
+  driver_.AppliedPointerSpeed = 99;
   CurrentProfile.PointerSpeed = static_cast<std::uint8_t>(GetParam().profileSpeed);
   pointerSpeed_.SetReadable(GetParam().readable);
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_EQ(pointerSpeed_.Sets(), GetParam().sets);
-  EXPECT_EQ(AppliedPointerSpeed, GetParam().applied);
+  EXPECT_EQ(driver_.AppliedPointerSpeed, GetParam().applied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PointerSpeedTest,
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PointerSpeedTest,
 TEST_F(DownloadTest, SavesTheNumberTheSnapshotAndTheProfile) {
   CurrentProfileNumber = 3;
   CurrentProfile.ButtonFunction[2] = 41;
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_EQ(ReadKey("Init", "CurConfig"), "3");
   EXPECT_EQ(ReadKey("Config6", "K2"), "41");
   EXPECT_EQ(ReadKey("Config3", "K2"), "41");
@@ -169,28 +169,28 @@ TEST_F(DownloadTest, SavesTheNumberTheSnapshotAndTheProfile) {
 }
 
 TEST_F(DownloadTest, WithoutTheMouseEverythingButTheReportsHappens) {
-  ResetDeviceLink();
-  SwitchNow();
+  driver_.ResetDeviceLink();
+  SwitchNow(driver_);
   EXPECT_TRUE(mouse_->FeatureReports().empty());
   EXPECT_EQ(ReadKey("Config1", "K7"), "19");
   EXPECT_EQ(pointerSpeed_.Sets(), std::vector<int>{10});
-  EXPECT_EQ(DriverRunning, 0);
+  EXPECT_EQ(driver_.DriverRunning, 0);
 }
 
 TEST_F(DownloadTest, ClosingSendsTheCloseReportAndSpeedTen) {
-  CloseDeviceSession();
+  driver_.CloseDeviceSession();
   EXPECT_EQ(Heads(mouse_->FeatureReports()), std::vector<std::string>{"07 20 00 00"});
   EXPECT_TRUE(mouse_->Firmware().closed);
   EXPECT_EQ(pointerSpeed_.Sets(), std::vector<int>{10});
 }
 
 TEST_F(DownloadTest, ClosingWithoutTheMouseOrAReadableSpeed) {
-  ResetDeviceLink();
-  CloseDeviceSession();
+  driver_.ResetDeviceLink();
+  driver_.CloseDeviceSession();
   EXPECT_TRUE(mouse_->FeatureReports().empty());
   EXPECT_EQ(pointerSpeed_.Sets(), std::vector<int>{10});
   pointerSpeed_.SetReadable(false);
-  CloseDeviceSession();
+  driver_.CloseDeviceSession();
   EXPECT_EQ(pointerSpeed_.Sets(), std::vector<int>{10});
 }
 
@@ -205,16 +205,16 @@ TEST(DpiLedValueTest, CarriesEightPlusStepAndTheMode) {
 class SendFeatureReportTest : public DeviceTest {
  protected:
   void Open(std::uint16_t featureLength) {
-    DeviceLink.Model = &SupportedMouse;
-    DeviceLink.WriteCaps = HidCaps{0xFF01, 1, 0, featureLength};
-    DeviceLink.WriteHandle = handle_;
+    driver_.DeviceLink.Model = &SupportedMouse;
+    driver_.DeviceLink.WriteCaps = HidCaps{0xFF01, 1, 0, featureLength};
+    driver_.DeviceLink.WriteHandle = handle_;
   }
   std::shared_ptr<RecordingHandle> handle_ = std::make_shared<RecordingHandle>();
 };
 
 TEST_F(SendFeatureReportTest, SendsTheDeclaredLengthZeroPadded) {
   Open(FeatureReportSize);
-  SendDpiLed(1, 2, 3);
+  driver_.SendDpiLed(1, 2, 3);
   const auto sent = handle_->Sent();
   ASSERT_EQ(sent.size(), 1u);
   std::vector<std::uint8_t> expected(FeatureReportSize, 0);
@@ -224,15 +224,15 @@ TEST_F(SendFeatureReportTest, SendsTheDeclaredLengthZeroPadded) {
 
 TEST_F(SendFeatureReportTest, RefusesALengthAboveTheBuffer) {
   Open(FeatureReportSize + 1);
-  SendFeatureReport(MouseCommand::Close, 0, 0);
+  driver_.SendFeatureReport(MouseCommand::Close, 0, 0);
   EXPECT_TRUE(handle_->Sent().empty());
 }
 
 // The window and the executor thread send at once: every report must arrive whole.
 TEST_F(SendFeatureReportTest, ConcurrentSendsStayWhole) {
   Open(8);
-  auto sender = [](std::uint8_t index) {
-    for (int i = 0; i < 500; ++i) SendFeatureReport(MouseCommand::ButtonMap, index, index);
+  auto sender = [this](std::uint8_t index) {
+    for (int i = 0; i < 500; ++i) driver_.SendFeatureReport(MouseCommand::ButtonMap, index, index);
   };
   std::thread window(sender, 1), executor(sender, 2);
   window.join();

@@ -23,7 +23,7 @@ class OneProfileSwitchTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ASSERT_EQ(FindMouse(), 1);
+    ASSERT_EQ(driver_.FindMouse(), 1);
   }
 
   void TearDown() override {
@@ -56,7 +56,7 @@ class OneProfileSwitchTest : public DeviceTest {
   // The switch's thread held busy until Open.
   void HoldBusy() {
     gate_ = std::promise<void>();
-    ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate_.get_future().share()] { opened.wait(); }));
+    ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [opened = gate_.get_future().share()] { opened.wait(); }));
     held_ = true;
   }
   void Open() {
@@ -64,7 +64,7 @@ class OneProfileSwitchTest : public DeviceTest {
     held_ = false;
   }
 
-  ProfileSwitch switch_;
+  ProfileSwitch& switch_ = driver_.MouseProfile;
   std::mutex mutex_;
   Outcomes outcomes_;
   std::promise<void> gate_;

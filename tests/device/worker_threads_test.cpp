@@ -13,26 +13,27 @@ using WorkerThreadsTest = DeviceTest;
 
 TEST_F(WorkerThreadsTest, StoppingCutsALongSleepShortAndJoins) {
   std::atomic<int> slept{-1};
-  ASSERT_TRUE(StartWorker(Worker::FunctionExecutor, [&] { slept = WorkerSleep(std::chrono::hours(1)); }));
-  StopWorkers();
+  ASSERT_TRUE(
+      driver_.workers.Start(Worker::FunctionExecutor, [&] { slept = driver_.workers.Sleep(std::chrono::hours(1)); }));
+  driver_.workers.Stop();
   EXPECT_EQ(slept, 0);
-  EXPECT_TRUE(WorkersStopping());
+  EXPECT_TRUE(driver_.workers.Stopping());
 }
 
 TEST_F(WorkerThreadsTest, NothingStartsWhileStopping) {
-  StopWorkers();
-  EXPECT_FALSE(StartWorker(Worker::SettingsFile, [] {}));
-  ResumeWorkers();
+  driver_.workers.Stop();
+  EXPECT_FALSE(driver_.workers.Start(Worker::SettingsFile, [] {}));
+  driver_.workers.Resume();
   std::atomic<bool> ran{false};
-  EXPECT_TRUE(StartWorker(Worker::SettingsFile, [&] { ran = true; }));
-  StopWorkers();
+  EXPECT_TRUE(driver_.workers.Start(Worker::SettingsFile, [&] { ran = true; }));
+  driver_.workers.Stop();
   EXPECT_TRUE(ran);
 }
 
 TEST_F(WorkerThreadsTest, ARestartJoinsTheFinishedRun) {
   std::atomic<int> runs{0};
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StartWorker(Worker::SettingsFile, [&] { ++runs; }));
-  StopWorkers();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [&] { ++runs; }));
+  driver_.workers.Stop();
   EXPECT_EQ(runs, 3);
 }
 
@@ -53,16 +54,17 @@ TEST_F(WorkerThreadsTest, AStartDuringALiveRunNeverWaitsAndRunsAfterItAlone) {
       --inside;
     };
   };
-  ASSERT_TRUE(StartWorker(Worker::SettingsFile, run(1)));
+  ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, run(1)));
   ASSERT_TRUE(Eventually([&] { return inside == 1; }));
-  EXPECT_TRUE(ReturnsWithoutWaiting([&] { StartWorker(Worker::SettingsFile, run(2)); }, [&] { release = true; }))
+  EXPECT_TRUE(
+      ReturnsWithoutWaiting([&] { driver_.workers.Start(Worker::SettingsFile, run(2)); }, [&] { release = true; }))
       << "the start waited for the live run";
   release = true;
   ASSERT_TRUE(Eventually([&] {
     std::lock_guard lock(mutex);
     return order.size() == 2;
   }));
-  StopWorkers();
+  driver_.workers.Stop();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(mostInside, 1);
 }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/input_monitor.h"
 #include "device/profile_switch.h"
@@ -33,40 +33,41 @@ using namespace std::chrono_literals;
 
 class ExecutorFixture : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     dir_ = FreshTestFolder("executor");
     SetAppDirectory(dir_);
-    HidSystem = &mouse_;
-    FindMouse();
-    Injector = &injector_;
-    Shell = &shell_;
+    driver_.HidSystem = &mouse_;
+    driver_.FindMouse();
+    driver_.Injector = &injector_;
+    driver_.Shell = &shell_;
     WindowHooks hooks;
     hooks.requestRepaint = [this] { ++repaints_; };
     BindWindowHooks(hooks);
-    StartFunctionExecutor();
+    StartFunctionExecutor(driver_);
   }
 
   void TearDown() override {
-    StopWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
   }
 
   // The profile in the mouse, set field by field as a served switch would have left it: the
   // executor acts on it, never on the window's copy. No switch is served meanwhile.
-  static Profile& InMouse() { return const_cast<Profile&>(MouseProfile.InMouse()); }
+  Profile& InMouse() { return const_cast<Profile&>(driver_.MouseProfile.InMouse()); }
 
   // An input report of the mouse with this code, as the monitor handles it.
-  static void Report(std::uint8_t code) {
+  void Report(std::uint8_t code) {
     const std::uint8_t report[] = {SupportedMouse.inputReportId, code};
-    HandleInputReport(SupportedMouse, report);
+    driver_.HandleInputReport(SupportedMouse, report);
   }
-  static void PressButton(int b) { Report(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[b]); }
+  void PressButton(int b) { Report(SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[b]); }
 
   // Waits until the executor finished the press it was handed.
-  static bool WaitIdle(std::chrono::milliseconds timeout = 10s) {
+  bool WaitIdle(std::chrono::milliseconds timeout = 10s) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (HostFunctionPending != 0) {
+    while (driver_.HostFunctionPending != 0) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(1ms);
     }
@@ -74,10 +75,10 @@ class ExecutorFixture : public testing::Test {
   }
 
   // Waits until the settings worker did the file work handed to it so far.
-  static bool WaitForSettingsWorker(std::chrono::milliseconds timeout = 10s) {
+  bool WaitForSettingsWorker(std::chrono::milliseconds timeout = 10s) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    if (!StartWorker(Worker::SettingsFile, [done] { done->set_value(); })) return false;
+    if (!driver_.workers.Start(Worker::SettingsFile, [done] { done->set_value(); })) return false;
     return finished.wait_for(timeout) == std::future_status::ready;
   }
 

@@ -82,7 +82,7 @@ TEST_F(PlayMacroTest, InHoldModeTheReleaseReportStopsTheMacroAndFurtherPressesAr
   ASSERT_GE(calls.size(), 6u);
   for (std::size_t k = 0; k < calls.size(); ++k)
     EXPECT_EQ(calls[k], KeyCall(A, 0x1E, k % 2 ? KeyEventKeyUp : 0)) << k;
-  EXPECT_EQ(MacroStopRequest, 0);
+  EXPECT_EQ(driver_.MacroStopRequest, 0);
 }
 
 TEST_F(PlayMacroTest, InNormalModeASecondPressStopsTheMacroWithoutItsOwnFunction) {
@@ -171,8 +171,8 @@ TEST_F(PlayMacroTest, AMacroWithoutEventsOrOutsideTheTableInjectsNothing) {
   InMouse().ButtonFunction[3] = 45;
   for (int b = 1; b <= 3; ++b) Perform(b);
   EXPECT_TRUE(CallsAfterQuiet(injector_).empty());
-  PlayMacro(-1);
-  PlayMacro(12);
+  PlayMacro(driver_, -1);
+  PlayMacro(driver_, 12);
   EXPECT_TRUE(injector_.Calls().empty());
 }
 
@@ -250,9 +250,9 @@ class DeviceFunctionTest : public ExecutorFixture {
     ExecutorFixture::SetUp();
     for (int l = 0; l < DpiLevelCount; ++l) {
       InMouse().DpiEnabled[l] = 1;
-      DownloadedDpiStep[l] = static_cast<std::uint8_t>(l + 1);
+      driver_.DownloadedDpiStep[l] = static_cast<std::uint8_t>(l + 1);
     }
-    MouseProfile.Record(2, InMouse());
+    driver_.MouseProfile.Record(2, InMouse());
   }
 
   std::vector<std::uint8_t> LastReportHead() {
@@ -269,9 +269,9 @@ class DeviceFunctionTest : public ExecutorFixture {
 };
 
 TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
-  DpiCycleDirection[6] = DpiCycleUp;
+  driver_.DpiCycleDirection[6] = DpiCycleUp;
   InMouse().DpiLevel = 3;
-  DownloadedLedMode = 2;
+  driver_.DownloadedLedMode = 2;
   Perform(6);
   EXPECT_EQ(InMouse().DpiLevel, 3);
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 3, DpiLedValue(4, 2)}));
@@ -280,7 +280,7 @@ TEST_F(DeviceFunctionTest, DpiUpAtTheHighestLevelStillSendsAndSavesTheLevel) {
 }
 
 TEST_F(DeviceFunctionTest, DpiCycleWrapsToTheFirstEnabledLevel) {
-  DpiCycleDirection[1] = DpiCycleWrap;
+  driver_.DpiCycleDirection[1] = DpiCycleWrap;
   InMouse().ButtonFunction[1] = DpiCycleFunction;
   InMouse().DpiLevel = 3;
   InMouse().DpiEnabled[0] = 0;
@@ -296,12 +296,12 @@ class SecondShapeFunctionTest : public DeviceFunctionTest {
  protected:
   void SetUp() override {
     DeviceFunctionTest::SetUp();
-    HidSystem = &second_;
-    ASSERT_EQ(FindMouse(), 1);
+    driver_.HidSystem = &second_;
+    ASSERT_EQ(driver_.FindMouse(), 1);
   }
   void Press(std::uint8_t code) {
     const std::uint8_t report[] = {SecondMouseModel.inputReportId, code};
-    HandleInputReport(SecondMouseModel, report);
+    driver_.HandleInputReport(SecondMouseModel, report);
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitForSettingsWorker());
   }
@@ -311,12 +311,12 @@ class SecondShapeFunctionTest : public DeviceFunctionTest {
     return {reports.back().begin(), reports.back().begin() + 4};
   }
 
-  KnownModels known_;
+  KnownModels known_{driver_};
   EmulatedMouse second_{SecondMouseModel};
 };
 
 TEST_F(SecondShapeFunctionTest, ItsPressCodesPickTheButton) {
-  DpiCycleDirection[6] = DpiCycleUp;
+  driver_.DpiCycleDirection[6] = DpiCycleUp;
   InMouse().DpiLevel = 1;
   Press(static_cast<std::uint8_t>(0xE0 + 0x02));  // button 6 is hardware index 2 here
   EXPECT_EQ(InMouse().DpiLevel, 2);
@@ -333,7 +333,7 @@ TEST_F(SecondShapeFunctionTest, ItsPressCodesPickTheButton) {
 TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
   InMouse().ButtonFunction[7] = LedToggleFunction;
   InMouse().LedMode = 1;
-  DownloadedLedMode = 1;
+  driver_.DownloadedLedMode = 1;
   InMouse().DpiLevel = 0;
   Perform(7);
   EXPECT_EQ(InMouse().LedMode, 3);
@@ -341,7 +341,7 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
   EXPECT_EQ(Saved("LED_STATUS"), "3");
   EXPECT_GE(repaints_, 1);
 
-  DpiCycleDirection[6] = DpiCycleUp;
+  driver_.DpiCycleDirection[6] = DpiCycleUp;
   Perform(6);
   EXPECT_EQ(LastReportHead(), (std::vector<std::uint8_t>{7, 0x09, 1, DpiLedValue(2, 3)}));
 }
@@ -350,7 +350,7 @@ TEST_F(DeviceFunctionTest, LedToggleSendsSavesAndKeepsTheNewMode) {
 // holds the settings folder's lock; the DPI step is sent and the executor free again while the
 // save still waits, and the save then writes the level of its press.
 TEST_F(DeviceFunctionTest, APressIsNotHeldUpByTheSettingsFile) {
-  DpiCycleDirection[6] = DpiCycleUp;
+  driver_.DpiCycleDirection[6] = DpiCycleUp;
   InMouse().DpiLevel = 0;
   {
     IniFileLock busy(ConfigFilePath);
@@ -380,11 +380,11 @@ TEST_P(NextProfileTest, LoadsAndDownloadsTheNextProfile) {
     SaveProfile(ConfigFilePath, n);
   }
   InMouse().ButtonFunction[1] = NextProfileFunction;
-  MouseProfile.Record(GetParam().from, InMouse());
+  driver_.MouseProfile.Record(GetParam().from, InMouse());
   Perform(1);
-  MouseProfile.WaitIdle();
-  EXPECT_EQ(MouseProfile.Number(), GetParam().to);
-  EXPECT_EQ(MouseProfile.InMouse().DpiLevel, GetParam().to % 4);
+  driver_.MouseProfile.WaitIdle();
+  EXPECT_EQ(driver_.MouseProfile.Number(), GetParam().to);
+  EXPECT_EQ(driver_.MouseProfile.InMouse().DpiLevel, GetParam().to % 4);
   EXPECT_EQ(mouse_.Firmware().dpiLevel, GetParam().to % 4);
   std::string saved;
   GetPrivateProfileString("Init", "CurConfig", "", saved, 8, ConfigFilePath);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
 #include "executor/process_state.h"
@@ -30,15 +30,16 @@ std::string KeyLine(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
 
 class PlaybackTimelineTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
-    Injector = &injector_;
-    injector_.afterEach = [this] { AdvanceWorkerClock(injectionCost_); };
-    SetWorkerPauseHook([this](std::chrono::milliseconds d) {
+    driver_.Injector = &injector_;
+    injector_.afterEach = [this] { driver_.workers.AdvanceClock(injectionCost_); };
+    driver_.workers.SetPauseHook([this](std::chrono::milliseconds d) {
       timeline_.Add("sleep " + std::to_string(d.count()));
-      if (++pauses_ == stopAtPause_) MacroStopRequest = 1;
+      if (++pauses_ == stopAtPause_) driver_.MacroStopRequest = 1;
       if (auto late = lateAtPause_.find(pauses_); late != lateAtPause_.end())
-        AdvanceWorkerClock(std::chrono::milliseconds(late->second));
+        driver_.workers.AdvanceClock(std::chrono::milliseconds(late->second));
       return pauses_ != endAtPause_;
     });
   }
@@ -63,7 +64,7 @@ TEST_F(PlaybackTimelineTest, EachEventIsFollowedByItsDelayInEveryRepetition) {
   m.SetEvent(0, 'A', KeyDownAction, 50);
   m.SetEvent(1, 'A', KeyUpAction, 30);
   MacroCount = 1;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   Lines expected;
   for (int r = 0; r < 3; ++r)
     expected.insert(expected.end(), {"key 65 30 down", "sleep 50", "key 65 30 up", "sleep 30"});
@@ -77,7 +78,7 @@ TEST_F(PlaybackTimelineTest, AnEventWithAnotherActionOnlyWaitsItsDelay) {
   m.SetEvent(1, 37, KeyDownAction, 5);
   m.SetEvent(2, MouseRightCode, KeyUpAction, 9);
   MacroCount = 1;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   EXPECT_EQ(timeline_.Events(), (Lines{"sleep 15", "key 37 75 down ext", "sleep 5", "mouse 16", "sleep 9"}));
 }
 
@@ -92,19 +93,19 @@ TEST_F(PlaybackTimelineTest, AStopEndsTheMacroAfterThePauseThatIsRunning) {
   m.SetEvent(1, 'A', KeyUpAction, 40);
   MacroCount = 1;
   stopAtPause_ = 3;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   EXPECT_EQ(timeline_.Events(), (Lines{"key 65 30 down", "sleep 40", "key 65 30 up", "sleep 40", "key 65 30 down",
                                  "sleep 40", "key 65 30 up"}));
 }
 
 TEST_F(PlaybackTimelineTest, HoldModeEndsWhenTheWorkersStop) {
-  PendingMacroMode = 1;  // the rules the press that started it took
+  driver_.PendingMacroMode = 1;  // the rules the press that started it took
   MacroRecord& m = MacroTable[0];
   m.SetEventCount(1);
   m.SetEvent(0, MouseLeftCode, KeyDownAction, 10);
   MacroCount = 1;
   endAtPause_ = 4;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   EXPECT_EQ(timeline_.Events().size(), 8u);
 }
 
@@ -129,7 +130,7 @@ TEST_P(LateWakeUpTest, EachPauseEndsWhenItsEventIsDue) {
   m.SetEvent(3, 'A', 7, 30);
   MacroCount = 1;
   lateAtPause_ = GetParam().lateAtPause;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   EXPECT_EQ(timeline_.Events(), GetParam().sleeps);
 }
 
@@ -152,21 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Delays of 0 with injections that take 5 ms: the player never sleeps for its events, so every
 // MacroMaxAwake it sleeps MacroBreather, and from then on counts its time anew.
 TEST_F(PlaybackTimelineTest, AMacroThatNeverSleepsStillSleepsAfterMacroMaxAwake) {
-  PendingMacroMode = 1;  // the rules the press that started it took
+  driver_.PendingMacroMode = 1;  // the rules the press that started it took
   MacroRecord& m = MacroTable[0];
   m.SetEventCount(1);
   m.SetEvent(0, 'A', KeyDownAction, 0);
   MacroCount = 1;
   injectionCost_ = std::chrono::milliseconds(5);
   endAtPause_ = 2;
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
   const std::string key = "key 65 30 down";
   EXPECT_EQ(timeline_.Events(), (Lines{key, key, key, key, key, "sleep 1", key, key, key, key, "sleep 1"}));
 }
 
 TEST_F(PlaybackTimelineTest, CtrlChordsPauseBetweenTheKeysPressAndRelease) {
-  SendKeyChord(VkControl, 'C', 20);
-  SendKeyChord(VkMenu, 0x73, 0);
+  SendKeyChord(driver_, VkControl, 'C', 20);
+  SendKeyChord(driver_, VkMenu, 0x73, 0);
   EXPECT_EQ(timeline_.Events(), (Lines{"key 17 0 down", "key 67 46 down", "sleep 20", "key 67 46 up", "key 17 0 up",
                                  "key 18 0 down", "key 115 62 down", "key 115 62 up", "key 18 0 up"}));
 }

@@ -32,7 +32,7 @@ TEST_F(TableEditRaceTest, PlayingWhileTheTableIsEditedIsSafe) {
     MacroTable[round % 3].SetEvent(round % 5, static_cast<std::uint8_t>('C' + round % 20), KeyDownAction, 1);
     MacroTable[round % 3].SetEventCount(static_cast<std::uint8_t>(1 + round % 6));
     macros.Select(0);
-    DeleteMacro();
+    DeleteMacro(driver_);
     if (round % 10 == 0) LoadMacroFile(MacroFilePath);
     if (round % 10 == 5) SaveMacroFile(dir_ / "copy.dat");
     Report(0);  // release: ends the hold-mode macro

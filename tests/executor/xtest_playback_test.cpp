@@ -14,6 +14,7 @@ namespace korvane {
 namespace {
 
 TEST(XTestPlayback, AMacroArrivesAsKeyAndButtonEventsInOrder) {
+  Driver driver;
   XvfbServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   XEventWindow window(server.Display());
@@ -35,9 +36,9 @@ TEST(XTestPlayback, AMacroArrivesAsKeyAndButtonEventsInOrder) {
   m.SetEventCount(static_cast<std::uint8_t>(k));
   MacroCount = 1;
 
-  Injector = xtest.get();
-  PlayMacro(0);
-  Injector = nullptr;
+  driver.Injector = xtest.get();
+  PlayMacro(driver, 0);
+  driver.Injector = nullptr;
 
   const unsigned a = window.Keycode(XK_a), b = window.Keycode(XK_b), shift = window.Keycode(XK_Shift_L),
                  print = window.Keycode(XK_Print);

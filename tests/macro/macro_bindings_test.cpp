@@ -67,7 +67,7 @@ class MacroDeleteBindingsTest : public MacroPageFixture {
 
   void DeleteB() {
     macroList_.Select(1);
-    DeleteMacro();
+    DeleteMacro(driver_);
     ASSERT_EQ(MacroCount, 2);
   }
 };
@@ -100,9 +100,9 @@ TEST_F(MacroDeleteBindingsTest, EveryProfileSectionRewritesOnlyItsMacroKeys) {
 // plays from.
 TEST_F(MacroDeleteBindingsTest, TheProfilesInMemoryFollowAndStillPlayTheSameMacros) {
   SetButtons({0, 43, 1, 42, 41, 52, 0, 6});
-  MouseProfile.Record(2, CurrentProfile);
+  driver_.MouseProfile.Record(2, CurrentProfile);
   DeleteB();
-  for (const Profile* profile : {static_cast<const Profile*>(&CurrentProfile), &MouseProfile.InMouse()}) {
+  for (const Profile* profile : {static_cast<const Profile*>(&CurrentProfile), &driver_.MouseProfile.InMouse()}) {
     SCOPED_TRACE(profile == &CurrentProfile ? "the window's copy" : "the profile in the mouse");
     std::array<FunctionCode, ButtonCount + 1> codes{};
     for (int b = 1; b <= ButtonCount; ++b) codes[b] = profile->ButtonFunction[b];
@@ -126,7 +126,7 @@ TEST_F(MacroDeleteBindingsTest, AProfileWithoutALeftClickGetsOneOnTheFreedButton
 TEST_F(MacroDeleteBindingsTest, DeletingTheLastMacroLeavesTheOthersBound) {
   SetButtons({0, 1, 41, 42, 43, 0, 0, 0});
   macroList_.Select(2);
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(Buttons(), (std::array<FunctionCode, ButtonCount + 1>{0, 1, 41, 42, 0, 0, 0, 0}));
 }
 

@@ -124,7 +124,7 @@ TEST_F(MacroPageTest, FindMacroByNameLooksOnlyAtMacrosInUse) {
 TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
   AddThree();
   macroList_.Select(0);
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(macroList_.selection, 0);
@@ -148,7 +148,7 @@ TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
 TEST_F(MacroPageTest, DeletingALaterMacroSelectsTheOneBefore) {
   AddThree();
   macroList_.Select(2);
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(macroList_.selection, 1);
   EXPECT_EQ(CurrentMacro, 1);
@@ -161,7 +161,7 @@ TEST_F(MacroPageTest, DeletingTheOnlyMacroEmptiesTheBoxes) {
   Add("A");
   countEdit_.text = "7";
   eventList_.lines = {"stale"};
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(MacroCount, 0);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(nameEdit_.text, "");
@@ -174,18 +174,18 @@ TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
   AddThree();
   eventList_.lines = {"stale"};
   macroList_.selection = -1;
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(MacroCount, 3);
   macroList_.Select(1);
   MacroPageRecorder.Start(1);
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 3u);
   // A list line that names no macro in the table.
   MacroPageRecorder.Reset();
   macroList_.Append("stray");
   macroList_.Select(3);
-  DeleteMacro();
+  DeleteMacro(driver_);
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 4u);
   EXPECT_EQ(eventList_.lines, std::vector<std::string>{"stale"});  // no macro was shown

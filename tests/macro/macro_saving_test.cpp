@@ -103,13 +103,21 @@ struct UserAction {
 TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
   const UserAction actions[] = {
       {"create", [this] { Add("D"); }},
-      {"delete the first", [this] { macroList_.Select(0); DeleteMacro(); }},
-      {"delete the last", [this] { macroList_.Select(2); DeleteMacro(); }},
+      {"delete the first",
+       [this] {
+         macroList_.Select(0);
+         DeleteMacro(driver_);
+       }},
+      {"delete the last",
+       [this] {
+         macroList_.Select(2);
+         DeleteMacro(driver_);
+       }},
       {"delete the only one left",
        [this] {
          for (int n = 0; n < 3; ++n) {
            macroList_.Select(0);
-           DeleteMacro();
+           DeleteMacro(driver_);
          }
        }},
       {"repeat mode", [] { ToggleRepeatMode(); }},
@@ -120,14 +128,8 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
        }},
       {"the stop of a recording", [this] { RecordIntoB(&MacroRecorder::Toggle); }},
       {"a recording ended by the window going", [this] { RecordIntoB(&MacroRecorder::End); }},
-      {"an event inserted",
-       [] {
-         EventMenuCommand({.macro = 1, .event = 1}, 32811);
-       }},
-      {"an event deleted",
-       [] {
-         EventMenuCommand({.macro = 1, .event = 0}, DeleteEventCommand);
-       }},
+      {"an event inserted", [] { EventMenuCommand({.macro = 1, .event = 1}, 32811); }},
+      {"an event deleted", [] { EventMenuCommand({.macro = 1, .event = 0}, DeleteEventCommand); }},
       {"a delay edit kept",
        [this] {
          ShowMacroEvents(1);

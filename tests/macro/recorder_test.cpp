@@ -113,9 +113,9 @@ TEST_F(RecorderTest, AKeyboardThatCouldNotBeTakenIsNotGivenBack) {
 }
 
 TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
-  DeleteMacro();
+  DeleteMacro(driver_);
   macroList_.Select(0);
-  DeleteMacro();
+  DeleteMacro(driver_);
   ASSERT_EQ(macroList_.Count(), 0);
   MacroPageRecorder.Toggle();
   EXPECT_FALSE(MacroPageRecorder.Recording());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/driver.h"
 #include "executor/process_state.h"
 
 namespace korvane {
@@ -40,6 +41,7 @@ void PrintCase(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ProfileTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override { ResetProcessState(); }
 };
 
@@ -220,7 +222,7 @@ TEST_F(ProfileTest, ResetToDefaultsGivesTheFactoryProfileWithLoopWhileHeldOffAnd
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStep[l], steps[l]);
     // What the mouse was sent stays until a download.
-    EXPECT_EQ(DownloadedDpiStep[l], 0);
+    EXPECT_EQ(driver_.DownloadedDpiStep[l], 0);
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], items[l]);
   }
   EXPECT_EQ(CurrentProfile.MacroMode, 0);

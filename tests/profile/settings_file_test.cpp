@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/driver.h"
 #include "executor/process_state.h"
 #include "platform/ini/ini_file.h"
 #include "platform/log.h"
@@ -28,6 +29,7 @@ std::string Section(int n, const std::string& keys) { return "[Config" + std::to
 
 class SettingsFileTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     dir_ = FreshTestFolder();
@@ -62,7 +64,7 @@ TEST_F(SettingsFileTest, SaveThenLoadReproducesEveryField) {
   for (int l = 0; l < 4; ++l) {
     SetDpiStep(l, steps[l]);
     CurrentProfile.DpiEnabled[l] = enabled[l];
-    DownloadedDpiStep[l] = 99;
+    driver_.DownloadedDpiStep[l] = 99;
   }
   CurrentProfile.LedMode = 2;
   CurrentProfile.PointerSpeed = 8;
@@ -70,13 +72,13 @@ TEST_F(SettingsFileTest, SaveThenLoadReproducesEveryField) {
   const std::string saved = FormatProfile();
 
   ResetProfileState();
-  for (int l = 0; l < 4; ++l) DownloadedDpiStep[l] = 99;
+  for (int l = 0; l < 4; ++l) driver_.DownloadedDpiStep[l] = 99;
   LoadProfile(ConfigFilePath, 3, false);
   EXPECT_EQ(FormatProfile(), saved);
   for (int l = 0; l < 4; ++l) {
     EXPECT_EQ(CurrentProfile.DpiStepItem[l], 45 + 5 * l + steps[l]);
     // A load is no download: what the mouse was sent stays.
-    EXPECT_EQ(DownloadedDpiStep[l], 99);
+    EXPECT_EQ(driver_.DownloadedDpiStep[l], 99);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_discovery.h"
+#include "device/driver.h"
 #include "device/mouse_model.h"
 #include "platform/log.h"
 #include "services/real_services.h"
@@ -65,16 +66,13 @@ class RealServicesTest : public testing::Test {
   void SetUp() override {
     SetLogSink([this](std::string_view line) { lines_.emplace_back(line); });
   }
-  void TearDown() override {
-    SetMouseIdentity(std::nullopt);
-    SetLogSink({});
-  }
+  void TearDown() override { SetLogSink({}); }
   std::vector<std::string> lines_;
 };
 
-// The program's start: theApp sets the pair from device.ini, then the services are opened. The
-// X11 and KWin backends find the mouse's input devices by this pair, so an overridden mouse must
-// be asked for by its own pair, not the built-in one.
+// The program's start: theApp's driver takes the pair from device.ini, then the services are opened
+// for the pairs it searches. The X11 and KWin backends find the mouse's input devices by this pair,
+// so an overridden mouse must be asked for by its own pair, not the built-in one.
 struct IdentityCase {
   std::string name;
   std::optional<std::string> deviceIni;  // nothing: no file
@@ -89,11 +87,13 @@ TEST_P(PointerSpeedIdentityTest, TheControlIsAskedForThePairInUse) {
   const IdentityCase& c = GetParam();
   const std::filesystem::path folder = FreshTestFolder("services");
   if (c.deviceIni) std::ofstream(folder / "device.ini", std::ios::binary) << *c.deviceIni;
-  SetMouseIdentity(ReadIdentityOverride(folder / "device.ini"));
+  Driver driver;
+  driver.SetMouseIdentity(ReadIdentityOverride(folder / "device.ini"));
 
   RecordedOpeners recorded;
-  const RealServices services =
-      OpenRealServices(X11Session, ServiceNeeds::All(folder / PointerSpeedKeepFile), recorded.Openers());
+  ServiceNeeds needs = ServiceNeeds::All(folder / PointerSpeedKeepFile);
+  needs.mice = driver.SearchedPairs();
+  const RealServices services = OpenRealServices(X11Session, needs, recorded.Openers());
 
   ASSERT_EQ(recorded.speedMice.size(), 1u);
   EXPECT_EQ(recorded.speedMice[0], c.asked);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/driver.h"
 #include "device/window_hooks.h"
 #include "executor/process_state.h"
 #include "macro/macro_page.h"
@@ -51,6 +52,7 @@ class FakeList : public ListControl {
 
 class MacroPageFixture : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     dir_ = FreshTestFolder("macro");

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "macro/macro_page.h"
@@ -62,6 +62,7 @@ inline std::string LookOf(const QImage& composed, const LayoutItem& item, const 
 
 class PaintingTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     ResetWindowState();
@@ -78,7 +79,7 @@ class PaintingTest : public testing::Test {
   }
 
   // The factory profile 1, shown as profile 1 with the driver running.
-  static void TypicalProfile() {
+  void TypicalProfile() {
     Profile& p = CurrentProfile;
     for (int b = 1; b <= ButtonCount; ++b) p.ButtonFunction[b] = DefaultButtonFunction[b];
     p.DpiLevel = 0;
@@ -86,7 +87,7 @@ class PaintingTest : public testing::Test {
       p.DpiStep[k] = DefaultDpiStep[k];
       p.DpiStepItem[k] = DpiStepItemFor(k, DefaultDpiStep[k]);
       p.DpiEnabled[k] = 1;
-      DownloadedDpiStep[k] = DefaultDpiStep[k];
+      driver_.DownloadedDpiStep[k] = DefaultDpiStep[k];
     }
     p.WheelMode = 0;
     p.LedMode = 0;
@@ -94,7 +95,7 @@ class PaintingTest : public testing::Test {
     CurrentProfileNumber = 1;
   }
 
-  QImage Compose() { return ComposePicture(pictures_, CurrentPaintTexts()); }
+  QImage Compose() { return ComposePicture(driver_, pictures_, CurrentPaintTexts(driver_)); }
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "device/device_discovery.h"
+#include "device/driver.h"
 #include "device/mouse_model.h"
 
 namespace korvane {
@@ -27,11 +28,10 @@ inline constexpr MouseModel SecondMouseModel = {
 // Today's mouse and the second one, as the search knows them while a KnownModels lives.
 inline constexpr std::array<MouseModel, 2> TestMouseModels = {MouseModels[0], SecondMouseModel};
 
-// The search knows TestMouseModels for the scope of one test, then MouseModels again.
+// The search of this driver knows TestMouseModels.
 class KnownModels {
  public:
-  KnownModels() { SetSearchedModels(TestMouseModels); }
-  ~KnownModels() { SetSearchedModels({}); }
+  explicit KnownModels(Driver& driver) { driver.SetSearchedModels(TestMouseModels); }
   KnownModels(const KnownModels&) = delete;
   KnownModels& operator=(const KnownModels&) = delete;
 };

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "ui/ui_state.h"
 

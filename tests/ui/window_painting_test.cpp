@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
+#include "skin/layout_items.h"
 #include "support/painting_fixture.h"
 #include "support/second_mouse_model.h"
-#include "skin/layout_items.h"
 #include "support/test_folder.h"
 #include "ui/status_animations.h"
 
@@ -221,12 +221,12 @@ class StatusLineTest : public PaintingTest, public testing::WithParamInterface<S
 
 TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   const StatusRow& row = GetParam();
-  DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
-  DriverRunning = row.driverRunning;
+  driver_.DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
+  driver_.DriverRunning = row.driverRunning;
   BlinkVisible = row.blinkVisible;
-  PromptButtonNumber = 4;
+  driver_.PromptButtonNumber = 4;
   const QImage composed = Compose();
-  EXPECT_EQ(CurrentPaintTexts().status, row.text);
+  EXPECT_EQ(CurrentPaintTexts(driver_).status, row.text);
   EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
 
   // The text is yellow.
@@ -256,14 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),
 
 // The pixels that the texts changed inside a rectangle: the full picture against the same
 // picture without its texts.
-QRegion TextPixels(PictureCache& pictures, const QRect& r) {
-  const QImage full = ComposePicture(pictures, CurrentPaintTexts());
+QRegion TextPixels(const Driver& driver, PictureCache& pictures, const QRect& r) {
+  const QImage full = ComposePicture(driver, pictures, CurrentPaintTexts(driver));
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
   const QImage over = SkinPicture(files.over), down = SkinPicture(files.down);
   QImage plain = SkinPicture(files.normal);
   {
     QPainter p(&plain);
-    DrawPageState(p, over, down, MainLayout, MainHotItem, pictures);
+    DrawPageState(driver, p, over, down, MainLayout, MainHotItem, pictures);
     DrawHeaderItems(p, over, down, MainTabItem + CurrentPage);
   }
   QRegion changed;
@@ -276,13 +276,13 @@ QRegion TextPixels(PictureCache& pictures, const QRect& r) {
 TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
   const LayoutItem& field = MainLayout[19];  // button 3
   const QFontMetrics metrics(WindowFont());
-  const std::optional<ItemText> text = PlaceItemText(19, metrics, CurrentPaintTexts());
+  const std::optional<ItemText> text = PlaceItemText(driver_, 19, metrics, CurrentPaintTexts(driver_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, QString::fromStdString(FunctionTexts[3]));
   EXPECT_EQ(text->topLeft, QPoint(field.x + 5, field.y + (field.height - metrics.height()) / 2));
   EXPECT_EQ(text->colour, TextColour);
 
-  const QRect ink = TextPixels(pictures_, Rect(field)).boundingRect();
+  const QRect ink = TextPixels(driver_, pictures_, Rect(field)).boundingRect();
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GE(ink.left(), field.x + 5);
   EXPECT_LE(ink.left(), field.x + 7);  // the first glyph's own bearing
@@ -291,11 +291,11 @@ TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
 TEST_F(PaintingTest, HotFunctionNameIsRedOtherTextsKeepTheirColour) {
   MainHotItem = 20;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(20, metrics, CurrentPaintTexts())->colour, HotTextColour);
-  EXPECT_EQ(PlaceItemText(19, metrics, CurrentPaintTexts())->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(driver_, 20, metrics, CurrentPaintTexts(driver_))->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(driver_, 19, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
   MainHotItem = 5;  // header texts never change colour
-  EXPECT_EQ(PlaceItemText(5, metrics, CurrentPaintTexts())->colour, TextColour);
-  EXPECT_EQ(PlaceItemText(StatusLineItem, metrics, CurrentPaintTexts())->colour, StatusLineColour);
+  EXPECT_EQ(PlaceItemText(driver_, 5, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(driver_, StatusLineItem, metrics, CurrentPaintTexts(driver_))->colour, StatusLineColour);
 }
 
 TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
@@ -303,13 +303,13 @@ TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
   for (int b : {0, 3, 24, 36}) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
     const QString text = QString::fromStdString(item.text);
-    const std::optional<ItemText> placed = PlaceItemText(b, metrics, CurrentPaintTexts());
+    const std::optional<ItemText> placed = PlaceItemText(driver_, b, metrics, CurrentPaintTexts(driver_));
     ASSERT_TRUE(placed) << b;
     EXPECT_EQ(placed->topLeft, QPoint(item.x + (item.width - metrics.horizontalAdvance(text)) / 2,
                                       item.y + (item.height - metrics.height()) / 2))
         << b;
   }
-  const QRect ink = TextPixels(pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
+  const QRect ink = TextPixels(driver_, pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
   const LayoutItem& apply = MainLayout[ApplyItem];
   EXPECT_LE(std::abs((ink.left() - apply.x) - (apply.x + apply.width - 1 - ink.right())), 2);
 }
@@ -334,7 +334,8 @@ class FunctionNameTest : public PaintingTest, public testing::WithParamInterface
 
 TEST_P(FunctionNameTest, NamesTheButtonsFunctionOrMacro) {
   CurrentProfile.ButtonFunction[2] = GetParam().function;
-  const std::optional<ItemText> text = PlaceItemText(18, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  const std::optional<ItemText> text =
+      PlaceItemText(driver_, 18, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -363,7 +364,7 @@ TEST_F(PaintingTest, MacroNameIsDrawnInTheField) {
   MacroCount = 1;
   MacroTable[0].SetName(u"WWWWWWWWWWWW");  // much wider than the catalogue's "宏 1"
   CurrentProfile.ButtonFunction[5] = FirstMacroFunction;
-  const QRect ink = TextPixels(pictures_, Rect(MainLayout[21])).boundingRect();
+  const QRect ink = TextPixels(driver_, pictures_, Rect(MainLayout[21])).boundingRect();
   const QFontMetrics metrics(WindowFont());
   EXPECT_GE(ink.width(), metrics.horizontalAdvance("WWWWWWWWWWWW") - 4);
 }
@@ -382,9 +383,10 @@ class DpiReadoutTest : public PaintingTest, public testing::WithParamInterface<R
 TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
   CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
-  DownloadedDpiStep[2] = GetParam().downloadedStep;
+  driver_.DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
-  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  const std::optional<ItemText> text =
+      PlaceItemText(driver_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -407,11 +409,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, DpiReadoutTest, testing::ValuesIn(ReadoutRows),
 class LinkedModelReadoutTest : public PaintingTest, public testing::WithParamInterface<ReadoutRow> {};
 
 TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
-  DeviceLink.Model = &SecondMouseModel;
+  driver_.DeviceLink.Model = &SecondMouseModel;
   CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
-  DownloadedDpiStep[2] = GetParam().downloadedStep;
-  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  driver_.DownloadedDpiStep[2] = GetParam().downloadedStep;
+  const std::optional<ItemText> text =
+      PlaceItemText(driver_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text.toStdString(), *GetParam().shown);
 }
@@ -430,13 +433,15 @@ TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   UpLineCount = 7;
   AdvanceHotItem = RecordItem;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("录制"));
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->text, QStringLiteral("录制"));
+  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->colour, HotTextColour);
   MacroPageRecorder.Start(0);
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("停止"));
-  EXPECT_EQ(PlaceItemText(17 + KeyDownCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↓12"));
-  EXPECT_EQ(PlaceItemText(17 + KeyUpCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↑7"));
-  EXPECT_EQ(PlaceItemText(17 + 12, metrics, CurrentPaintTexts())->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->text, QStringLiteral("停止"));
+  EXPECT_EQ(PlaceItemText(driver_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(driver_))->text,
+            QStringLiteral("↓12"));
+  EXPECT_EQ(PlaceItemText(driver_, 17 + KeyUpCountItem, metrics, CurrentPaintTexts(driver_))->text,
+            QStringLiteral("↑7"));
+  EXPECT_EQ(PlaceItemText(driver_, 17 + 12, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
 }
 
 // Painting writes nothing into the layouts: the changing texts come in with the paint.
@@ -449,8 +454,8 @@ class ComposingLeavesTheLayoutsTest : public PaintingTest, public testing::WithP
 
 TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   CurrentPage = GetParam().page;
-  DriverRunning = 0;
-  PromptButtonNumber = 3;
+  driver_.DriverRunning = 0;
+  driver_.PromptButtonNumber = 3;
   BlinkVisible = 1;
   MacroPageRecorder.Start(0);
   DownLineCount = 12;
@@ -474,17 +479,17 @@ TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
   CurrentPage = AdvancedPage;
   DownLineCount = 12;
   UpLineCount = 7;
-  const PaintTexts taken = CurrentPaintTexts();
+  const PaintTexts taken = CurrentPaintTexts(driver_);
   EXPECT_EQ(taken.record, "录制");
   EXPECT_EQ(taken.keyDownCount, "↓12");
   EXPECT_EQ(taken.keyUpCount, "↑7");
-  EXPECT_EQ(taken.status, StatusText());
-  const QImage before = ComposePicture(pictures_, taken);
+  EXPECT_EQ(taken.status, StatusText(driver_));
+  const QImage before = ComposePicture(driver_, pictures_, taken);
   // The values change after the texts were taken: the picture still shows the texts it was given.
   DownLineCount = 3;
   UpLineCount = 99;
-  DriverRunning = 0;
-  EXPECT_EQ(ComposePicture(pictures_, taken), before);
+  driver_.DriverRunning = 0;
+  EXPECT_EQ(ComposePicture(driver_, pictures_, taken), before);
   EXPECT_NE(Compose(), before);
 }
 
@@ -527,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, LedPreviewTest, testing::ValuesIn(SwatchRows),
 struct OutsideRow {
   const char* name;
   int page;
-  std::function<void()> set;
+  std::function<void(Driver&)> set;
 };
 
 void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
@@ -537,7 +542,7 @@ class OutsideValueTest : public PaintingTest, public testing::WithParamInterface
 TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
   CurrentPage = GetParam().page;
   const QImage before = Compose();
-  GetParam().set();
+  GetParam().set(driver_);
   const QImage after = Compose();
   ASSERT_EQ(after.size(), before.size());
   // The rest of the page is still drawn: the tab of the page shown stays pressed.
@@ -545,21 +550,22 @@ TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
 }
 
 const OutsideRow OutsideRows[] = {
-    {"DpiLevel", MainPage, [] { CurrentProfile.DpiLevel = 1000; }},
-    {"NegativeDpiLevel", MainPage, [] { CurrentProfile.DpiLevel = -70; }},
-    {"DpiStepItem", MainPage, [] { CurrentProfile.DpiStepItem[2] = 80; }},
-    {"HugeDpiStepItem", MainPage, [] { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
+    {"DpiLevel", MainPage, [](Driver&) { CurrentProfile.DpiLevel = 1000; }},
+    {"NegativeDpiLevel", MainPage, [](Driver&) { CurrentProfile.DpiLevel = -70; }},
+    {"DpiStepItem", MainPage, [](Driver&) { CurrentProfile.DpiStepItem[2] = 80; }},
+    {"HugeDpiStepItem", MainPage,
+     [](Driver&) { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
     {"PromptButton", MainPage,
-     [] {
-       DriverRunning = 0;
-       PromptButtonNumber = 50;
+     [](Driver& driver) {
+       driver.DriverRunning = 0;
+       driver.PromptButtonNumber = 50;
      }},
-    {"ButtonFunction", MainPage, [] { CurrentProfile.ButtonFunction[1] = 999; }},
-    {"PointerSpeed", AdvancedPage, [] { CurrentProfile.PointerSpeed = 200; }},
-    {"CurrentMacro", AdvancedPage, [] { CurrentMacro = 40; }},
-    {"LedMode", ColorPage, [] { CurrentProfile.LedMode = 99; }},
-    {"DpiLevelOnColourPage", ColorPage, [] { CurrentProfile.DpiLevel = 4; }},
-    {"ProfileNumber", ColorPage, [] { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
+    {"ButtonFunction", MainPage, [](Driver&) { CurrentProfile.ButtonFunction[1] = 999; }},
+    {"PointerSpeed", AdvancedPage, [](Driver&) { CurrentProfile.PointerSpeed = 200; }},
+    {"CurrentMacro", AdvancedPage, [](Driver&) { CurrentMacro = 40; }},
+    {"LedMode", ColorPage, [](Driver&) { CurrentProfile.LedMode = 99; }},
+    {"DpiLevelOnColourPage", ColorPage, [](Driver&) { CurrentProfile.DpiLevel = 4; }},
+    {"ProfileNumber", ColorPage, [](Driver&) { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows),
@@ -587,8 +593,8 @@ TEST_F(PaintingTest, DecodeEveryPaintReadsThePicturesAgain) {
   PictureCache everyPaint(PictureCache::Keep::ThisPaintOnly);
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   QPainter p(&window);
-  ComposeWindow(p, window.size(), false, everyPaint);
-  ComposeWindow(p, window.size(), false, everyPaint);
+  ComposeWindow(driver_, p, window.size(), false, everyPaint);
+  ComposeWindow(driver_, p, window.size(), false, everyPaint);
   EXPECT_EQ(everyPaint.Decodes(), 8u);
 }
 
@@ -607,7 +613,7 @@ TEST_F(PaintingTest, MinimisedWindowShowsOnlyTheIconCentred) {
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), true, pictures_);
+    ComposeWindow(driver_, p, window.size(), true, pictures_);
   }
   EXPECT_EQ(pictures_.Decodes(), 0u);
   int iconPixels = 0;
@@ -634,7 +640,7 @@ TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAl
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), false, pictures_);
+    ComposeWindow(driver_, p, window.size(), false, pictures_);
   }
   EXPECT_EQ(PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
   EXPECT_TRUE(PopUp.CloseFunctionMenu);
@@ -666,7 +672,7 @@ TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), false, pictures_);
+    ComposeWindow(driver_, p, window.size(), false, pictures_);
   }
   EXPECT_EQ(window.copy(0, 0, MaskWidth, MaskHeight), Compose());
   EXPECT_EQ(window.pixel(MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn

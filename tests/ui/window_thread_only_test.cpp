@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "device/device_discovery.h"
+#include "device/driver.h"
 #include "device/window_hooks.h"
 #include "macro/macro_state.h"
 #include "ui/function_menu.h"
@@ -16,6 +17,7 @@ namespace {
 
 class WindowThreadOnlyTest : public testing::Test {
  protected:
+  Driver driver_;
   void TearDown() override {
     BindWindowHooks({});
     ResetUiState();
@@ -45,7 +47,7 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   EXPECT_DEATH(std::thread([] { CurrentMacro = 1; }).join(), "");
   EXPECT_DEATH(std::thread([] { ++DownLineCount; }).join(), "");
   EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool recording = MacroPageRecorder.Recording(); }).join(), "");
-  EXPECT_DEATH(std::thread([] { SetMouseIdentity(std::nullopt); }).join(), "");
+  EXPECT_DEATH(std::thread([this] { driver_.SetMouseIdentity(std::nullopt); }).join(), "");
   EXPECT_EQ(MainHotItem, 4);
 }
 #endif

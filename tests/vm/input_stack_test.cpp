@@ -31,16 +31,15 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop_user.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/input_monitor.h"
 #include "device/mouse_model.h"
 #include "device/profile_download.h"
 #include "device/window_hooks.h"
-#include "desktop_user.h"
 #include "device/worker_threads.h"
 #include "evdev_reader.h"
-#include "executor/executor_state.h"
 #include "executor/function_executor.h"
 #include "executor/process_state.h"
 #include "macro/macro_file.h"
@@ -48,8 +47,8 @@
 #include "macro/macro_state.h"
 #include "macro/macro_table.h"
 #include "platform/input/input_injector.h"
-#include "profile/app_paths.h"
 #include "platform/pointer_speed/pointer_speed.h"
+#include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "support/switch_now.h"
 #include "uhid_mouse.h"
@@ -350,20 +349,21 @@ TEST(LibinputSees, EveryEventOfAMacroThatKorvanectlPlays) {
 // function executor.
 TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
   ResetProcessState();
+  Driver driver;
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "stack";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   SetAppDirectory(dir);
   std::unique_ptr<HidBus> bus = MakeHidrawBus();
-  HidSystem = bus.get();
+  driver.HidSystem = bus.get();
   PointerSpeedDouble speed{10};
-  SystemPointerSpeed = &speed;
+  driver.SystemPointerSpeed = &speed;
   BindWindowHooks({});
   struct StopAtEnd {
+    Driver& driver;
     ~StopAtEnd() {
-      StopWorkers();
-      ResumeWorkers();
-      Injector = nullptr;
+      driver.workers.Stop();
+      driver.Injector = nullptr;
       ResetProcessState();
     }
   };
@@ -372,25 +372,25 @@ TEST(LibinputSees, EveryEventOfAMacroOnAMouseButton) {
                                    SupportedMouse.identity.ProductID});
   ASSERT_TRUE(mouse.Plug());
   ASSERT_TRUE(WaitUntil([&] { return HidrawNodesOf(u.get(), SupportedMouse.identity).size() == 2; }, 30s));
-  ASSERT_EQ(FindMouse(), 1);
+  ASSERT_EQ(driver.FindMouse(), 1);
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
   PutKorvaneMacro();
   AssignButtonFunction(7, 41);  // macro 0
-  SwitchNow();
+  SwitchNow(driver);
   ASSERT_TRUE(mouse.WaitForFeatureReports(9, 5000ms));
 
   LibinputReader reader;
   {
     InputBackendOpened input = OpenInputBackend(InputBackend::Uinput);
     ASSERT_NE(input.injector, nullptr) << input.whyNone;
-    StopAtEnd stopAtEnd;
-    Injector = input.injector.get();
+    StopAtEnd stopAtEnd{driver};
+    driver.Injector = input.injector.get();
     EvdevReader device(EventNodeNamed(UinputDeviceName));
     ASSERT_TRUE(device.IsOpen());
-    StartInputMonitor();
-    StartFunctionExecutor();
+    driver.StartInputMonitor();
+    StartFunctionExecutor(driver);
     ASSERT_TRUE(mouse.Press(SupportedMouse.buttonHardwareIndex[6]));  // the confirming press
-    ASSERT_TRUE(WaitUntil([] { return DriverRunning == 1; }, 5s));
+    ASSERT_TRUE(WaitUntil([&driver] { return driver.DriverRunning == 1; }, 5s));
     mouse.Release(SupportedMouse.buttonHardwareIndex[6]);
     ASSERT_TRUE(mouse.Press(SupportedMouse.buttonHardwareIndex[7]));
     // Released once the macro has played: a release stops a macro that still plays.

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/mouse_firmware.h"
 #include "device/mouse_model.h"
 #include "support/eventually.h"
@@ -100,32 +100,27 @@ Finished Korvanectl(std::vector<std::string> args, bool asUser) {
 
 class InstalledMouse : public testing::Test {
  protected:
-  void SetUp() override { ResetDeviceLink(); }
-  void TearDown() override {
-    SetMouseIdentity(std::nullopt);
-    ResetDeviceLink();
-    HidSystem = nullptr;
-  }
+  Driver driver_;
 };
 
 TEST_F(InstalledMouse, FindMouseOpensAMouseWithThePairDeviceIniNames) {
   auto mouse = PlugMouse(OtherPair);
   auto bus = MakeHidrawBus();
-  HidSystem = bus.get();
-  ASSERT_EQ(FindMouse(), 0) << "the built-in pair found a mouse with another pair";
+  driver_.HidSystem = bus.get();
+  ASSERT_EQ(driver_.FindMouse(), 0) << "the built-in pair found a mouse with another pair";
 
   const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "device.ini";
   std::ofstream(file) << "[Device]\nVendorID=1d57\nProductID=fa60\n";
-  SetMouseIdentity(ReadIdentityOverride(file));
-  ResetDeviceLink();
+  driver_.SetMouseIdentity(ReadIdentityOverride(file));
+  driver_.ResetDeviceLink();
 
-  EXPECT_EQ(FindMouse(), 1);
-  EXPECT_TRUE(MouseOpened());
+  EXPECT_EQ(driver_.FindMouse(), 1);
+  EXPECT_TRUE(driver_.MouseOpened());
   std::vector<std::uint8_t> close(MouseFirmware::FeatureReportLength, 0);
   close[0] = SupportedMouse.featureReportId;
   close[1] = SupportedMouse.commands.close;
-  ASSERT_TRUE(DeviceLink.WriteHandle.load());
-  EXPECT_TRUE(DeviceLink.WriteHandle.load()->SetFeature(close));
+  ASSERT_TRUE(driver_.DeviceLink.WriteHandle.load());
+  EXPECT_TRUE(driver_.DeviceLink.WriteHandle.load()->SetFeature(close));
   EXPECT_TRUE(mouse->WaitForFeatureReports(1, 2000ms));
 }
 

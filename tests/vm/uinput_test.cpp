@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "device/driver.h"
 #include "device/worker_threads.h"
 #include "evdev_reader.h"
-#include "executor/executor_state.h"
 #include "executor/function_executor.h"
 #include "executor/process_state.h"
 #include "macro/macro_file.h"
@@ -75,19 +75,19 @@ Events Reported(std::initializer_list<const char*> transitions) {
 
 class UinputInjection : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
-    ResumeWorkers();
     ASSERT_TRUE(UinputNode().empty()) << "a device of an earlier test is left";
     injector_ = OpenUinputInjector();
     ASSERT_NE(injector_, nullptr);
     ASSERT_TRUE(WaitUntil([] { return !UinputNode().empty(); }));
     reader_ = std::make_unique<EvdevReader>(UinputNode());
     ASSERT_TRUE(reader_->IsOpen());
-    Injector = injector_.get();
+    driver_.Injector = injector_.get();
   }
   void TearDown() override {
-    Injector = nullptr;
+    driver_.Injector = nullptr;
     injector_.reset();
     reader_.reset();
   }
@@ -95,7 +95,7 @@ class UinputInjection : public testing::Test {
   // Ends the injector while the reader takes everything up to the device's end.
   Events CloseAndReadToTheEnd() {
     std::future<Events> rest = std::async(std::launch::async, [this] { return UntilGone(*reader_); });
-    Injector = nullptr;
+    driver_.Injector = nullptr;
     injector_.reset();
     return rest.get();
   }
@@ -105,7 +105,7 @@ class UinputInjection : public testing::Test {
 };
 
 TEST_F(UinputInjection, KeyChordComesBackInOrderEachTransitionWithItsSync) {
-  SendKeyChord(VkControl, 'C', 0);
+  SendKeyChord(driver_, VkControl, 'C', 0);
   EXPECT_EQ(Take(*reader_, 8), Reported({"KEY_LEFTCTRL 1", "KEY_C 1", "KEY_C 0", "KEY_LEFTCTRL 0"}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(UinputInjection, MacroWithButtonsAndLeftRightModifiersComesBackInOrder) {
   macro.SetEventCount(static_cast<std::uint8_t>(k));
   MacroCount = 1;
 
-  PlayMacro(0);
+  PlayMacro(driver_, 0);
 
   EXPECT_EQ(Take(*reader_, expected.size()), expected);
 }

@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
 #include "device/device_discovery.h"
+#include "device/driver.h"
 #include "device/hand_over.h"
 #include "device/input_monitor.h"
 #include "device/mouse_model.h"
@@ -65,19 +65,19 @@ int MouseCollections(HidBus& bus, std::uint16_t product = SupportedMouse.identit
 
 class KernelMouse : public testing::TestWithParam<UhidShape> {
  protected:
+  Driver driver_;
   void SetUp() override {
     ResetProcessState();
     dir_ = FreshTestFolder("vm");
     SetAppDirectory(dir_);
     bus_ = MakeHidrawBus();
-    HidSystem = bus_.get();
-    SystemPointerSpeed = &speed_;
+    driver_.HidSystem = bus_.get();
+    driver_.SystemPointerSpeed = &speed_;
     BindWindowHooks({.requestRepaint = {}, .showMessageBox = {}, .removeTrayIcon = {},
                      .destroyWindow = [this] { ++destroyed_; }});
   }
   void TearDown() override {
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
     ResetProcessState();
   }
 
@@ -96,7 +96,7 @@ class KernelMouse : public testing::TestWithParam<UhidShape> {
       if (std::chrono::steady_clock::now() > end) return false;
       pollfd p{bus_->ChangeDescriptor(), POLLIN, 0};
       if (poll(&p, 1, 50) <= 0) continue;
-      for (const HidChange& change : bus_->TakeChanges()) OnDeviceChange(change);
+      for (const HidChange& change : bus_->TakeChanges()) driver_.OnDeviceChange(change);
     }
     return true;
   }
@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, KernelMouse, testing::Values(UhidShape::TwoInte
 
 TEST_P(KernelMouse, FindMouseOpensBothVendorCollections) {
   auto mouse = PlugMouse();
-  EXPECT_EQ(FindMouse(), 1);
-  EXPECT_NE(DeviceLink.ReadHandle.load(), nullptr);
-  EXPECT_NE(DeviceLink.WriteHandle.load(), nullptr);
-  const HidCaps read = DeviceLink.ReadCaps, write = DeviceLink.WriteCaps;
+  EXPECT_EQ(driver_.FindMouse(), 1);
+  EXPECT_NE(driver_.DeviceLink.ReadHandle.load(), nullptr);
+  EXPECT_NE(driver_.DeviceLink.WriteHandle.load(), nullptr);
+  const HidCaps read = driver_.DeviceLink.ReadCaps, write = driver_.DeviceLink.WriteCaps;
   EXPECT_EQ(read.UsagePage, 0xFF00);
   EXPECT_EQ(read.InputReportByteLength, MouseFirmware::InputReportLength);
   EXPECT_EQ(write.UsagePage, 0xFF01);
@@ -124,17 +124,17 @@ TEST_P(KernelMouse, FindMouseOpensBothVendorCollections) {
 
 TEST_P(KernelMouse, AnotherProductIsNotOpened) {
   auto other = PlugMouse(0x0002);
-  EXPECT_EQ(FindMouse(), 0);
-  EXPECT_EQ(DeviceLink.ReadHandle.load(), nullptr);
-  EXPECT_EQ(DeviceLink.WriteHandle.load(), nullptr);
+  EXPECT_EQ(driver_.FindMouse(), 0);
+  EXPECT_EQ(driver_.DeviceLink.ReadHandle.load(), nullptr);
+  EXPECT_EQ(driver_.DeviceLink.WriteHandle.load(), nullptr);
 }
 
 TEST_P(KernelMouse, DownloadReachesTheFirmwareInOrder) {
   auto mouse = PlugMouse();
-  ASSERT_EQ(FindMouse(), 1);
+  ASSERT_EQ(driver_.FindMouse(), 1);
   ResetToDefaults();
   CurrentProfile.PointerSpeed = 10;
-  SwitchNow();
+  SwitchNow(driver_);
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
   std::vector<std::string> received;
   for (const Report& r : mouse->FeatureReports()) received.push_back(FirstFour(r));
@@ -144,45 +144,46 @@ TEST_P(KernelMouse, DownloadReachesTheFirmwareInOrder) {
 
 TEST_P(KernelMouse, MonitorSeesConfirmationThenPresses) {
   auto mouse = PlugMouse();
-  ASSERT_EQ(FindMouse(), 1);
+  ASSERT_EQ(driver_.FindMouse(), 1);
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
-  SwitchNow();
+  SwitchNow(driver_);
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
-  ASSERT_EQ(DriverRunning.load(), 0);
-  StartInputMonitor();
+  ASSERT_EQ(driver_.DriverRunning.load(), 0);
+  driver_.StartInputMonitor();
 
   ASSERT_TRUE(mouse->Press(SupportedMouse.buttonHardwareIndex[6]));  // the confirming press
-  EXPECT_TRUE(WaitUntil([] { return DriverRunning == 1; }));
+  EXPECT_TRUE(WaitUntil([this] { return driver_.DriverRunning == 1; }));
   mouse->Release(SupportedMouse.buttonHardwareIndex[6]);
-  EXPECT_EQ(HostFunctionPending.load(), 0);
+  EXPECT_EQ(driver_.HostFunctionPending.load(), 0);
 
   ASSERT_TRUE(mouse->Press(SupportedMouse.buttonHardwareIndex[7]));
-  EXPECT_TRUE(WaitUntil([] { return HostFunctionPending != 0; }));
-  EXPECT_EQ(PendingHostCode.load(), 0xF0 + SupportedMouse.buttonHardwareIndex[7]);
+  EXPECT_TRUE(WaitUntil([this] { return driver_.HostFunctionPending != 0; }));
+  EXPECT_EQ(driver_.PendingHostCode.load(), 0xF0 + SupportedMouse.buttonHardwareIndex[7]);
 }
 
 TEST_P(KernelMouse, UnplugIsARemovalAndReplugOpensAgain) {
   auto mouse = PlugMouse();
-  ASSERT_EQ(FindMouse(), 1);
-  const std::string opened = DeviceLink.DevicePath;
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  const std::string opened = driver_.DeviceLink.DevicePath;
   ASSERT_GE(bus_->ChangeDescriptor(), 0);
 
   mouse->Unplug();
   EXPECT_TRUE(DeliverChangesUntil([this] { return destroyed_ == 1; })) << "no removal of " << opened;
-  EXPECT_EQ(DeviceLink.DevicePresent.load(), 0);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent.load(), 0);
 
   ASSERT_TRUE(mouse->Plug());
-  EXPECT_TRUE(DeliverChangesUntil([] { return DeviceLink.DevicePresent == 1 && DeviceLink.WriteHandle.load(); }));
+  EXPECT_TRUE(DeliverChangesUntil(
+      [this] { return driver_.DeviceLink.DevicePresent == 1 && driver_.DeviceLink.WriteHandle.load(); }));
   std::this_thread::sleep_for(200ms);  // the other node's notifications change nothing more
   DeliverChangesUntil([] { return false; }, 100ms);
   EXPECT_EQ(destroyed_, 1);
-  EXPECT_NE(DeviceLink.ReadHandle.load(), nullptr);
+  EXPECT_NE(driver_.DeviceLink.ReadHandle.load(), nullptr);
 }
 
 TEST_P(KernelMouse, ReadOfAnUnpluggedNodeEnds) {
   auto mouse = PlugMouse();
-  ASSERT_EQ(FindMouse(), 1);
-  std::shared_ptr<HidHandle> handle = DeviceLink.ReadHandle.load();
+  ASSERT_EQ(driver_.FindMouse(), 1);
+  std::shared_ptr<HidHandle> handle = driver_.DeviceLink.ReadHandle.load();
   ASSERT_NE(handle, nullptr);
   auto read = std::async(std::launch::async, [handle] {
     std::vector<std::uint8_t> buffer(MouseFirmware::InputReportLength);
@@ -204,10 +205,10 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   constexpr int PressCount = 1000;
   constexpr int PointerHz = 1000;
   auto mouse = PlugMouse();
-  ASSERT_EQ(FindMouse(), 1);
+  ASSERT_EQ(driver_.FindMouse(), 1);
   ResetToDefaults();  // buttons 6 and 7 hold host-side functions
   CurrentProfile.MacroMode = 1;
-  SwitchNow();
+  SwitchNow(driver_);
   ASSERT_TRUE(mouse->WaitForFeatureReports(FactoryDownload.size(), 2000ms));
   const std::uint8_t button = SupportedMouse.buttonHardwareIndex[7];
 
@@ -216,18 +217,19 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   std::atomic<bool> held{false};
   std::atomic<int> presses{0}, stops{0}, stopsWhileHeld{0};
   struct StopAtEnd {
-    ~StopAtEnd() { StopWorkers(); }
-  } stopAtEnd;  // joins the workers before the counters go
-  StartInputMonitor();
-  StartWorker(Worker::FunctionExecutor, [&] {
-    while (WaitForHandOver()) {
-      if (HostFunctionPending != 0 && PendingHostCode == 0xF0 + button) ++presses;
-      if (MacroStopRequest != 0) {
+    Driver& driver;
+    ~StopAtEnd() { driver.workers.Stop(); }
+  } stopAtEnd{driver_};  // joins the workers before the counters go
+  driver_.StartInputMonitor();
+  driver_.workers.Start(Worker::FunctionExecutor, [&] {
+    while (driver_.WaitForHandOver()) {
+      if (driver_.HostFunctionPending != 0 && driver_.PendingHostCode == 0xF0 + button) ++presses;
+      if (driver_.MacroStopRequest != 0) {
         ++stops;
         if (held) ++stopsWhileHeld;
       }
-      MacroStopRequest = 0;
-      HostFunctionPending = 0;
+      driver_.MacroStopRequest = 0;
+      driver_.HostFunctionPending = 0;
     }
   });
   // Polls every millisecond: each of the 2000 steps waits for one report.
@@ -243,7 +245,7 @@ TEST_P(KernelMouse, PressesArriveWhileThePointerStreamsAt1000Hz) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(mouse->StartPointerStream(PointerHz));
   ASSERT_TRUE(mouse->Press(button));  // the confirming press
-  const bool confirmed = arrives([] { return DriverRunning == 1; });
+  const bool confirmed = arrives([this] { return driver_.DriverRunning == 1; });
   mouse->Release(button);
   // A lost report costs a second's wait: the burst gives up after a few, as the result is clear.
   constexpr int EnoughLost = 5;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/driver.h"
+
 namespace korvanectl {
 
 using Args = std::span<const std::string_view>;
@@ -31,11 +33,15 @@ int AutostartCommand(Args args);
 int AppsCommand(Args args);
 
 // Sets the data folders as korvane would find them from this program's folder (creating the
-// user's folder when create is set) and the mouse's identity pair from device.ini there.
+// user's folder when create is set).
 void UseProgramDataFolders(bool create);
 
+// A driver with the mouse's identity pair from device.ini in the data folders, as korvane's
+// application object makes it.
+void UseMouseIdentity(korvane::Driver& driver);
+
 // What to do when the mouse's nodes cannot be opened: the rule's place, the reload, the replug.
-std::string PermissionFix();
+std::string PermissionFix(const korvane::Driver& driver);
 
 // Prints "korvanectl: message" on stderr and returns 2.
 int UsageError(std::string_view message);

@@ -14,7 +14,7 @@
 
 #include "commands.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/mouse_model.h"
 #include "device/profile_switch.h"
@@ -84,9 +84,9 @@ std::string Mark(const std::string& access, int error) {
 // "pair VVVV:PPPP pages ..." for each pair present, in the order first seen; a pair the search
 // matches and every other pair with today's mouse's both vendor collections (a mouse with a pair
 // of its own, which the override drives with that layout) say so.
-void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfaces) {
+void ListPairs(const korvane::Driver& driver, const std::vector<std::optional<korvane::HidInterface>>& interfaces) {
   const korvane::MouseModel& mouse = korvane::SupportedMouse;
-  const std::vector<korvane::HidAttributes> searched = korvane::SearchedPairs();
+  const std::vector<korvane::HidAttributes> searched = driver.SearchedPairs();
   std::vector<korvane::HidAttributes> pairs;
   for (const auto& hid : interfaces)
     if (hid && std::ranges::find(pairs, hid->attributes) == pairs.end()) pairs.push_back(hid->attributes);
@@ -108,12 +108,12 @@ void ListPairs(const std::vector<std::optional<korvane::HidInterface>>& interfac
   }
 }
 
-int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
+int List(korvane::Driver& driver, korvane::HidBus& bus, const OpenCheck& check, bool all) {
   ListingBus listing(bus);
-  korvane::HidSystem = &listing;
-  korvane::FindMouse();
-  korvane::HidSystem = nullptr;
-  const korvane::HidCaps readCaps = korvane::DeviceLink.ReadCaps, writeCaps = korvane::DeviceLink.WriteCaps;
+  driver.HidSystem = &listing;
+  driver.FindMouse();
+  driver.HidSystem = nullptr;
+  const korvane::HidCaps readCaps = driver.DeviceLink.ReadCaps, writeCaps = driver.DeviceLink.WriteCaps;
 
   const auto interfaces = listing.Interfaces();
   // The first interface the program would fail to open, and why.
@@ -141,12 +141,12 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
     }
     std::cout << "\n";
   }
-  if (all) ListPairs(interfaces);
+  if (all) ListPairs(driver, interfaces);
   // The listing is there for finding the mouse: without it (or half of it) nothing would work.
   if (!listing.readPath && !listing.writePath) {
     std::cerr << "korvanectl: list: no mouse";
     const char* separator = " ";
-    for (const korvane::HidAttributes& pair : korvane::SearchedPairs()) {
+    for (const korvane::HidAttributes& pair : driver.SearchedPairs()) {
       std::cerr << separator << Hex4(pair.VendorID) << ":" << Hex4(pair.ProductID);
       separator = ", ";
     }
@@ -159,7 +159,7 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
     return 1;
   }
   if (openError == EACCES || openError == EPERM) {
-    std::cerr << "korvanectl: list: permission denied on " << unopened << ": " << PermissionFix() << "\n";
+    std::cerr << "korvanectl: list: permission denied on " << unopened << ": " << PermissionFix(driver) << "\n";
     return 1;
   }
   if (openError != 0) {
@@ -170,14 +170,14 @@ int List(korvane::HidBus& bus, const OpenCheck& check, bool all) {
 }
 
 // False when config.ini could not be written (the write logged why).
-bool Download(int n) {
+bool Download(korvane::Driver& driver, int n) {
   bool saved = false;
-  korvane::MouseProfile.SwitchProfile({n, std::nullopt, korvane::Confirmation::Ask, [&saved](korvane::SwitchOutcome outcome) {
-    saved = outcome == korvane::SwitchOutcome::Saved;
-  }});
-  korvane::MouseProfile.WaitIdle();
+  driver.MouseProfile.SwitchProfile(
+      {n, std::nullopt, korvane::Confirmation::Ask,
+       [&saved](korvane::SwitchOutcome outcome) { saved = outcome == korvane::SwitchOutcome::Saved; }});
+  driver.MouseProfile.WaitIdle();
   // A download that enters the wait starts the blink; it has nothing to show here.
-  korvane::StopWorkers();
+  driver.workers.Stop();
   return saved;
 }
 
@@ -200,13 +200,9 @@ int Reports(Args args) {
 
   korvane::EmulatedMouse mouse;
   korvane::PointerSpeedDouble speed(korvane::NeutralPointerSpeed);
-  korvane::HidSystem = &mouse;
-  korvane::SystemPointerSpeed = &speed;
-  korvane::FindMouse();
-  Download(n);
-  korvane::ResetDeviceLink();
-  korvane::HidSystem = nullptr;
-  korvane::SystemPointerSpeed = nullptr;
+  korvane::Driver driver({.hid = &mouse, .pointerSpeed = &speed});
+  driver.FindMouse();
+  Download(driver, n);
   std::filesystem::remove_all(folder, ec);
 
   for (const auto& report : mouse.FeatureReports())
@@ -224,23 +220,23 @@ int Apply(Args args) {
 
   // The mouse in use (device.ini's pair) and the pointer speed of this session, as the program
   // takes them. No keep file: the running program may hold it, and apply gives nothing back.
+  korvane::Driver driver;
+  UseMouseIdentity(driver);
   korvane::ServiceNeeds needs;
   needs.hid = needs.pointerSpeed = true;
+  needs.mice = driver.SearchedPairs();
   korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
-  korvane::HidSystem = services.hid.get();
-  korvane::SystemPointerSpeed = services.pointerSpeed.get();
-  const bool found = korvane::FindMouse() == 1 && korvane::DeviceLink.WriteHandle.load();
-  const bool saved = found && Download(n);
-  korvane::ResetDeviceLink();
-  korvane::HidSystem = nullptr;
-  korvane::SystemPointerSpeed = nullptr;
+  driver.BindServices({.hid = services.hid.get(), .pointerSpeed = services.pointerSpeed.get()});
+  const bool found = driver.FindMouse() == 1 && driver.DeviceLink.WriteHandle.load();
+  const bool saved = found && Download(driver, n);
+  driver.ResetDeviceLink();
   if (!found) {
     std::cerr << "korvanectl: apply: no mouse to write to (see korvanectl list)\n";
     return 1;
   }
   std::cout << "profile " << n << " of " << korvane::ConfigFilePath.string() << " sent to the mouse\n";
-  if (korvane::DriverRunning == 0)
-    std::cout << "the mouse now waits for a press of button " << korvane::PromptButtonNumber
+  if (driver.DriverRunning == 0)
+    std::cout << "the mouse now waits for a press of button " << driver.PromptButtonNumber
               << "; its host-side functions need the running program\n";
   if (!saved) {
     std::cerr << "korvanectl: apply: " << korvane::ConfigFilePath.string() << " could not be updated\n";
@@ -260,16 +256,20 @@ int ListCommand(Args args) {
   }
   if (emulated) {
     korvane::EmulatedMouse mouse;
-    return List(mouse, [](const std::string&, korvane::HidAccess) { return 0; }, all);
+    korvane::Driver driver;
+    return List(
+        driver, mouse, [](const std::string&, korvane::HidAccess) { return 0; }, all);
   }
   UseProgramDataFolders(false);
+  korvane::Driver driver;
+  UseMouseIdentity(driver);
   // The program on this machine could find the mouse and still not play a macro: say so.
   const korvane::InputBackendChoice input = korvane::ChooseInputBackend();
   if (input.backend == korvane::InputBackend::NoBackend) std::cerr << "korvanectl: list: " << input.whyNone << "\n";
   korvane::ServiceNeeds needs;
   needs.hid = true;
   korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
-  return List(*services.hid, OpenErrorOfNode, all);
+  return List(driver, *services.hid, OpenErrorOfNode, all);
 }
 
 int ReportsCommand(Args args) {

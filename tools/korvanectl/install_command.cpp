@@ -115,15 +115,19 @@ void UseProgramDataFolders(bool create) {
   else
     korvane::SetDataFolders(
         korvane::ChooseDataFolders(ProgramFolder(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-  korvane::SetMouseIdentity(korvane::ReadIdentityOverride(korvane::DeviceFilePath));
 }
 
-std::string PermissionFix() {
+void UseMouseIdentity(korvane::Driver& driver) {
+  driver.SetMouseIdentity(korvane::ReadIdentityOverride(korvane::DeviceFilePath));
+}
+
+std::string PermissionFix(const korvane::Driver& driver) {
   // An installation's rule sits at the same place relative to its bin folder, wherever it was
   // installed; it covers the built-in pairs only.
   const std::filesystem::path rule = (ProgramFolder() / KORVANE_UDEV_RULE_FROM_BINDIR).lexically_normal();
   std::error_code ec;
-  const bool installed = std::filesystem::is_regular_file(rule, ec) && korvane::SearchedPairs() == korvane::PairsOf(korvane::MouseModels);
+  const bool installed =
+      std::filesystem::is_regular_file(rule, ec) && driver.SearchedPairs() == korvane::PairsOf(korvane::MouseModels);
   return (installed ? "the udev rule " + rule.string() + " is installed"
                     : std::string("install the udev rule (korvanectl udev-rule > /etc/udev/rules.d/" KORVANE_UDEV_RULE_NAME
                                   ", as root)")) +
@@ -143,7 +147,9 @@ int UdevRuleCommand(Args args) {
     return 0;
   }
   UseProgramDataFolders(false);
-  std::cout << korvane::UdevRule(korvane::SearchedPairs(), uinput);
+  korvane::Driver driver;
+  UseMouseIdentity(driver);
+  std::cout << korvane::UdevRule(driver.SearchedPairs(), uinput);
   return 0;
 }
 

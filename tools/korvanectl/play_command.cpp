@@ -22,20 +22,20 @@ constexpr std::string_view PlayUsage = "usage: korvanectl play [--backend uinput
 // Plays on a thread of its own while this one waits for the end of the macro or for SIGTERM or
 // SIGINT; a signal cuts the macro's pause short, and the injector, closed after the macro, lets go
 // of the keys the macro still held. Returns the exit status: 0, or 128 + the signal.
-int PlayUntilDoneOrSignalled(int index) {
+int PlayUntilDoneOrSignalled(korvane::Driver& driver, int index) {
   sigset_t signals;
   sigemptyset(&signals);
   for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&signals, s);
   // Blocked before the player starts, so that it inherits the mask and only sigwait takes them.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   const pthread_t waiter = pthread_self();
-  std::thread player([index, waiter] {
-    korvane::PlayMacro(index);
+  std::thread player([&driver, index, waiter] {
+    korvane::PlayMacro(driver, index);
     pthread_kill(waiter, SIGUSR1);
   });
   int caught = 0;
   sigwait(&signals, &caught);
-  if (caught != SIGUSR1) korvane::StopWorkers();
+  if (caught != SIGUSR1) driver.workers.Stop();
   player.join();
   return caught == SIGUSR1 ? 0 : 128 + caught;
 }
@@ -67,10 +67,8 @@ int PlayCommand(Args args) {
   needs.onlyInput = only;
   korvane::RealServices services = korvane::OpenRealServices(korvane::SessionFromEnvironment(), needs);
   if (services.inputBackend == korvane::InputBackend::NoBackend) return 1;
-  korvane::Injector = services.injector.get();
-  const int status = PlayUntilDoneOrSignalled(index);
-  korvane::Injector = nullptr;
-  return status;
+  korvane::Driver driver({.injector = services.injector.get()});
+  return PlayUntilDoneOrSignalled(driver, index);
 }
 
 }  // namespace korvanectl

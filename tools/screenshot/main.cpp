@@ -22,14 +22,14 @@
 #include "app/window/platform_services.h"
 #include "app/life/program_language.h"
 #include "app/life/start_up.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/emulated_mouse.h"
 #include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
-#include "profile/app_paths.h"
 #include "platform/focus/focus_backends.h"
+#include "profile/app_paths.h"
 #include "profile/app_rules.h"
 #include "profile/profile.h"
 #include "profile/settings_file.h"
@@ -133,16 +133,17 @@ int main(int argc, char** argv) {
 
   EmulatedPlatform platform;
   EmulatedMouse& mouse = platform.mouse;
+  Driver driver;
   PlatformServices services = platform.Services();
   services.messageBox = [](QWidget*, const QString& text) {
     std::fprintf(stderr, "screenshot: message \"%s\"\n", qPrintable(text));
   };
 
-  CQOV_GMouseDlg window;
+  CQOV_GMouseDlg window(driver);
   InitMainWindow(window, services);
   if (window.IsDestroyed()) {
     std::fprintf(stderr, "screenshot: the program did not start\n");
-    StopWorkers();
+    driver.workers.Stop();
     return 1;
   }
   window.show();
@@ -153,16 +154,16 @@ int main(int argc, char** argv) {
 
   // The start-up download asks for the press of the first host-side button; answer it so that
   // the blink ends and every state below is set by hand.
-  const int prompt = PromptButtonNumber;
+  const int prompt = driver.PromptButtonNumber;
   mouse.Press(SupportedMouse.buttonHardwareIndex[prompt]);
   mouse.Release(SupportedMouse.buttonHardwareIndex[prompt]);
-  Settle([] { return DriverRunning == 1; });
+  Settle([&driver] { return driver.DriverRunning == 1; });
   // Every phase below is set by hand: the window's own blink and swatch stay still.
   window.Animations().Hold(true);
 
   // Main page: the prompt in its visible phase, a function field under the pointer.
-  DriverRunning = 0;
-  PromptButtonNumber = prompt;
+  driver.DriverRunning = 0;
+  driver.PromptButtonNumber = prompt;
   BlinkVisible = 1;
   MainHotItem = ItemOfButton(3);
   Show(window);
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
 
   // Driver running on profile 2, with macro 1 on button 4, DPI level 2 of three enabled, the
   // second wheel option and a slider stop under the pointer.
-  DriverRunning = 1;
+  driver.DriverRunning = 1;
   ButtonHeld = false;
   CurrentProfileNumber = 2;
   LoadProfile(ConfigFilePath, 2, false);
@@ -190,11 +191,11 @@ int main(int argc, char** argv) {
   ok = Save(out, "main_running.png", Shaped(window)) && ok;
 
   // Started into the tray without the mouse and brought up: the status line asks for the mouse.
-  DeviceLink.DevicePresent = 0;
+  driver.DeviceLink.DevicePresent = 0;
   MainHotItem = NoItem;
   Show(window);
   ok = Save(out, "main_no_mouse.png", Shaped(window)) && ok;
-  DeviceLink.DevicePresent = 1;
+  driver.DeviceLink.DevicePresent = 1;
 
   // Macro page with its controls, reached by a click on its tab: the first macro repeating, play
   // mode on, speed 9, the record button under the pointer.
@@ -323,6 +324,6 @@ int main(int argc, char** argv) {
   }
 
   Shutdown();
-  StopWorkers();
+  driver.workers.Stop();
   return ok ? 0 : 1;
 }

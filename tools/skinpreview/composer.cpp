@@ -4,15 +4,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
-#include "skin/skin_files.h"
 #include "skin/mask_region.h"
+#include "skin/skin_files.h"
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/status_animations.h"
@@ -42,6 +42,8 @@ void ApplyMask(QImage& picture, const QImage& mask) {
 
 QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
+  // The driver's side of the picture: running or waiting, the steps downloaded, no mouse linked.
+  Driver driver;
   SkinDirectory = skin;
   CurrentPage = s.page;
   MainHotItem = s.mainHot;
@@ -55,12 +57,12 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
     profile.DpiStep[k] = static_cast<std::uint8_t>(s.dpiStep[k]);
     profile.DpiStepItem[k] = DpiStepItemFor(k, s.dpiStep[k]);
     profile.DpiEnabled[k] = static_cast<std::uint8_t>(s.dpiEnabled[k]);
-    DownloadedDpiStep[k] = static_cast<std::uint8_t>(s.dpiStep[k]);
+    driver.DownloadedDpiStep[k] = static_cast<std::uint8_t>(s.dpiStep[k]);
   }
   profile.WheelMode = s.wheelMode;
   for (int b = 1; b <= ButtonCount; ++b) profile.ButtonFunction[b] = s.buttonFunction[b];
-  DriverRunning = s.driverRunning ? 1 : 0;
-  PromptButtonNumber = s.promptButton;
+  driver.DriverRunning = s.driverRunning ? 1 : 0;
+  driver.PromptButtonNumber = s.promptButton;
   BlinkVisible = s.blinkVisible ? 1 : 0;
   profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
   PreviewColorIndex = s.previewIndex;
@@ -76,7 +78,7 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   UpLineCount = s.upLines;
 
   PictureCache pictures;
-  QImage picture = ComposePicture(pictures, CurrentPaintTexts());
+  QImage picture = ComposePicture(driver, pictures, CurrentPaintTexts(driver));
   if (s.page == AdvancedPage) {  // the program's own controls: black boxes
     QPainter p(&picture);
     for (const ControlRect& r : ControlRects)

@@ -8,15 +8,18 @@
 
 #include "app/window/main_window.h"
 #include "app/desktop/profile_follower.h"
+#include "device/driver.h"
 #include "platform/log.h"
-#include "device/profile_switch.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"
 
 namespace korvane {
 
 BusService::BusService(QDBusConnection connection, CQOV_GMouseDlg& window, ProfileFollower& follower)
-    : connection_(std::move(connection)), window_(window), follower_(follower), announced_(MouseProfile.Number()) {
+    : connection_(std::move(connection)),
+      window_(window),
+      follower_(follower),
+      announced_(window.driver.MouseProfile.Number()) {
   connect(&window_, &CQOV_GMouseDlg::ProfileDownloaded, this, &BusService::OnProfileDownloaded);
   if (!connection_.isConnected()) {
     LogFailure(Fault::System, "cannot offer " + std::string(BusName) + " on", "the session bus: " + connection_.lastError().message().toStdString());
@@ -43,7 +46,7 @@ BusService::~BusService() {
   connection_.unregisterObject(QString::fromLatin1(BusObjectPath));
 }
 
-int BusService::ActiveProfile() const { return MouseProfile.Number(); }
+int BusService::ActiveProfile() const { return window_.driver.MouseProfile.Number(); }
 
 QStringList BusService::ProfileNames() const {
   QStringList names;
@@ -72,7 +75,7 @@ void BusService::SwitchProfile(int n) {
 void BusService::Show() { window_.Restore(); }
 
 void BusService::OnProfileDownloaded() {
-  const std::int32_t n = MouseProfile.Number();
+  const std::int32_t n = window_.driver.MouseProfile.Number();
   if (!registered_ || n == announced_) return;
   announced_ = n;
   QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(BusObjectPath),

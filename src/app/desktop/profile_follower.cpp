@@ -5,8 +5,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/settings_template.h"
-#include "device/device_state.h"
-#include "device/profile_switch.h"
+#include "device/driver.h"
 #include "platform/log.h"
 #include "profile/app_paths.h"
 #include "profile/profile_state.h"
@@ -56,8 +55,8 @@ void ProfileFollower::Settle() {
 SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& application) {
   if (n < 1 || n > LastUserProfile) return SwitchResult::BadProfile;
   // Against the last one asked for: a burst of calls is served as its last one.
-  if (n == MouseProfile.Target()) return SwitchResult::AlreadyActive;
-  if (!DeviceLink.WriteHandle.load()) return SwitchResult::NoMouse;
+  if (n == window_.driver.MouseProfile.Target()) return SwitchResult::AlreadyActive;
+  if (!window_.driver.DeviceLink.WriteHandle.load()) return SwitchResult::NoMouse;
   if (window_.HasUnsavedEdits()) return SwitchResult::UnsavedEdits;
   CQOV_GMouseDlg& window = window_;
   const QString from = QString::fromStdString(application);
@@ -69,9 +68,10 @@ SwitchResult ProfileFollower::SwitchTo(std::int32_t n, const std::string& applic
   });
   // Only a served switch has something to show: a burst of calls leaves nothing behind for the
   // window thread but its last.
-  MouseProfile.SwitchProfile({n, std::nullopt, Confirmation::WhenMoved, [served = std::move(served)](SwitchOutcome outcome) {
-                                if (outcome == SwitchOutcome::Saved || outcome == SwitchOutcome::NotSaved) served(outcome);
-                              }});
+  window_.driver.MouseProfile.SwitchProfile(
+      {n, std::nullopt, Confirmation::WhenMoved, [served = std::move(served)](SwitchOutcome outcome) {
+         if (outcome == SwitchOutcome::Saved || outcome == SwitchOutcome::NotSaved) served(outcome);
+       }});
   return SwitchResult::Switched;
 }
 

@@ -13,7 +13,7 @@ namespace korvane {
 CQOV_GMouseApp::CQOV_GMouseApp(QString instanceName, QString busName)
     : instanceName_(std::move(instanceName)), busName_(std::move(busName)) {
   UseDataFolders(ExecutableDirectory());
-  SetMouseIdentity(ReadIdentityOverride(DeviceFilePath));
+  driver.SetMouseIdentity(ReadIdentityOverride(DeviceFilePath));
 }
 
 bool CQOV_GMouseApp::ClaimInstance() {
@@ -32,7 +32,7 @@ bool CQOV_GMouseApp::InitInstance(const PlatformServices& services,
   // The program ends with its main window, never because no window is visible (hidden in the
   // tray, or between message boxes).
   QApplication::setQuitOnLastWindowClosed(false);
-  RunMainWindow(services, shown);
+  RunMainWindow(driver, services, shown);
   return true;
 }
 

@@ -16,8 +16,8 @@ namespace korvane {
 
 class CQOV_GMouseApp {
  public:
-  // Sets the data folders from the executable's folder (UseDataFolders) and the mouse's identity
-  // pair from device.ini when it names one. busName: the copy's name on the session bus.
+  // Sets the data folders from the executable's folder (UseDataFolders) and the driver's mouse
+  // identity pair from device.ini when it names one. busName: the copy's name on the session bus.
   explicit CQOV_GMouseApp(QString instanceName = QString::fromUtf8(SingleInstanceName),
                           QString busName = QString::fromLatin1(BusName));
 
@@ -29,6 +29,10 @@ class CQOV_GMouseApp {
   // ClaimInstance (unless claimed already), then RunMainWindow. Returns true once the window was
   // destroyed, false at once in a later copy.
   bool InitInstance(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown = {});
+
+  // The program's driver: made with the application object, so that it outlives the window, the
+  // bus service, the follower and (the program stops them before it returns) the workers.
+  Driver driver;
 
  private:
   QString instanceName_;

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include <QWidget>
+#include "app/window/main_window.h"
 
 namespace korvane {
 
-// Watches HidSystem's changes for as long as the window lives, and calls afterChanges (when given)
-// once the changes of a wake-up were handed on. Nothing to watch before the search registered for
-// changes (no mouse found).
-void WatchDeviceChanges(QWidget& window, std::function<void()> afterChanges = {});
+// Watches the HidSystem of the window's driver for changes for as long as the window lives, and
+// calls afterChanges (when given) once the changes of a wake-up were handed on. Nothing to watch before the search
+// registered for changes (no mouse found).
+void WatchDeviceChanges(CQOV_GMouseDlg& window, std::function<void()> afterChanges = {});
 
 }  // namespace korvane

@@ -45,10 +45,12 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
   EndOnTerminateSignal();
   SetUpLanguage();
 
-  RealServices real = OpenRealServices(session, parts.needs());
+  ServiceNeeds needs = parts.needs();
+  needs.mice = theApp.driver.SearchedPairs();
+  RealServices real = OpenRealServices(session, needs);
   PlatformServices services = ProgramServices(real);
   LogInfo(parts.bind(services, real));
-  EndOnDisplayLoss(OnDisplayOf(real));
+  EndOnDisplayLoss(OnDisplayOf(real, theApp.driver));
   // The login's autostart waits in the tray for a mouse that is not plugged in yet.
   services.waitForMouse = line.hidden;
 
@@ -59,8 +61,8 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
     if (line.hidden) window.HideToTray();
   });
   if (parts.ended) parts.ended();
-  // The workers use the services above and the process-wide state; they end before either goes.
-  StopWorkers();
+  // The workers use the services above and the driver; they end before either goes.
+  theApp.driver.workers.Stop();
   if (EndedBySignal()) return 0;
   // 1 when start-up could not go on (a skin file missing, no usable mouse).
   return StartUpExitStatus();

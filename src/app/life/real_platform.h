@@ -20,8 +20,8 @@ inline PlatformServices ProgramServices(RealServices& real) {
   return services;
 }
 
-inline OnTheDisplay OnDisplayOf(const RealServices& real) {
-  return {.injector = real.InjectorOnDisplay(), .pointerSpeed = real.PointerSpeedOnDisplay()};
+inline OnTheDisplay OnDisplayOf(const RealServices& real, Driver& driver) {
+  return {.injector = real.InjectorOnDisplay(), .pointerSpeed = real.PointerSpeedOnDisplay(), .driver = &driver};
 }
 
 }  // namespace korvane

@@ -20,7 +20,7 @@
 #include "app/life/session_watch.h"
 #include "app/window/settings_template.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/input_monitor.h"
 #include "device/profile_download.h"
 #include "device/profile_switch.h"
@@ -66,11 +66,8 @@ struct MainWindowRun {
 };
 MainWindowRun Run;
 
-void BindServices(const PlatformServices& services) {
-  HidSystem = services.hid;
-  SystemPointerSpeed = services.pointerSpeed;
-  Injector = services.injector;
-  Shell = services.shell;
+void BindServices(Driver& driver, const PlatformServices& services) {
+  driver.BindServices({services.hid, services.pointerSpeed, services.injector, services.shell});
 }
 
 // Everything that reaches the window goes through a QPointer: once the window is gone a late
@@ -162,22 +159,22 @@ void EndStartUpEarly(const CQOV_GMouseDlg& window) {
 }
 
 // Another user's session became the active one at the seat, or ours again.
-void OnSessionActive(bool active) {
+void OnSessionActive(Driver& driver, bool active) {
   if (!active) {
     LogInfo("the session is no longer the active one: the mouse and the virtual input are let go until it is");
-    ReleaseMouse();
+    driver.ReleaseMouse();
     if (Run.gate) Run.gate->Close();
     return;
   }
   LogInfo("the session is active again: the mouse and the virtual input are taken again");
   if (Run.gate && !Run.gate->Reopen()) LogFailure(Fault::System, "cannot take the virtual input again", "the injector");
-  DeviceLink.DevicePresent = FindMouse();
-  if (DeviceLink.DevicePresent == 0 || !MouseOpened()) {
-    LogFailure(Fault::Device, "cannot take the mouse again", DeviceLink.DevicePath);
+  driver.DeviceLink.DevicePresent = driver.FindMouse();
+  if (driver.DeviceLink.DevicePresent == 0 || !driver.MouseOpened()) {
+    LogFailure(Fault::Device, "cannot take the mouse again", driver.DeviceLink.DevicePath);
     return;
   }
   // Whatever ran in the other session may have set the mouse up its own way.
-  MouseProfile.Resend();
+  driver.MouseProfile.Resend();
 }
 
 // Step 15, and from then on the session's switches.
@@ -185,22 +182,22 @@ void DownloadAndFollowResume(CQOV_GMouseDlg& window) {
   std::this_thread::sleep_for(PauseBeforeDownload);
   // The profile start-up loaded from config.ini, as it was loaded; in the mouse before the
   // window shows.
-  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
-  MouseProfile.WaitIdle();
+  window.driver.MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
+  window.driver.MouseProfile.WaitIdle();
   WatchResume(window);
-  SessionWatch::Start(window, OnSessionActive);
+  SessionWatch::Start(window, [&driver = window.driver](bool active) { OnSessionActive(driver, active); });
 }
 
 // The first arrival of the mouse while start-up waits for it.
 void TakeArrivedMouse(CQOV_GMouseDlg& window) {
-  if (!Run.waitingForMouse || DeviceLink.DevicePresent == 0) return;
+  if (!Run.waitingForMouse || window.driver.DeviceLink.DevicePresent == 0) return;
   Run.waitingForMouse = false;
-  if (!MouseOpened()) {
+  if (!window.driver.MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
     EndStartUpEarly(window);
     return;
   }
-  LogInfo("the mouse was plugged in: " + DeviceLink.DevicePath);
+  LogInfo("the mouse was plugged in: " + window.driver.DeviceLink.DevicePath);
   DownloadAndFollowResume(window);
 }
 
@@ -218,19 +215,20 @@ std::string IdentityText(const std::vector<HidAttributes>& pairs) {
 }  // namespace
 
 void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
+  Driver& driver = window.driver;
   Run.endedEarly = false;
   Run.waitingForMouse = false;
   Run.gate = services.gate;
-  BindServices(services);
+  BindServices(driver, services);
   BindHooks(window, services);
   // What the window asks of the program's life and of the desktop.
   QObject::connect(&window, &CQOV_GMouseDlg::EndAsked, &window, [] { Shutdown(); });
   QObject::connect(&window, &CQOV_GMouseDlg::AppRulesAsked, &window, [&window] { OpenAppRulesFor(window); });
 
-  ClearHandOver();
+  driver.ClearHandOver();
 
-  StartInputMonitor();
-  StartFunctionExecutor();
+  driver.StartInputMonitor();
+  StartFunctionExecutor(driver);
 
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));
@@ -280,12 +278,12 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   InstallMessagePreFilter(window);
   window.Tray().LoadTrayMenu();
 
-  DeviceLink.DevicePresent = FindMouse();
-  if (DeviceLink.DevicePresent == 0 && services.waitForMouse) {
+  driver.DeviceLink.DevicePresent = driver.FindMouse();
+  if (driver.DeviceLink.DevicePresent == 0 && services.waitForMouse) {
     // The login's autostart: no box greets every login while the mouse is away.
-    LogInfo("no mouse (" + IdentityText(SearchedPairs()) +
+    LogInfo("no mouse (" + IdentityText(driver.SearchedPairs()) +
             ") at start-up: waiting in the tray for it to be plugged in");
-    if (HidBus* bus = HidSystem.load()) bus->RegisterForChanges();
+    if (HidBus* bus = driver.HidSystem.load()) bus->RegisterForChanges();
     Run.waitingForMouse = true;
     WatchDeviceChanges(window, [&window] { TakeArrivedMouse(window); });
     return;
@@ -293,13 +291,13 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   WatchDeviceChanges(window);
 
   // A mouse that cannot be opened would never confirm a download: told, and ended as if absent.
-  if (DeviceLink.DevicePresent == 0) {
-    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(SearchedPairs()));
+  if (driver.DeviceLink.DevicePresent == 0) {
+    LogFailure(Fault::Device, "no mouse at start-up: the program ends", IdentityText(driver.SearchedPairs()));
     ShowMessageBox(InsertMouseMessage);
     EndStartUpEarly(window);
     return;
   }
-  if (!MouseOpened()) {
+  if (!driver.MouseOpened()) {
     ShowMessageBox(UnopenableMouseMessage);
     EndStartUpEarly(window);
     return;
@@ -311,19 +309,24 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 void Shutdown() {
   // The Alt releases below go to the desktop, not to a recording's grab.
   MacroPageRecorder.RemoveKeyboardHook();
-  if (InputInjector* injector = Injector.load())
-    for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+  // The driver of the window the hooks are bound to; none before start-up bound them.
+  auto* window = qobject_cast<CQOV_GMouseDlg*>(Run.repaintTarget.data());
+  if (window)
+    if (InputInjector* injector = window->driver.Injector.load())
+      for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();
-  // Nothing may reach the mouse after its close report.
-  MouseProfile.Finish();
-  CloseDeviceSession();
+  if (window) {
+    // Nothing may reach the mouse after its close report.
+    window->driver.MouseProfile.Finish();
+    window->driver.CloseDeviceSession();
+  }
   DestroyMainWindow();
 }
 
 int StartUpExitStatus() { return Run.endedEarly ? 1 : 0; }
 
-int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
-  CQOV_GMouseDlg window;
+int RunMainWindow(Driver& driver, const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown) {
+  CQOV_GMouseDlg window(driver);
   QEventLoop run;
   QObject::connect(&window, &CQOV_GMouseDlg::WindowDestroyed, &run, &QEventLoop::quit);
   InitMainWindow(window, services);

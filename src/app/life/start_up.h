@@ -67,11 +67,12 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services);
 // Window thread.
 void Shutdown();
 
-// The main window's modal run: the window is made and initialised, then shown (and `shown` called
+// The main window's modal run: the window of driver is made and initialised, then shown (and `shown` called
 // with it) unless start-up already ended it, and this returns once it is destroyed. The window's
 // hooks are unbound before the object goes. Returns the program's exit status: 1 when start-up
 // ended early, else 0.
-int RunMainWindow(const PlatformServices& services, const std::function<void(CQOV_GMouseDlg&)>& shown = {});
+int RunMainWindow(Driver& driver, const PlatformServices& services,
+                  const std::function<void(CQOV_GMouseDlg&)>& shown = {});
 
 // The exit status of the last start-up (0 before any): as RunMainWindow returns it.
 int StartUpExitStatus();

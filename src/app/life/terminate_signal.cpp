@@ -15,9 +15,8 @@
 #include <QSocketNotifier>
 
 #include "app/life/start_up.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/profile_download.h"
-#include "executor/executor_state.h"
 #include "platform/log.h"
 #include "platform/x11/x_connection_loss.h"
 
@@ -73,12 +72,14 @@ void EndAfterDisplayLoss(std::string_view what) {
   if (Ending.endingAfterDisplayLoss.exchange(true))
     for (;;) pause();
   LogFailure(Fault::System, "the program ends: the display went away", DisplayName() + " (" + std::string(what) + ")");
-  if (!Ending.lost.injector)
-    if (InputInjector* injector = Injector.load())
-      for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
-  // An X11 pointer speed went with the X server.
-  if (Ending.lost.pointerSpeed) SystemPointerSpeed = nullptr;
-  CloseDeviceSession();
+  if (Driver* driver = Ending.lost.driver) {
+    if (!Ending.lost.injector)
+      if (InputInjector* injector = driver->Injector.load())
+        for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+    // An X11 pointer speed went with the X server.
+    if (Ending.lost.pointerSpeed) driver->SystemPointerSpeed = nullptr;
+    driver->CloseDeviceSession();
+  }
   std::fflush(nullptr);
   std::_Exit(1);
 }

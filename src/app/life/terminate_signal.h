@@ -18,6 +18,8 @@
 
 namespace korvane {
 
+class Driver;
+
 // The signals that end the program through Shutdown.
 constexpr std::array<int, 3> EndingSignals = {SIGTERM, SIGINT, SIGHUP};
 
@@ -38,6 +40,8 @@ bool EndedBySignal();
 struct OnTheDisplay {
   bool injector = false;      // XTest
   bool pointerSpeed = false;  // the X11 pointer speed
+  // The driver whose injector and pointer speed these are, and whose session the end closes.
+  Driver* driver = nullptr;
 };
 
 // From now on the display going away ends the program as above: Qt's report of a broken

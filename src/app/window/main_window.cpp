@@ -6,11 +6,10 @@
 #include <QPainter>
 
 #include "app/window/platform_services.h"
-#include "device/profile_switch.h"
-#include "profile/profile_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "platform/x11/x_window_hints.h"
+#include "profile/profile_state.h"
 #include "skin/layout.h"
 #include "ui/control_colours.h"
 #include "ui/function_menu.h"
@@ -18,7 +17,7 @@
 
 namespace korvane {
 
-CQOV_GMouseDlg::CQOV_GMouseDlg() {
+CQOV_GMouseDlg::CQOV_GMouseDlg(Driver& driver) : driver(driver) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   // Every paint covers the whole window with the composed picture: nothing is erased first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -102,7 +101,7 @@ void CQOV_GMouseDlg::ShowNotFollowed(const char* why, std::int32_t profile, cons
 }
 
 void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
-  if (!sleeping) MouseProfile.Resend();
+  if (!sleeping) driver.MouseProfile.Resend();
 }
 
 void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
@@ -111,7 +110,7 @@ void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
   // Every change the device makes comes with a repaint: the blink and the swatch follow it here.
   animations_.Follow();
   QPainter painter(this);
-  ComposeWindow(painter, size(), isMinimized(), pictures_);
+  ComposeWindow(driver, painter, size(), isMinimized(), pictures_);
 }
 
 void CQOV_GMouseDlg::closeEvent(QCloseEvent* event) {

@@ -34,15 +34,15 @@
 #include "app/window/desktop_notification.h"
 #include "app/window/tray_icon.h"
 #include "app/window/window_thread_calls.h"
-#include "device/profile_switch.h"
+#include "device/driver.h"
 #include "macro/macro_page.h"
+#include "platform/translatable_text.h"
 #include "profile/app_rules.h"
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
 #include "ui/status_animations.h"
 #include "ui/ui_state.h"
-#include "platform/translatable_text.h"
 
 namespace korvane {
 
@@ -98,8 +98,11 @@ class CQOV_GMouseDlg : public QWidget {
   Q_OBJECT
 
  public:
-  CQOV_GMouseDlg();
+  // The window of this driver: it shows and changes the driver's state, which outlives it.
+  explicit CQOV_GMouseDlg(Driver& driver);
   ~CQOV_GMouseDlg() override;
+
+  Driver& driver;
 
   // The window goes: the keyboard given back if a recording took it, hidden at once, every modal dialog over it (the warning, a file chooser, a
   // message box) ended as if cancelled so that no nested loop keeps the program alive, and its
@@ -257,7 +260,7 @@ class CQOV_GMouseDlg : public QWidget {
 
   PictureCache pictures_;
   // The prompt's blink and the LED swatch, on the window's own timers.
-  StatusAnimations animations_{StatusAnimations::ProgramInputs([this] { update(); })};
+  StatusAnimations animations_{StatusAnimations::ProgramInputs(driver, [this] { update(); })};
   // Made at the first announcement: the session bus is not asked for before.
   std::unique_ptr<DesktopNotification> notification_;
   std::unique_ptr<RulesOnDisk> announceRules_;

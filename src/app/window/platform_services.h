@@ -2,7 +2,7 @@
 // mouse and the pointer-speed double beside the real input and shell in korvane-demo; recording
 // doubles in tests (app/emulated_platform.h).
 // Start-up binds them before the worker threads start, and they must outlive the workers
-// (StopWorkers).
+// (the driver stops them: Driver::workers).
 #pragma once
 
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "app/window/main_window.h"
 #include "app/window/platform_services.h"
 #include "app/window/settings_template.h"
-#include "device/profile_switch.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
@@ -195,7 +195,7 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case ImportMacrosItem: ImportMacros(); break;
     case ExportMacrosItem: ExportMacros(); break;
     case AddMacroItem: AddMacro(); break;
-    case DeleteMacroItem: DeleteMacro(); break;
+    case DeleteMacroItem: DeleteMacro(driver); break;
     case RecordItem: MacroPageRecorder.Toggle(); break;
     case RepeatCountItem: SetRepeatCount(); break;
     case RepeatModeItem: ToggleRepeatMode(); break;
@@ -226,7 +226,7 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
     // The edits not applied are dropped: back to the profile in the mouse as config.ini holds it
     // (a save since its download included; the DPI level its own buttons stored).
     MainHotItem = NoItem;
-    if (const std::int32_t inMouse = MouseProfile.Number(); inMouse != 0) CurrentProfileNumber = inMouse;
+    if (const std::int32_t inMouse = driver.MouseProfile.Number(); inMouse != 0) CurrentProfileNumber = inMouse;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
     NoteProfileStored();
     ShowSettingsNotices();
@@ -273,31 +273,32 @@ std::function<void(SwitchOutcome)> CQOV_GMouseDlg::OnWindowThread(std::function<
 void CQOV_GMouseDlg::ApplyControl() {
   const std::int32_t n = CurrentProfileNumber;
   const Profile applied = CurrentProfile;
-  MouseProfile.SwitchProfile({n, applied, Confirmation::Ask, OnWindowThread([this, n, applied](SwitchOutcome outcome) {
-    switch (outcome) {
-      case SwitchOutcome::Saved:
-        // The switch saved the buffer as section n: still the buffer's file, unless a tab click
-        // came in between.
-        if (CurrentProfileNumber == n) {
-          storedProfileNumber_ = n;
-          storedProfile_ = applied;
-        }
-        ShowSign(ApplyItem, Translated(AppliedSign).arg(n));
-        break;
-      case SwitchOutcome::NotSaved: TellNotSaved(ConfigFilePath); break;
-      case SwitchOutcome::Superseded:
-        LogInfo("the apply of profile " + std::to_string(n) + " gave way to a switch asked for after it");
-        break;
-      case SwitchOutcome::Ended: break;
-    }
-  })});
+  driver.MouseProfile.SwitchProfile(
+      {n, applied, Confirmation::Ask, OnWindowThread([this, n, applied](SwitchOutcome outcome) {
+         switch (outcome) {
+           case SwitchOutcome::Saved:
+             // The switch saved the buffer as section n: still the buffer's file, unless a tab click
+             // came in between.
+             if (CurrentProfileNumber == n) {
+               storedProfileNumber_ = n;
+               storedProfile_ = applied;
+             }
+             ShowSign(ApplyItem, Translated(AppliedSign).arg(n));
+             break;
+           case SwitchOutcome::NotSaved: TellNotSaved(ConfigFilePath); break;
+           case SwitchOutcome::Superseded:
+             LogInfo("the apply of profile " + std::to_string(n) + " gave way to a switch asked for after it");
+             break;
+           case SwitchOutcome::Ended: break;
+         }
+       })});
 }
 
 void CQOV_GMouseDlg::FollowProfileInMouse() {
-  const auto [n, inMouse] = MouseProfile.InMouseWithNumber();
+  const auto [n, inMouse] = driver.MouseProfile.InMouseWithNumber();
   if (n != ShownProfile()) {
     ShowActiveProfile(n, {});
-    if (MouseProfile.LastServedAnnounces()) AnnounceProfile(n, {});
+    if (driver.MouseProfile.LastServedAnnounces()) AnnounceProfile(n, {});
   }
   const bool switched = n != followedProfile_;
   followedProfile_ = n;
@@ -351,11 +352,12 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
   const QString done = Translated(DefaultsDoneMessage).arg(name(kept[0]), name(kept[1]));
   // One message once the factory profile is in the mouse: the failure of either write, or the
   // files kept aside.
-  MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask,
-                              OnWindowThread([this, reset, done](SwitchOutcome outcome) {
-                                if (!reset || outcome == SwitchOutcome::NotSaved) return TellNotSaved(ConfigFilePath);
-                                ShowMessageBox(done.toStdString());
-                              })});
+  driver.MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask,
+                                     OnWindowThread([this, reset, done](SwitchOutcome outcome) {
+                                       if (!reset || outcome == SwitchOutcome::NotSaved)
+                                         return TellNotSaved(ConfigFilePath);
+                                       ShowMessageBox(done.toStdString());
+                                     })});
 }
 
 void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {

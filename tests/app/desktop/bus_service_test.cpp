@@ -108,7 +108,7 @@ class BusServiceTest : public StartUpTest {
 TEST_F(BusServiceTest, SwitchProfileDownloadsItAndAnnouncesTheNewActiveProfile) {
   EXPECT_EQ(Property("ActiveProfile").toInt(), 1);
   const QDBusMessage reply = CallOurs(QStringLiteral("SwitchProfile"), {4});
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   // Profile 4's DPI level and LED mode are in the mouse.
   EXPECT_EQ(mouse_.Firmware().dpiLevel, 1);
@@ -122,11 +122,11 @@ TEST_F(BusServiceTest, AChangeMadeElsewhereIsAnnouncedToo) {
   // The mouse's next-profile button, as the executor's settings worker does it.
   CurrentProfileNumber = 2;
   LoadProfile(ConfigFilePath, 2, false);
-  SwitchNow();
+  SwitchNow(driver_);
   ASSERT_TRUE(Eventually([this] { return !watch_.changes.empty(); }));
   EXPECT_EQ(watch_.changes, (std::vector<QVariantMap>{{{QStringLiteral("ActiveProfile"), 2}}}));
   // A download of the same profile again changes nothing to announce.
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_EQ(Property("ActiveProfile").toInt(), 2);
   EXPECT_EQ(watch_.changes.size(), 1U);
 }
@@ -143,9 +143,9 @@ TEST_F(BusServiceTest, SwitchProfileRefusesWhatItCannotDoAndSendsNothing) {
       {-1, [] {}, "org.freedesktop.DBus.Error.InvalidArgs"},
       {3, [] { CurrentProfile.WheelMode = 1; }, UnsavedEditsError},
       {3,
-       [] {
+       [this] {
          CurrentProfile.WheelMode = 0;
-         ResetDeviceLink();
+         driver_.ResetDeviceLink();
        },
        NoMouseError},
   };
@@ -157,7 +157,7 @@ TEST_F(BusServiceTest, SwitchProfileRefusesWhatItCannotDoAndSendsNothing) {
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(reply.errorName().toStdString(), c.error);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(MouseProfile.Number(), 1);
+    EXPECT_EQ(driver_.MouseProfile.Number(), 1);
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(BusServiceWaitingForTheMouseTest, NoProfileIsActiveAndTheWindowAsksForThe
   EXPECT_EQ(Property("ActiveProfile").toInt(), 0) << "0: no mouse holds a profile of ours";
   CallOurs(QStringLiteral("Show"));
   EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(StatusText(), "请插入【Korva】USB鼠标");
+  EXPECT_EQ(StatusText(driver_), "请插入【Korva】USB鼠标");
   const QDBusMessage refused = CallOurs(QStringLiteral("SwitchProfile"), {2});
   EXPECT_EQ(refused.errorName().toStdString(), NoMouseError);
 
@@ -183,7 +183,7 @@ TEST_F(BusServiceWaitingForTheMouseTest, NoProfileIsActiveAndTheWindowAsksForThe
   ASSERT_TRUE(Eventually([this] { return !watch_.changes.empty(); }));
   EXPECT_EQ(watch_.changes, (std::vector<QVariantMap>{{{QStringLiteral("ActiveProfile"), 1}}}));
   EXPECT_EQ(Property("ActiveProfile").toInt(), 1);
-  EXPECT_NE(StatusText(), "请插入【Korva】USB鼠标");
+  EXPECT_NE(StatusText(driver_), "请插入【Korva】USB鼠标");
 }
 
 TEST_F(BusServiceTest, ProfileNamesAreTheWindowsOwn) {
@@ -215,16 +215,16 @@ TEST_F(BusServiceTest, KorvanectlSwitchesThroughTheRunningProgram) {
   // answered, and then serves the switch: under ThreadSanitizer a process that QProcess has
   // started a program from counts as a fork's child, in which no new thread may start.
   std::promise<void> gate;
-  ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
+  ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [opened = gate.get_future().share()] { opened.wait(); }));
   bool held = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const auto [status, error] = Korvanectl(c.arguments, bus_.Address());
     if (std::exchange(held, false)) gate.set_value();
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     EXPECT_EQ(status, c.status);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_EQ(MouseProfile.Number(), c.active);
+    EXPECT_EQ(driver_.MouseProfile.Number(), c.active);
   }
 }
 
@@ -237,13 +237,13 @@ TEST_F(BusServiceTest, KorvanectlSaysSoWhenTheProgramDoesNotRun) {
     if (address == empty.Address()) EXPECT_EQ(error, "korvanectl: profile switch: korvane is not running\n");
     else EXPECT_NE(error.find("no session bus"), std::string::npos) << error;
   }
-  EXPECT_EQ(MouseProfile.Number(), 1);
+  EXPECT_EQ(driver_.MouseProfile.Number(), 1);
 }
 
 TEST_F(BusServiceTest, WithoutASessionBusTheProgramGoesOnWithoutTheInterface) {
   BusService offline(QDBusConnection(QStringLiteral("not connected")), *window_, *follower_);
   EXPECT_FALSE(offline.Registered());
-  SwitchNow();
+  SwitchNow(driver_);
   RunWindowEvents();
 }
 

@@ -105,7 +105,7 @@ class FocusFollowingGnomeTest : public StartUpTest {
     // The user answers start-up's request and presses button 6 (hardware index 6).
     mouse_.Press(6);
     mouse_.Release(6);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
     rulesFile_ = FreshTestFolder("focus-following-gnome") / AppRulesFileName;
     std::ofstream(rulesFile_, std::ios::binary) << Rules;
     SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
@@ -129,13 +129,14 @@ class FocusFollowingGnomeTest : public StartUpTest {
   // Puts the window in front and waits for the profile it wants in the mouse.
   testing::AssertionResult Front(const char* wmClass, std::int32_t profile) {
     if (!InFront(wmClass)) return testing::AssertionFailure() << wmClass << " did not come to front";
-    if (Eventually([&] { return MouseProfile.Number() == profile; })) {
+    if (Eventually([&] { return driver_.MouseProfile.Number() == profile; })) {
       // The number is the switch's as soon as it serves the request; the download follows it.
-      MouseProfile.WaitIdle();
+      driver_.MouseProfile.WaitIdle();
       return testing::AssertionSuccess();
     }
     const ProfileFollower* follower = window_->findChild<ProfileFollower*>();
-    return testing::AssertionFailure() << "profile " << MouseProfile.Number() << " in the mouse, the last application "
+    return testing::AssertionFailure() << "profile " << driver_.MouseProfile.Number()
+                                       << " in the mouse, the last application "
                                        << (follower ? follower->LastApplication() : "(no follower)")
                                        << ", the log: " << testing::PrintToString(log_);
   }
@@ -181,7 +182,7 @@ TEST_F(FocusFollowingGnomeTest, NativeWindowsSwitchTheMouseBetweenTheirProfiles)
     const std::vector<std::string> events = Events();
     EXPECT_NE(std::find(events.begin(), events.end(), step.dpiLed), events.end()) << testing::PrintToString(events);
     EXPECT_EQ(Downloads(), 1);
-    EXPECT_EQ(DriverRunning, 1);
+    EXPECT_EQ(driver_.DriverRunning, 1);
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(step.profile)), std::string::npos);
   }
   EXPECT_TRUE(Logged("followed through the GNOME Shell extension " + Extension));
@@ -218,7 +219,7 @@ TEST_F(FocusFollowingGnomeTest, ACallFromAnotherBusNameIsRefusedAndChangesNothin
   QDBusConnection::disconnectFromBus("intruder");
   EXPECT_EQ(follower.LastApplication(), Terminal);
   EXPECT_FALSE(follower.Settling());
-  EXPECT_EQ(MouseProfile.Number(), 2);
+  EXPECT_EQ(driver_.MouseProfile.Number(), 2);
   EXPECT_TRUE(Events().empty()) << testing::PrintToString(Events());
 }
 

@@ -137,7 +137,7 @@ class FocusFollowingKWinTest : public StartUpTest {
     // The user answers start-up's request and presses button 6 (hardware index 6).
     mouse_.Press(6);
     mouse_.Release(6);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
   }
   void TearDown() override {
     SetLogSink({});
@@ -211,15 +211,18 @@ class FocusFollowingKWinTest : public StartUpTest {
   // a window that maps late (after KWin started) takes the focus for itself.
   void Front(ProfileFollower& follower, const std::string& application, std::int32_t profile) {
     SCOPED_TRACE(application);
-    const auto followed = [&] { return follower.LastApplication() == application && MouseProfile.Number() == profile; };
+    const auto followed = [&] {
+      return follower.LastApplication() == application && driver_.MouseProfile.Number() == profile;
+    };
     for (int round = 0; !followed(); ++round) {
-      ASSERT_LT(round, 30) << "in front: " << follower.LastApplication() << ", profile " << MouseProfile.Number()
-                           << "; KWin's log:\n" << kwin_->Log();
+      ASSERT_LT(round, 30) << "in front: " << follower.LastApplication() << ", profile "
+                           << driver_.MouseProfile.Number() << "; KWin's log:\n"
+                           << kwin_->Log();
       if (follower.LastApplication() != application) PutInFront(application);
       PollUntil(followed, std::chrono::seconds(1), std::chrono::milliseconds(5), RunWindowEvents);
     }
     // The number is the switch's as soon as it serves the request; the download follows it.
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     RunWindowEvents();
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(profile)), std::string::npos);
     EXPECT_EQ(ActiveProfileOnTheBus(), profile);

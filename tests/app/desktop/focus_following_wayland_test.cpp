@@ -29,7 +29,7 @@ class FocusFollowingWaylandTest : public StartUpTest {
     InitMainWindow(*window_, services_);
     mouse_.Press(6);
     mouse_.Release(6);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
     rulesFile_ = FreshTestFolder("focus-following") / AppRulesFileName;
     std::ofstream(rulesFile_, std::ios::binary) << Rules;
     sway_.Launch({"foot"});
@@ -59,12 +59,13 @@ class FocusFollowingWaylandTest : public StartUpTest {
 TEST_F(FocusFollowingWaylandTest, NativeWindowsSwitchTheMouseBetweenTheirProfiles) {
   Follow();
   // The terminal is in front when following begins.
-  ASSERT_TRUE(Eventually([] { return MouseProfile.Number() == 4; })) << testing::PrintToString(Events());
+  ASSERT_TRUE(Eventually([this] { return driver_.MouseProfile.Number() == 4; })) << testing::PrintToString(Events());
   for (const auto& [appId, profile] : {std::pair<std::string, int>{"foot", 2}, {Terminal, 4}, {"foot", 2}}) {
     SCOPED_TRACE(appId);
     ASSERT_TRUE(Focus(appId));
-    ASSERT_TRUE(Eventually([&] { return MouseProfile.Number() == profile; })) << testing::PrintToString(Events());
-    MouseProfile.WaitIdle();
+    ASSERT_TRUE(Eventually([&] { return driver_.MouseProfile.Number() == profile; }))
+        << testing::PrintToString(Events());
+    driver_.MouseProfile.WaitIdle();
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(profile)), std::string::npos);
   }
 }

@@ -30,7 +30,7 @@ class FocusFollowingX11Test : public StartUpTest {
     // The user answers start-up's request and presses button 6 (hardware index 6).
     mouse_.Press(6);
     mouse_.Release(6);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
     rulesFile_ = FreshTestFolder("focus-following") / AppRulesFileName;
     std::ofstream(rulesFile_, std::ios::binary) << Rules;
     // Mapped before openbox starts, which takes on every window there is once it runs.
@@ -82,14 +82,14 @@ TEST_F(FocusFollowingX11Test, TwoWindowsSwitchTheMouseBetweenTheirProfiles) {
     SCOPED_TRACE(step.profile);
     timeline_.Clear();
     client_->AskToActivate(step.window);
-    ASSERT_TRUE(Eventually([&] { return MouseProfile.Number() == step.profile; }))
+    ASSERT_TRUE(Eventually([&] { return driver_.MouseProfile.Number() == step.profile; }))
         << testing::PrintToString(Events());
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     const std::vector<std::string> events = Events();
     EXPECT_NE(std::find(events.begin(), events.end(), step.dpiLed), events.end()) << testing::PrintToString(events);
     EXPECT_EQ(Downloads(), 1);
     // The host-side buttons stayed where they were: the mouse is not left waiting for a press.
-    EXPECT_EQ(DriverRunning, 1);
+    EXPECT_EQ(driver_.DriverRunning, 1);
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(step.profile)), std::string::npos);
   }
 }
@@ -105,8 +105,8 @@ TEST_F(FocusFollowingX11Test, TenQuickFocusChangesSendOneDownload) {
     ASSERT_TRUE(Eventually([&] { return follower.LastApplication() == (toEditor ? "Kate" : "Xonotic"); }));
   }
   EXPECT_EQ(Downloads(), 0) << "sent before the focus settled";
-  ASSERT_TRUE(Eventually([] { return MouseProfile.Number() == 4; }));
-  MouseProfile.WaitIdle();
+  ASSERT_TRUE(Eventually([this] { return driver_.MouseProfile.Number() == 4; }));
+  driver_.MouseProfile.WaitIdle();
   EXPECT_EQ(Downloads(), 1) << testing::PrintToString(Events());
 }
 

@@ -34,7 +34,7 @@ class ProfileFollowerTest : public StartUpTest {
     // The user answers start-up's request and presses button 6 (hardware index 6).
     mouse_.Press(6);
     mouse_.Release(6);
-    EXPECT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    EXPECT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
     RunWindowEvents();
     follower_ = std::make_unique<ProfileFollower>(*window_, Resolve, Forever);
     timeline_.Clear();
@@ -85,14 +85,14 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
     follower_->OnFocus({step.application});
     EXPECT_TRUE(Reports().empty()) << "sent before the focus settled";
     follower_->Settle();
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     RunWindowEvents();
     // The host-side buttons 6 and 7 stay where they were: their map is not sent again, so the
     // mouse does not wait for a confirming press and the window does not ask for one.
     EXPECT_EQ(Reports(), step.reports);
-    EXPECT_EQ(MouseProfile.Number(), step.profile);
+    EXPECT_EQ(driver_.MouseProfile.Number(), step.profile);
     EXPECT_EQ(CurrentProfileNumber, step.profile);
-    EXPECT_EQ(DriverRunning, 1);
+    EXPECT_EQ(driver_.DriverRunning, 1);
     EXPECT_FALSE(mouse_.Firmware().awaitingConfirmation);
     EXPECT_NE(FileText(ConfigFilePath).find("CurConfig=" + std::to_string(step.profile)), std::string::npos);
   }
@@ -101,38 +101,38 @@ TEST_F(ProfileFollowerTest, TwoApplicationsSwitchTheMouseBetweenTheirProfilesWit
 TEST_F(ProfileFollowerTest, AHostButtonThatMovedIsSentAndThePressIsAskedFor) {
   follower_->OnFocus({"office"});
   follower_->Settle();
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   RunWindowEvents();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 1F", "report 07 10 04 1F", "report 07 11 00 00",
                                                  "report 07 09 00 93", "speed 9"}));
   EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
-  EXPECT_EQ(DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 4);
+  EXPECT_EQ(driver_.DriverRunning, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 4);
 }
 
 TEST_F(ProfileFollowerTest, WhileTheMouseStillWaitsForThePressEveryMapIsSentAndThePressAskedFor) {
   // The confirmation above is undone: the mouse waits again, as after a download of its own.
-  SwitchNow();
-  ASSERT_EQ(DriverRunning, 0);
+  SwitchNow(driver_);
+  ASSERT_EQ(driver_.DriverRunning, 0);
   timeline_.Clear();
   follower_->OnFocus({"firefox"});
   follower_->Settle();
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   RunWindowEvents();
   EXPECT_EQ(Reports(), (std::vector<std::string>{"report 07 10 01 01", "report 07 10 02 02", "report 07 10 03 03",
                                                  "report 07 10 05 05", "report 07 10 04 04", "report 07 10 06 1F",
                                                  "report 07 10 08 1F", "report 07 11 00 00", "report 07 09 01 A1",
                                                  "speed 10"}));
   EXPECT_TRUE(mouse_.Firmware().awaitingConfirmation);
-  EXPECT_EQ(DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.DriverRunning, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
 }
 
 TEST_F(ProfileFollowerTest, AnApplicationOfSeveralNamesTakesTheProfileOfTheFirstWithARule) {
   follower_->OnFocus({"org.gnome.Calculator", "game", "firefox"});
   follower_->Settle();
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   EXPECT_EQ(Reports(), ToProfile2);
   EXPECT_EQ(follower_->LastApplication(), "org.gnome.Calculator");
   EXPECT_EQ(follower_->LastOtherApplication(), "org.gnome.Calculator");
@@ -144,7 +144,7 @@ TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
   EXPECT_TRUE(follower_->Settling());
   EXPECT_TRUE(Reports().empty());
   follower_->Settle();
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   RunWindowEvents();
   EXPECT_EQ(Reports(), ToProfile4);
   EXPECT_FALSE(follower_->Settling());
@@ -153,8 +153,8 @@ TEST_F(ProfileFollowerTest, TenRapidFocusChangesSendOnlyTheLast) {
 TEST_F(ProfileFollowerTest, TheSettleTimerEndsTheSettle) {
   ProfileFollower follower(*window_, Resolve, std::chrono::milliseconds(0));
   follower.OnFocus({"game"});
-  EXPECT_TRUE(Eventually([] { return MouseProfile.Number() == 2; }));
-  MouseProfile.WaitIdle();
+  EXPECT_TRUE(Eventually([this] { return driver_.MouseProfile.Number() == 2; }));
+  driver_.MouseProfile.WaitIdle();
   EXPECT_EQ(Reports(), ToProfile2);
 }
 
@@ -164,10 +164,13 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
     std::function<ApplicationNames()> arrange;  // the application focused
   };
   const Case cases[] = {
-      {"our own window in front", [] { return ApplicationNames{QCoreApplication::applicationName().toUpper().toStdString()}; }},
+      {"our own window in front",
+       [] { return ApplicationNames{QCoreApplication::applicationName().toUpper().toStdString()}; }},
       // GNOME names our X window by its class and its desktop file: any of them is ours.
       {"our own window by another of its names",
-       [] { return ApplicationNames{"firefox", QCoreApplication::applicationName().toStdString()}; }},
+       [] {
+         return ApplicationNames{"firefox", QCoreApplication::applicationName().toStdString()};
+       }},
       {"an application without a rule, default 0", [] { return ApplicationNames{"unknown"}; }},
       {"a rule that leaves the profile as it is", [] { return ApplicationNames{"notes"}; }},
       {"the profile already in the mouse", [] { return ApplicationNames{"shell"}; }},
@@ -177,9 +180,9 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
          return ApplicationNames{"firefox"};
        }},
       {"no mouse open",
-       [] {
+       [this] {
          CurrentProfile.WheelMode = 0;
-         ResetDeviceLink();
+         driver_.ResetDeviceLink();
          return ApplicationNames{"firefox"};
        }},
   };
@@ -187,10 +190,10 @@ TEST_F(ProfileFollowerTest, NothingIsSentWhenTheSwitchHasNoCause) {
     SCOPED_TRACE(c.name);
     follower_->OnFocus(c.arrange());
     follower_->Settle();
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     RunWindowEvents();
     EXPECT_TRUE(Reports().empty());
-    EXPECT_EQ(MouseProfile.Number(), 1);
+    EXPECT_EQ(driver_.MouseProfile.Number(), 1);
     EXPECT_EQ(FileText(ConfigFilePath), config_);
   }
 }
@@ -204,12 +207,13 @@ TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
   };
   const Case cases[] = {
       {"edits in the window not saved", [] { CurrentProfile.WheelMode = 1; },
-       "未切换到配置 4（firefox）：窗口中有未保存的修改", "驱动运行中...  未切换到配置 4（firefox）：窗口中有未保存的修改"},
+       "未切换到配置 4（firefox）：窗口中有未保存的修改",
+       "驱动运行中...  未切换到配置 4（firefox）：窗口中有未保存的修改"},
       // Without a mouse the status line asks for it, which says why on its own.
       {"no mouse open",
-       [] {
+       [this] {
          CurrentProfile.WheelMode = 0;
-         ResetDeviceLink();
+         driver_.ResetDeviceLink();
        },
        "未切换到配置 4（firefox）：鼠标未插入", "请插入【Korva】USB鼠标"},
   };
@@ -219,7 +223,7 @@ TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
     follower_->OnFocus({"firefox"});
     follower_->Settle();
     RunWindowEvents();
-    EXPECT_EQ(StatusText(), c.status);
+    EXPECT_EQ(StatusText(driver_), c.status);
     EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n" + c.why);
     follower_->OnFocus({"shell"});  // another application between, so that firefox is new again
   }
@@ -228,27 +232,27 @@ TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
 TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationThatChoseIt) {
   follower_->OnFocus({"firefox"});
   follower_->Settle();
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   RunWindowEvents();
   RunWindowEvents();
-  EXPECT_EQ(StatusText(), "驱动运行中...  配置 4：firefox");
+  EXPECT_EQ(StatusText(driver_), "驱动运行中...  配置 4：firefox");
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
 
   // A download by other means (the window's apply, the mouse's next-profile button) asks for the
   // press, which fills the status line alone; the tooltip keeps the reason while the profile is
   // the same, and names another profile without one.
-  SwitchNow();
+  SwitchNow(driver_);
   RunWindowEvents();
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
   CurrentProfileNumber = 5;
   LoadProfile(ConfigFilePath, 5, false);
-  SwitchNow();
+  SwitchNow(driver_);
   EXPECT_TRUE(Eventually([this] { return window_->ShownProfile() == 5; }));
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 5");
   mouse_.Press(6);
   mouse_.Release(6);
-  EXPECT_TRUE(Eventually([] { return DriverRunning == 1; }));
-  EXPECT_EQ(StatusText(), "驱动运行中...  配置 5");
+  EXPECT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
+  EXPECT_EQ(StatusText(driver_), "驱动运行中...  配置 5");
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class ProfileInMouseTest : public InteractionTest {
     Click(MainLayout[static_cast<std::size_t>(ItemOfProfile(n))]);
     ASSERT_EQ(CurrentProfileNumber, n);
     Click(MainLayout[ApplyItem]);
-    ASSERT_TRUE(Eventually([] { return PromptButtonNumber != 0 && DriverRunning == 0; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.PromptButtonNumber != 0 && driver_.DriverRunning == 0; }));
     ConfirmDownload();
   }
 
@@ -143,10 +143,10 @@ class ProfileInMouseTest : public InteractionTest {
   }
 
   // Waits until the settings worker did what was handed to it so far.
-  static bool SettingsWorkerDone() {
+  bool SettingsWorkerDone() {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    if (!StartWorker(Worker::SettingsFile, [done] { done->set_value(); })) return false;
+    if (!driver_.workers.Start(Worker::SettingsFile, [done] { done->set_value(); })) return false;
     return finished.wait_for(10s) == std::future_status::ready;
   }
 
@@ -196,7 +196,7 @@ TEST_F(ProfileInMouseTest, NextProfileButtonRacingSwitchProfileKeepsEverySection
   EXPECT_TRUE(Eventually([&callerDone] { return callerDone.load(); }));
   caller.join();
   // Every switch and save handed over is done once the workers are joined.
-  StopWorkers();
+  driver_.workers.Stop();
   EXPECT_GT(calls, 10);
   EXPECT_GT(Downloads(), 10);
   const std::string config = FileText(ConfigFilePath);
@@ -246,7 +246,7 @@ TEST_F(ProfileInMouseTest, ABurstOfSwitchProfileCallsIsServedAsItsLastOne) {
   timeline_.Clear();
   std::promise<void> gate;
   std::shared_future<void> opened = gate.get_future().share();
-  ASSERT_TRUE(StartWorker(Worker::SettingsFile, [opened] { opened.wait(); }));
+  ASSERT_TRUE(driver_.workers.Start(Worker::SettingsFile, [opened] { opened.wait(); }));
   // Under the bus daemon's limit of replies outstanding on one connection (128).
   constexpr int Burst = 100;
   std::vector<QDBusPendingCall> calls;
@@ -277,7 +277,7 @@ TEST_F(ProfileInMouseTest, AHeldLoopingMacroStopsAtItsReleaseAfterASwitchToAProf
   follower_->Settle();
   ASSERT_TRUE(Eventually([this] { return ActiveProfile() == 2; }));
   mouse_.Release(HardwareIndex(7));
-  EXPECT_TRUE(Eventually([] { return HostFunctionPending == 0; })) << "the macro runs on after its release";
+  EXPECT_TRUE(Eventually([this] { return driver_.HostFunctionPending == 0; })) << "the macro runs on after its release";
   // Each key's last line is its release.
   std::map<std::string, std::string> last;
   for (const std::string& key : Keys()) last[key.substr(0, key.rfind(' '))] = key;

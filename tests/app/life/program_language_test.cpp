@@ -21,7 +21,7 @@
 #include "app/window/settings_template.h"
 #include "app/window/tray_icon.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "executor/process_state.h"
@@ -55,6 +55,7 @@ QFont Font(const char* family) {
 
 class ProgramLanguageTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
     SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
@@ -72,7 +73,7 @@ class ProgramLanguageTest : public testing::Test {
 
   Language SetUp(std::map<std::string, std::string> environment, const char* font = "WenQuanYi Micro Hei") {
     // The texts as a window with its mouse plugged in shows them.
-    DeviceLink.DevicePresent = 1;
+    driver_.DeviceLink.DevicePresent = 1;
     FakeEnvironment = std::move(environment);
     return SetUpLanguage(LookUpFakeEnvironment, Font(font));
   }
@@ -95,12 +96,12 @@ TEST_P(LanguageSetUpTest, PicksTheSkinAndTheTexts) {
   EXPECT_EQ(SkinDirectory, english ? std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder
                                    : std::filesystem::path(KORVANE_SKIN_DIR))
       << c.what;
-  DriverRunning = 1;
-  EXPECT_EQ(StatusText(), english ? "Driver running..." : "驱动运行中...") << c.what;
+  driver_.DriverRunning = 1;
+  EXPECT_EQ(StatusText(driver_), english ? "Driver running..." : "驱动运行中...") << c.what;
   // Waiting in the tray for the mouse, the window says what it waits for.
-  DeviceLink.DevicePresent = 0;
-  EXPECT_EQ(StatusText(), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
-  DeviceLink.DevicePresent = 1;
+  driver_.DeviceLink.DevicePresent = 0;
+  EXPECT_EQ(StatusText(driver_), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
+  driver_.DeviceLink.DevicePresent = 1;
   // Qt's own buttons: Chinese on a Chinese desktop, as Qt writes them elsewhere.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), english ? "OK" : "确定") << c.what;
   EXPECT_TRUE(log_.empty()) << c.what;
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
   EXPECT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}, "DejaVu Sans"), Language::English);
   EXPECT_EQ(SkinDirectory, std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder);
-  EXPECT_EQ(StatusText(), "Driver running...");
+  EXPECT_EQ(StatusText(driver_), "Driver running...");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("using the English skin"), std::string::npos) << log_[0];
 }
@@ -162,17 +163,17 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
 
   ASSERT_TRUE(LoadSkinLayout());
   const QFontMetrics metrics(WindowFont());
-  DriverRunning = 0;
+  driver_.DriverRunning = 0;
   BlinkVisible = 1;
   for (std::int32_t button = 1; button <= 7; ++button) {
-    PromptButtonNumber = button;
-    const QString status = QString::fromStdString(StatusText());
+    driver_.PromptButtonNumber = button;
+    const QString status = QString::fromStdString(StatusText(driver_));
     EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
     EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
     recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
-    const QString record = QString::fromStdString(CurrentPaintTexts().record);
+    const QString record = QString::fromStdString(CurrentPaintTexts(driver_).record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
   }

@@ -11,7 +11,7 @@
 
 #include "app/life/start_up.h"
 #include "device/device_discovery.h"
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "platform/input/gated_injector.h"
 #include "app/start_up_fixture.h"
 #include "support/private_bus.h"
@@ -106,8 +106,8 @@ TEST_F(StartUpTest, AnInactiveSessionHoldsNeitherTheMouseNorTheVirtualInput) {
   services_.gate = &gate;
 
   InitMainWindow(*window_, services_);
-  std::weak_ptr<HidHandle> read = DeviceLink.ReadHandle.load();
-  std::weak_ptr<HidHandle> write = DeviceLink.WriteHandle.load();
+  std::weak_ptr<HidHandle> read = driver_.DeviceLink.ReadHandle.load();
+  std::weak_ptr<HidHandle> write = driver_.DeviceLink.WriteHandle.load();
   ASSERT_FALSE(read.expired());
   timeline_.Clear();
 
@@ -117,8 +117,8 @@ TEST_F(StartUpTest, AnInactiveSessionHoldsNeitherTheMouseNorTheVirtualInput) {
   EXPECT_TRUE(Events().empty());  // nothing sent to the mouse, nothing injected
 
   logind.SetActive(true);
-  ASSERT_TRUE(Eventually([&] { return gate.IsOpen() && DeviceLink.ReadHandle.load() != nullptr; }));
-  EXPECT_TRUE(MouseOpened());
+  ASSERT_TRUE(Eventually([&] { return gate.IsOpen() && driver_.DeviceLink.ReadHandle.load() != nullptr; }));
+  EXPECT_TRUE(driver_.MouseOpened());
   // Taken again as after a resume: searched, then the profile downloaded.
   ASSERT_TRUE(Eventually([&] { return !Events().empty() && Events().back() == "speed 10"; }));
   EXPECT_EQ(Events().front(), "search");

@@ -22,6 +22,7 @@
 #include "app/desktop/bus_service.h"
 #include "app/window/main_window.h"
 #include "app/window/platform_services.h"
+#include "device/driver.h"
 #include "support/eventually.h"
 #include "support/private_bus.h"
 #include "support/window_events.h"
@@ -86,7 +87,8 @@ TEST(SingleInstanceTest, TheNameIsFreeAgainOnceTheFirstCopyEnded) {
 
 TEST(SingleInstanceTest, RestoreBringsAHiddenOrMinimisedWindowBack) {
   const QString name = UniqueName();
-  CQOV_GMouseDlg window;
+  Driver driver;
+  CQOV_GMouseDlg window(driver);
   window.setWindowTitle(QString::fromUtf8(ProgramName));
   window.resize(200, 100);
   window.showMinimized();

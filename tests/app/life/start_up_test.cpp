@@ -66,12 +66,12 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
   EXPECT_TRUE(atSearch.macros);
   EXPECT_TRUE(atSearch.configUntouched) << "a file was written before the mouse was found";
   EXPECT_FALSE(window_->IsDestroyed());
-  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 1);
   // The download saved CurConfig and the snapshot.
   EXPECT_NE(FileText(ConfigFilePath).find("[Config6]"), std::string::npos);
   // The first host-side button of the profile (6, the DPI cycle) is the one to press.
-  EXPECT_EQ(DriverRunning, 0);
-  EXPECT_EQ(PromptButtonNumber, 6);
+  EXPECT_EQ(driver_.DriverRunning, 0);
+  EXPECT_EQ(driver_.PromptButtonNumber, 6);
 }
 
 TEST_F(StartUpTest, TheWindowIsKorvaneFramelessShapedAndAsLargeAsTheSkin) {
@@ -93,7 +93,8 @@ TEST_F(StartUpTest, WorkersRunFromStartUp) {
   for (int press = 0; press < 2; ++press) {
     mouse_.Press(SupportedMouse.buttonHardwareIndex[6]);
     mouse_.Release(SupportedMouse.buttonHardwareIndex[6]);
-    ASSERT_TRUE(Eventually([&] { return press == 0 ? DriverRunning == 1 : Events().back() == "report 07 09 01 A0"; }));
+    ASSERT_TRUE(
+        Eventually([&] { return press == 0 ? driver_.DriverRunning == 1 : Events().back() == "report 07 09 01 A0"; }));
   }
 }
 
@@ -174,14 +175,14 @@ TEST_F(StartUpTest, AFirstStartMakesConfigIniAndMacroDatFromTheSkinOfItsLanguage
     std::filesystem::remove(ConfigFilePath);
     std::filesystem::remove(MacroFilePath);
     timeline_.Clear();
-    window_ = std::make_unique<CQOV_GMouseDlg>();
+    window_ = std::make_unique<CQOV_GMouseDlg>(driver_);
     InitMainWindow(*window_, services_);
     EXPECT_EQ(Events(), Concat({{"search"}, StartUpDownload})) << skin;
     EXPECT_EQ(FileText(MacroFilePath), FileText(SkinDirectory / "defMacro.dat")) << skin;
     // The template, and after it the profile the start-up sent to the mouse.
     EXPECT_EQ(FileText(ConfigFilePath).rfind(FileText(SkinDirectory / "config.ini"), 0), 0u) << skin;
-    StopWorkers();
-    ResumeWorkers();
+    driver_.workers.Stop();
+    driver_.workers.Resume();
     window_.reset();
     QApplication::processEvents();
   }
@@ -222,7 +223,7 @@ TEST_F(StartUpTest, UnpluggingEndsTheProgramWithoutSendingOrResettingTheSpeed) {
 
   ASSERT_TRUE(Eventually([&] { return window_->IsDestroyed(); }));
   EXPECT_EQ(Events(), (std::vector<std::string>{"tray removed", "window destroyed"}));
-  EXPECT_EQ(DeviceLink.DevicePresent, 0);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 0);
 }
 
 TEST_F(StartUpTest, ResumeFromSleepDownloadsAgain) {
@@ -232,7 +233,7 @@ TEST_F(StartUpTest, ResumeFromSleepDownloadsAgain) {
   window_->OnPowerBroadcast(true);
   EXPECT_TRUE(Events().empty()) << "going to sleep sends nothing";
   window_->OnPowerBroadcast(false);
-  MouseProfile.WaitIdle();
+  driver_.MouseProfile.WaitIdle();
   EXPECT_EQ(Events(), std::vector<std::string>(StartUpDownload.begin(), StartUpDownload.end()));
 }
 
@@ -279,7 +280,7 @@ TEST_F(StartUpTest, HoverRepaintsOfTheWindowDecodeNothing) {
 TEST_F(StartUpTest, ModalRunReturnsWhenTheWindowIsDestroyed) {
   int shown = 0;
   QTimer::singleShot(0, [] { Shutdown(); });
-  const int status = RunMainWindow(services_, [&](CQOV_GMouseDlg& window) {
+  const int status = RunMainWindow(driver_, services_, [&](CQOV_GMouseDlg& window) {
     ++shown;
     EXPECT_TRUE(window.isVisible());
   });
@@ -310,7 +311,7 @@ TEST_P(EarlyEndTest, ModalRunEndsAtOnceWithStatusOne) {
     mouse_.TakeChanges();
   }
   bool shown = false;
-  EXPECT_EQ(RunMainWindow(services_, [&](CQOV_GMouseDlg&) { shown = true; }), 1);
+  EXPECT_EQ(RunMainWindow(driver_, services_, [&](CQOV_GMouseDlg&) { shown = true; }), 1);
   EXPECT_FALSE(shown);
   EXPECT_EQ(StartUpExitStatus(), 1);
 }
@@ -344,7 +345,7 @@ TEST_F(StartUpTest, AutostartWithoutTheMouseWaitsForItAndTakesItWhenPluggedIn) {
   mouse_.Plug();
   EXPECT_TRUE(Eventually([&] { return Events().size() >= 2 + StartUpDownload.size(); }));
   EXPECT_EQ(Events(), Concat({{"search", "search"}, StartUpDownload}));
-  EXPECT_EQ(DeviceLink.DevicePresent, 1);
+  EXPECT_EQ(driver_.DeviceLink.DevicePresent, 1);
   EXPECT_EQ(StartUpExitStatus(), 0);
   SetLogSink({});
 }

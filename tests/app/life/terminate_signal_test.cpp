@@ -18,7 +18,7 @@ class EndingSignalTest : public StartUpTest, public testing::WithParamInterface<
 TEST_P(EndingSignalTest, EndsTheProgramAsClosingItsWindowDoes) {
   EndOnTerminateSignal();
   QTimer::singleShot(0, [] { raise(GetParam()); });
-  RunMainWindow(services_, [&](CQOV_GMouseDlg&) { timeline_.Clear(); });
+  RunMainWindow(driver_, services_, [&](CQOV_GMouseDlg&) { timeline_.Clear(); });
 
   std::vector<std::string> expected = AltReleases();
   for (const char* e : {"tray removed", "report 07 20 00 00", "speed 10"}) expected.push_back(e);

@@ -46,7 +46,7 @@ class ProfileAnnouncementTest : public StartUpTest {
     InitMainWindow(*window_, services_);
     mouse_.Press(6);  // start-up's request answered
     mouse_.Release(6);
-    ASSERT_TRUE(Eventually([] { return DriverRunning == 1; }));
+    ASSERT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
     follower_ = std::make_unique<ProfileFollower>(*window_, [](const ApplicationNames& names) {
       const std::string& name = names.front();
       return name.size() == 1 ? name[0] - 'a' + 1 : 0;  // "a".."e": profiles 1..5
@@ -59,7 +59,7 @@ class ProfileAnnouncementTest : public StartUpTest {
 
   // Every switch served and its outcome shown; the daemon's answers read.
   void Settled() {
-    MouseProfile.WaitIdle();
+    driver_.MouseProfile.WaitIdle();
     for (int i = 0; i < 50; ++i) RunWindowEvents();
   }
   void Follow(const std::string& application) {
@@ -82,7 +82,7 @@ TEST_F(ProfileAnnouncementTest, QuickSwitchesByTheRulesAndTheButtonLeaveOneBubbl
   Settled();
   ASSERT_TRUE(Eventually([] { return daemon_->Displayed() == "1\n"; })) << daemon_->Displayed();
   // The mouse's next-profile button, as the executor asks for it.
-  MouseProfile.SwitchProfile({3, std::nullopt, Confirmation::Ask, {}, true});
+  driver_.MouseProfile.SwitchProfile({3, std::nullopt, Confirmation::Ask, {}, true});
   Settled();
   EXPECT_EQ(daemon_->Displayed(), "1\n");
 }
@@ -90,14 +90,14 @@ TEST_F(ProfileAnnouncementTest, QuickSwitchesByTheRulesAndTheButtonLeaveOneBubbl
 TEST_F(ProfileAnnouncementTest, NotifyOffInAppsIniTellsNothing) {
   std::ofstream(AppRulesFilePath()) << "[Default]\nProfile=0\nNotify=0\n[Applications]\n";
   Follow("c");
-  MouseProfile.SwitchProfile({4, std::nullopt, Confirmation::Ask, {}, true});
+  driver_.MouseProfile.SwitchProfile({4, std::nullopt, Confirmation::Ask, {}, true});
   Settled();
-  ASSERT_EQ(MouseProfile.Number(), 4);
+  ASSERT_EQ(driver_.MouseProfile.Number(), 4);
   EXPECT_EQ(daemon_->Displayed(), "0\n");
 }
 
 TEST_F(ProfileAnnouncementTest, ASwitchMadeInTheWindowIsNotTold) {
-  MouseProfile.SwitchProfile({2, std::nullopt, Confirmation::Ask, {}});  // as the window's apply asks
+  driver_.MouseProfile.SwitchProfile({2, std::nullopt, Confirmation::Ask, {}});  // as the window's apply asks
   Settled();
   ASSERT_EQ(window_->ShownProfile(), 2);
   EXPECT_EQ(daemon_->Displayed(), "0\n");

@@ -458,11 +458,11 @@ TEST_F(WindowInteractionTest, TheColourPageStartsTheLedPreviewAndTheMainPageTheB
   EXPECT_TRUE(window_->Animations().Previewing());
   // The blink starts again with the main page (it runs while the mouse waits for its press); the
   // preview ends with its page.
-  DriverRunning = 0;
+  driver_.DriverRunning = 0;
   GoToPage(MainPage);
   EXPECT_TRUE(window_->Animations().Blinking());
   EXPECT_FALSE(window_->Animations().Previewing());
-  DriverRunning = 1;
+  driver_.DriverRunning = 1;
 }
 
 // ---------------------------------------------------------------------------------------------

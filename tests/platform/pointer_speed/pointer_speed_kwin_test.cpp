@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/device_state.h"
+#include "device/driver.h"
 #include "device/profile_download.h"
 #include "platform/log.h"
 #include "platform/pointer_speed/pointer_speed.h"
@@ -134,6 +134,7 @@ FakeDevice Pointer(const char* sysName, HidAttributes identity, double accel) {
 
 class KWinPointerSpeedTest : public testing::Test {
  protected:
+  Driver driver_;
   void SetUp() override {
     if (bus_.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
     const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -146,7 +147,6 @@ class KWinPointerSpeedTest : public testing::Test {
   }
   void TearDown() override {
     SetLogSink({});
-    ResetDeviceState();
     if (previousAddress_) setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
     else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
@@ -181,8 +181,8 @@ TEST_F(KWinPointerSpeedTest, SetsTheMousesPointersAndClosingGivesEachItsValueBac
   EXPECT_EQ(speed->GetMouseSpeed(), 5);
 
   // Closing the program: the close step sets 10 when the speed can be read.
-  SystemPointerSpeed = speed.get();
-  CloseDeviceSession();
+  driver_.SystemPointerSpeed = speed.get();
+  driver_.CloseDeviceSession();
   EXPECT_DOUBLE_EQ(kwin.Device(1).pointerAcceleration, 0.2);
   EXPECT_DOUBLE_EQ(kwin.Device(3).pointerAcceleration, -0.5);
 
