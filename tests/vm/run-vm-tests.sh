@@ -14,6 +14,8 @@
 # seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
 # (they skip without it); foot (with fontconfig's configuration and one font) as native clients
 # with app_ids of their own, for the focus check; test.sh uses it.
+# --desktop also adds wayfire, Mesa's software renderer and an emulated Cirrus card for it, for the
+# same check under a second wlroots compositor.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
@@ -83,6 +85,22 @@ userland_pkgs=(udev libinput10 libinput-bin libinput-tools libmtdev1 libwacom9 l
 desktop_pkgs=(sway libwlroots10 seatd libseat1 wev xkb-data libxcb-composite0 libxcb-res0 libxcb-xinput0
               foot libfcft4 libutf8proc2 fontconfig-config fonts-dejavu-core)
 [ -n "$desktop" ] && userland_pkgs+=("${desktop_pkgs[@]}")
+# wayfire, a second wlroots compositor for the focus check: it draws only with OpenGL ES and takes
+# its DRM device from wlroots' DRM backend, so it gets an emulated Cirrus card and Mesa's llvmpipe
+# through kms_swrast on that card. Not the standard VGA: bochs-drm has no PRIME import, which
+# wlroots 0.15 requires; not virtio-gpu: kms_swrast, on its render node, crashes wayfire at its first
+# output commit. The cirrus driver has PRIME and no render node, so Mesa draws on the card itself.
+# Mesa's own libraries from the packages; the common ones below them (libdrm, libglvnd) from here.
+wayfire_pkgs=(wayfire libwf-config1 libwf-utils0 libegl1 libgles2 libegl-mesa0 libgbm1 libglapi-mesa
+              libgl1-mesa-dri libllvm15)
+wayfire_files=(usr/bin/wayfire usr/lib/x86_64-linux-gnu/wayfire/libdefault-config-backend.so
+               usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0 usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so)
+qemu_display=()
+if [ -n "$desktop" ]; then
+  userland_pkgs+=("${wayfire_pkgs[@]}")
+  modules_wanted+=(cirrus)
+  qemu_display=(-device cirrus-vga)
+fi
 mkdir -p "$cache/debs"
 debs=()
 for p in "${userland_pkgs[@]}"; do
@@ -108,6 +126,7 @@ userland_libs="$userland/usr/lib/x86_64-linux-gnu"
 userland_programs=(bin/udevadm usr/bin/libinput usr/libexec/libinput/libinput-debug-events
                    lib/udev/libinput-device-group lib/udev/libinput-fuzz-extract lib/udev/libinput-fuzz-to-zero)
 [ -n "$desktop" ] && userland_programs+=(usr/bin/sway usr/bin/swaymsg usr/sbin/seatd usr/bin/wev usr/bin/foot)
+[ -n "$desktop" ] && userland_programs+=("${wayfire_files[@]}")
 # The hardware database of input devices only: the whole one (PCI and USB names) is ten times larger.
 userland_hwdb=(60-evdev 60-input-id 60-keyboard 70-mouse 70-pointingstick 70-touchpad)
 
@@ -167,6 +186,8 @@ if [ ! -f "$initrd" ]; then
     mkdir -p "$stage/usr/lib/locale"
     cp -r /usr/lib/locale/C.utf8 "$stage/usr/lib/locale/"
     for f in "${stdbuf_files[@]}"; do cp "$f" "$stage$f"; done
+    # wayfire's option defaults, and the file that leads libglvnd's EGL to Mesa.
+    cp -r "$userland/usr/share/wayfire" "$userland/usr/share/glvnd" "$stage/usr/share/"
   fi
   for h in "${userland_hwdb[@]}"; do cp "$userland/lib/udev/hwdb.d/$h.hwdb" "$stage/lib/udev/hwdb.d/"; done
   "$userland/bin/systemd-hwdb" update --root "$stage"
@@ -198,6 +219,7 @@ start=$(date +%s)
 status=0
 timeout --foreground -k 5 "$timeout_s" \
   qemu-system-x86_64 -m 1024 -nographic -no-reboot -nodefaults -serial stdio \
+    "${qemu_display[@]}" \
     -kernel "$vmlinuz" -initrd "$initrd" -append "console=ttyS0 panic=-1 quiet loglevel=3" \
   < /dev/null > "$log" 2>&1 || status=$?
 tr -d '\r' < "$log" | sed -n '/KORVANE-VM-BEGIN/,/^KORVANE-VM-END/p' | { grep -v 'KORVANE-VM-BEGIN\|^KORVANE-VM-END' || true; }

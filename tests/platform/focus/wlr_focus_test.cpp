@@ -1,7 +1,7 @@
 // The foreign-toplevel source against real compositors on the host: sway (headless, as nobody)
 // with native Wayland clients put in front by swaymsg, and weston, which offers no window list.
 // wayfire, Debian's other wlroots compositor, needs a DRM device for its renderer and cannot run
-// here.
+// here: tests/vm/focus_vm_test.cpp runs it in the VM, on an emulated card.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
