@@ -149,6 +149,9 @@ class Driver {
 
   // The input monitor (input_monitor.h).
   void HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> report);
+  // A press of a one-shot function injected by the thread that read it (one_shot_function.h);
+  // false: it is the executor's.
+  bool InjectedHere(const MouseModel& model, std::uint8_t code);
   void InputMonitor();
   void StartInputMonitor();
 

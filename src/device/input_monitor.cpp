@@ -8,6 +8,7 @@
 
 #include "device/driver.h"
 #include "device/hand_over.h"
+#include "device/one_shot_function.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "platform/log.h"
@@ -32,11 +33,24 @@ void TellOverLong(const std::shared_ptr<HidHandle>& read, std::weak_ptr<HidHandl
 
 }  // namespace
 
+bool Driver::InjectedHere(const MouseModel& model, std::uint8_t code) {
+  const int b = model.ButtonOfPressCode(code);
+  // A button the download gave a DPI direction steps the DPI, whatever function it holds now.
+  if (b == 0 || DpiCycleDirection[b] != 0) return false;
+  const FunctionRow* row = FunctionRowOf(MouseProfile.InMouse().ButtonFunction[b]);
+  if (!row || !IsOneShotFunction(*row)) return false;
+  InputInjector* injector = Injector.load();
+  if (!injector || !injector->InjectsWithoutWaiting()) return false;
+  InjectOneShotFunction(*injector, *row);
+  return true;
+}
+
 void Driver::HandleInputReport(const MouseModel& model, std::span<const std::uint8_t> report) {
   const std::uint8_t id = report.size() > 0 ? report[0] : 0;
   const std::uint8_t code = report.size() > 1 ? report[1] : 0;
   if (DriverRunning == 1) {
     if (model.IsPressCode(code)) {
+      if (HostFunctionPending == 0 && InjectedHere(model, code)) return;
       if (HostFunctionPending == 0) {
         // The code and the rules of the press first: the executor reads them as soon as it sees
         // the flag, and the press's macro keeps these rules whatever profile comes after.

@@ -22,7 +22,8 @@ constexpr std::size_t InputReportSize = 260;
 
 // Driver::HandleInputReport: one report of a mouse of this model, as one pass of the monitor
 // handles it after a successful read: exactly the bytes the read delivered. Bytes a short report
-// lacks count as 0.
+// lacks count as 0. A press of a one-shot function while the executor is idle is injected here
+// (device/one_shot_function.h); every other press goes to the hand-over.
 
 // Driver::InputMonitor, the thread procedure: one blocking read of InputReportByteLength bytes on
 // ReadHandle (at most the buffer: a longer declared length is logged once per handle and its

@@ -11,6 +11,7 @@
 #include "device/feature_reports.h"
 #include "device/hand_over.h"
 #include "device/mouse_model.h"
+#include "device/one_shot_function.h"
 #include "device/window_hooks.h"
 #include "device/worker_threads.h"
 #include "macro/macro_table.h"
@@ -200,8 +201,11 @@ void PerformButtonFunction(Driver& driver, int b) {
                            [step, mode] { SaveLedMode(ConfigFilePath, step.number, mode); });
       break;
     }
-    case HostAction::PressKey: Key(driver, row->keys.key, 0, 0); break;
-    case HostAction::KeyChord: SendKeyChord(driver, row->keys.modifier, row->keys.key, row->keys.pauseMs); break;
+    case HostAction::PressKey:
+    case HostAction::KeyChord:
+      if (!IsOneShotFunction(*row)) SendKeyChord(driver, row->keys.modifier, row->keys.key, row->keys.pauseMs);
+      else if (InputInjector* injector = driver.Injector.load()) InjectOneShotFunction(*injector, *row);
+      break;
     case HostAction::OpenComputerFolder: Run<OpenComputerFolder>(driver); break;
     case HostAction::LockScreen: Run<LockWorkStation>(driver); break;
     case HostAction::StartCalculator: Run<StartCalculator>(driver); break;

@@ -7,6 +7,9 @@
 
 #include "device/device_discovery.h"
 #include "device/profile_download.h"
+#include "platform/input/input_injector.h"
+#include "platform/virtual_keys.h"
+#include "profile/function_catalogue.h"
 #include "device_fixture.h"
 #include "platform/log.h"
 #include "recording_handle.h"
@@ -76,6 +79,83 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"ZeroCodeOfAnotherReportIdWhileWaiting", 0, 0, 1, {5, 0x00}, 0, 0, 0, 0, 0},
         ReportCase{"ConfirmationEndsTheWait", 0, 0, 1, {6, 0x00}, 0, 0, 0, 1, 1}),
     [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+// Who injects a press: the monitor itself for a one-shot function while the executor is idle and
+// the injector cannot wait; the executor (the press handed over) for everything else.
+struct PressCase {
+  std::string name;
+  FunctionCode function;
+  std::int32_t dpiDirection;  // what the download gave the button
+  bool injectorMayWait;
+  std::int32_t macroPlaying;  // HostFunctionPending before, a macro in mode 0
+  // After.
+  std::vector<RecordingInjector::Call> injected;
+  std::int32_t expectPending;
+  std::int32_t expectStop;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+RecordingInjector::Call KeyCall(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+  return {false, vk, scan, flags, {}};
+}
+
+// Records as the recording double does, and says it may wait when told so (XTest; uinput before
+// the desktop has its device).
+class AnsweringInjector final : public InputInjector {
+ public:
+  AnsweringInjector(RecordingInjector& calls, bool mayWait) : calls_(calls), mayWait_(mayWait) {}
+  void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override { calls_.KeyEvent(vk, scan, flags); }
+  void MouseEvent(std::uint32_t flags) override { calls_.MouseEvent(flags); }
+  bool InjectsWithoutWaiting() const override { return !mayWait_; }
+
+ private:
+  RecordingInjector& calls_;
+  bool mayWait_;
+};
+
+class PressInjectionTest : public DeviceTest, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressInjectionTest, OneShotFunctionsGoOutFromTheMonitorAndTheRestToTheExecutor) {
+  const PressCase& c = GetParam();
+  constexpr int Button = 4;
+  Profile p;
+  p.ButtonFunction[Button] = c.function;
+  driver_.MouseProfile.Record(1, p);
+  driver_.DpiCycleDirection[Button] = c.dpiDirection;
+  RecordingInjector calls;
+  AnsweringInjector injector(calls, c.injectorMayWait);
+  driver_.Injector = &injector;
+  driver_.HostFunctionPending = c.macroPlaying;
+  driver_.PendingMacroMode = 0;
+  const std::uint8_t code = SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[Button];
+
+  // No executor runs: what is injected, the monitor's own call injected.
+  driver_.HandleInputReport(SupportedMouse, std::vector<std::uint8_t>{SupportedMouse.inputReportId, code});
+
+  EXPECT_EQ(calls.Calls(), c.injected);
+  EXPECT_EQ(driver_.HostFunctionPending, c.expectPending);
+  EXPECT_EQ(driver_.MacroStopRequest, c.expectStop);
+  driver_.Injector = nullptr;
+}
+
+const std::uint8_t F4Scan = VirtualKeyToScanCode(VkF4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, PressInjectionTest,
+    testing::Values(
+        // name                          function             dpi  waits  playing  injected  pending stop
+        PressCase{"ChordWithoutHoldHere", CloseWindowFunction, 0, false, 0,
+                  {KeyCall(VkMenu, 0, 0), KeyCall(VkF4, F4Scan, 0), KeyCall(VkF4, F4Scan, KeyEventKeyUp),
+                   KeyCall(VkMenu, 0, KeyEventKeyUp)},
+                  0, 0},
+        PressCase{"KeyHere", VolumeMuteFunction, 0, false, 0, {KeyCall(VkVolumeMute, 0, 0)}, 0, 0},
+        PressCase{"ChordThatHoldsToTheExecutor", CopyFunction, 0, false, 0, {}, 1, 0},
+        PressCase{"MacroToTheExecutor", FirstMacroFunction, 0, false, 0, {}, 1, 0},
+        PressCase{"DpiDirectionOverTheFunction", CloseWindowFunction, DpiCycleUp, false, 0, {}, 1, 0},
+        PressCase{"InjectorThatMayWaitToTheExecutor", CloseWindowFunction, 0, true, 0, {}, 1, 0},
+        PressCase{"SecondPressStopsThePlayingMacro", CloseWindowFunction, 0, false, 1, {}, 1, 1}),
+    [](const testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
 class InputMonitorTest : public DeviceTest {
  protected:

@@ -15,6 +15,11 @@ void GatedInjector::MouseEvent(std::uint32_t flags) {
   if (backend_) backend_->MouseEvent(flags);
 }
 
+bool GatedInjector::InjectsWithoutWaiting() const {
+  std::lock_guard lock(mutex_);
+  return !backend_ || backend_->InjectsWithoutWaiting();
+}
+
 void GatedInjector::Close() {
   std::unique_ptr<InputInjector> closing;
   {

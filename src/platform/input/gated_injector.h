@@ -21,6 +21,8 @@ class GatedInjector final : public InputInjector {
   // Dropped while closed.
   void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
   void MouseEvent(std::uint32_t flags) override;
+  // The backend's answer; closed, nothing waits (calls are dropped).
+  bool InjectsWithoutWaiting() const override;
 
   // The backend goes. Calls in progress finish first.
   void Close();

@@ -48,6 +48,9 @@ class InputInjector {
   virtual void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
   // The button transitions named by flags, in the order of the flag bits.
   virtual void MouseEvent(std::uint32_t flags) = 0;
+  // Whether a call made now returns without waiting for anything (a server, a device still being
+  // set up): only then may the thread that reads the mouse inject itself. By default it may wait.
+  virtual bool InjectsWithoutWaiting() const { return false; }
 };
 
 // The XTest backend on the named X display (the DISPLAY variable when null); null when the
@@ -130,6 +133,7 @@ class RecordingInjector final : public InputInjector {
 
   void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
   void MouseEvent(std::uint32_t flags) override;
+  bool InjectsWithoutWaiting() const override { return true; }
 
   std::vector<Call> Calls() const;
   // Waits until at least count calls were made; false when timeout passed first.

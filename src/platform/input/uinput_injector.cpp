@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -124,6 +125,7 @@ class UinputInjector final : public InputInjector {
       : fd_(fd), description_(description), device_(device), udevSetUp_(std::move(udevSetUp)) {
     const char* node = libevdev_uinput_get_devnode(device_);
     node_ = node ? node : UinputPath;
+    setUp_ = udevSetUp_ == nullptr;
   }
 
   // Whatever our own injection still holds goes up, newest first and each in its own report, so
@@ -167,6 +169,9 @@ class UinputInjector final : public InputInjector {
       if (flags & b.flag) Send(b.button, b.press);
   }
 
+  // A write to uinput does not wait; only the first event waits for the desktop to have the device.
+  bool InjectsWithoutWaiting() const override { return setUp_; }
+
  private:
   bool Holds(std::uint16_t code) const { return std::find(held_.begin(), held_.end(), code) != held_.end(); }
 
@@ -188,6 +193,7 @@ class UinputInjector final : public InputInjector {
     if (udevSetUp_) {
       udevSetUp_->Wait(node_);
       udevSetUp_.reset();
+      setUp_ = true;
     }
     int rc = libevdev_uinput_write_event(device_, EV_KEY, code, press ? 1 : 0);
     if (rc == 0) rc = libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0);
@@ -204,6 +210,7 @@ class UinputInjector final : public InputInjector {
   libevdev_uinput* device_;
   std::string node_;
   std::unique_ptr<UdevSetUpWait> udevSetUp_;  // until the first event
+  std::atomic<bool> setUp_{false};            // the desktop has the device: no event waits
   std::vector<std::uint16_t> held_;  // pressed by us and not yet released, oldest first
   bool failureLogged_ = false;
 };
