@@ -36,17 +36,17 @@ void TypicalProfile() {
 std::vector<double> Paints(int page, PictureCache::Keep keep, int count) {
   CurrentPage = page;
   PictureCache pictures(keep);
+  WindowState state;
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   QPainter screen(&window);
-  ComposeWindow(screen, window.size(), false, pictures);  // the first paint of a page decodes
+  ComposeWindow(state, screen, window.size(), false, pictures);  // the first paint of a page decodes
   std::vector<double> times;
   for (int i = 0; i < count; ++i) {
-    MainHotItem = i % 2 ? 17 + i % 7 : NoItem;
+    state.ui.MainHotItem = i % 2 ? 17 + i % 7 : NoItem;
     const auto start = std::chrono::steady_clock::now();
-    ComposeWindow(screen, window.size(), false, pictures);
+    ComposeWindow(state, screen, window.size(), false, pictures);
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
-  MainHotItem = NoItem;
   return times;
 }
 

@@ -80,7 +80,7 @@ QString ProfileNote(std::int32_t profile, const QString& application) {
 }  // namespace
 
 void CQOV_GMouseDlg::ShowNote(const QString& note) {
-  StatusNote = note.toStdString();
+  state_.ui.StatusNote = note.toStdString();
   tray_.SetNote(note);
   update();
 }
@@ -112,7 +112,7 @@ void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
   // Every change the device makes comes with a repaint: the blink and the swatch follow it here.
   animations_.Follow();
   QPainter painter(this);
-  ComposeWindow(painter, size(), isMinimized(), pictures_);
+  ComposeWindow(state_, painter, size(), isMinimized(), pictures_);
 }
 
 void CQOV_GMouseDlg::closeEvent(QCloseEvent* event) {

@@ -131,7 +131,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
     return [target, choose, &kind]() -> std::optional<std::filesystem::path> {
       if (!choose || !target) return std::nullopt;
-      return choose(target.data(), kind);
+      return choose(target.data(), kind, target->State().ui.LastChooserFolder);
     };
   };
   hooks.chooseImportFile = chooser(MacroImportChooser);

@@ -131,13 +131,13 @@ void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
-  MainHotItem = HitTestItems(MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
-  ColorHotItem = HitTestItems(ColorLayout, LastColorHitItem, point.x(), point.y());
-  AdvanceHotItem = HitTestItems(AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
+  state_.ui.MainHotItem = HitTestItems(MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
+  state_.ui.ColorHotItem = HitTestItems(ColorLayout, LastColorHitItem, point.x(), point.y());
+  state_.ui.AdvanceHotItem = HitTestItems(AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
   bool changed = false;
-  for (auto [hot, shown] : {std::pair{&MainHotItem, &shownMainHotItem_}, std::pair{&ColorHotItem, &shownColorHotItem_},
-                            std::pair{&AdvanceHotItem, &shownAdvanceHotItem_}}) {
+  for (auto [hot, shown] : {std::pair{&state_.ui.MainHotItem, &shownMainHotItem_}, std::pair{&state_.ui.ColorHotItem, &shownColorHotItem_},
+                            std::pair{&state_.ui.AdvanceHotItem, &shownAdvanceHotItem_}}) {
     if (*hot == *shown) continue;
     *shown = *hot;
     changed = true;
@@ -151,8 +151,8 @@ void CQOV_GMouseDlg::PaintHover() {
 }
 
 void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
-  if (MainHotItem != NoItem || ColorHotItem != NoItem || AdvanceHotItem != NoItem) {
-    ButtonHeld = true;
+  if (state_.ui.MainHotItem != NoItem || state_.ui.ColorHotItem != NoItem || state_.ui.AdvanceHotItem != NoItem) {
+    state_.ui.ButtonHeld = true;
     update();
   }
   switch (CurrentPage) {
@@ -169,7 +169,7 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
     DestroyFunctionMenu();
     PopUp.FunctionMenuOpen = false;
   }
-  const std::int32_t item = MainHotItem;
+  const std::int32_t item = state_.ui.MainHotItem;
   if (item == NoItem) DragWindow(screenPoint);
   else if (item == AdvancedTabItem) GoToPage(AdvancedPage);
   else if (item == ColorTabItem) GoToPage(ColorPage);
@@ -192,9 +192,9 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
 }
 
 void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
-  if (MainHotItem == MainTabItem) return GoToPage(MainPage);
-  if (MainHotItem == ColorTabItem) return GoToPage(ColorPage);
-  switch (AdvanceHotItem) {
+  if (state_.ui.MainHotItem == MainTabItem) return GoToPage(MainPage);
+  if (state_.ui.MainHotItem == ColorTabItem) return GoToPage(ColorPage);
+  switch (state_.ui.AdvanceHotItem) {
     case ImportMacrosItem: ImportMacros(); break;
     case ExportMacrosItem: ExportMacros(); break;
     case AddMacroItem: AddMacro(); break;
@@ -205,30 +205,30 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
     case MacroModeItem: ToggleMacroMode(); break;
     case FirstPointerSpeedItem:
     case FirstPointerSpeedItem + 1:
-    case LastPointerSpeedItem: SetPointerSpeed(static_cast<std::uint8_t>(AdvanceHotItem)); break;
+    case LastPointerSpeedItem: SetPointerSpeed(static_cast<std::uint8_t>(state_.ui.AdvanceHotItem)); break;
     case NoItem:
-      if (MainHotItem == NoItem) DragWindow(screenPoint);
+      if (state_.ui.MainHotItem == NoItem) DragWindow(screenPoint);
       break;
     default: break;
   }
 }
 
 void CQOV_GMouseDlg::PressOnColorPage(QPoint screenPoint) {
-  if (MainHotItem == MainTabItem) return GoToPage(MainPage);
-  if (MainHotItem == AdvancedTabItem) return GoToPage(AdvancedPage);
-  if (Between(ColorHotItem, FirstLedModeItem, LastLedModeItem))
-    SetLedMode(static_cast<std::uint8_t>(ColorHotItem - FirstLedModeItem));
-  else if (ColorHotItem == NoItem && MainHotItem == NoItem) DragWindow(screenPoint);
+  if (state_.ui.MainHotItem == MainTabItem) return GoToPage(MainPage);
+  if (state_.ui.MainHotItem == AdvancedTabItem) return GoToPage(AdvancedPage);
+  if (Between(state_.ui.ColorHotItem, FirstLedModeItem, LastLedModeItem))
+    SetLedMode(static_cast<std::uint8_t>(state_.ui.ColorHotItem - FirstLedModeItem));
+  else if (state_.ui.ColorHotItem == NoItem && state_.ui.MainHotItem == NoItem) DragWindow(screenPoint);
 }
 
 void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
-  ButtonHeld = false;
+  state_.ui.ButtonHeld = false;
   update();
-  const std::int32_t item = MainHotItem;
+  const std::int32_t item = state_.ui.MainHotItem;
   if (item == CloseItem) {
     // The edits not applied are dropped: back to the profile in the mouse as config.ini holds it
     // (a save since its download included; the DPI level its own buttons stored).
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     if (const std::int32_t inMouse = MouseProfile.Number(); inMouse != 0) CurrentProfileNumber = inMouse;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
     NoteProfileStored();
@@ -240,12 +240,12 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
   } else if (Between(item, FirstProfileItem, LastProfileItem)) {
     ChangeProfileControl(ProfileOfItem(item));
   } else if (item == MinimiseItem) {
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
     QMetaObject::invokeMethod(
         this, [this] { OnSystemCommand(MinimizeCommand); }, Qt::QueuedConnection);
   } else if (item == HideItem) {
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     HideToTray();
   } else if (item == RestoreDefaultsItem) {
     RestoreDefaultsControl();
@@ -412,7 +412,7 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
+  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser, state_.ui.LastChooserFolder)) {
     const ImportResult imported = ImportProfile(*path);
     if (imported == ImportResult::NoProfile) return ShowMessageBox(NoProfileToImportMessage);
     update();
@@ -422,7 +422,7 @@ void CQOV_GMouseDlg::ImportProfileControl() {
 
 void CQOV_GMouseDlg::ExportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser)) {
+  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser, state_.ui.LastChooserFolder)) {
     const bool saved = ExportProfile(*path);
     update();
     if (!saved) TellNotSaved(*path);
@@ -438,15 +438,15 @@ void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
   const LayoutItem& field = MainLayout[static_cast<std::size_t>(item)];
-  EditedButtonItem = item;
+  state_.ui.EditedButtonItem = item;
   const QPoint corner = mapToGlobal(QPoint(0, 0));
-  PopupLeft = corner.x() + field.x;
-  PopupTop = corner.y() + field.y + field.height;
+  state_.ui.PopupLeft = corner.x() + field.x;
+  state_.ui.PopupTop = corner.y() + field.y + field.height;
   if (!OtherButtonHasLeftClick(ButtonOfItem(item))) {
-    WarningDlg warning(this);
+    WarningDlg warning(this, QPoint(state_.ui.PopupLeft, state_.ui.PopupTop));
     if (warning.exec() == WarningDlg::Cancelled) return;
   }
-  auto* menu = new CMenuDlg(this);
+  auto* menu = new CMenuDlg(this, state_);
   PopUp.FunctionMenu = menu;
   const QRect fieldOnScreen(corner + QPoint(field.x, field.y), QSize(field.width, field.height));
   const QPoint at = KeepOffField(fieldOnScreen, QSize(menu->RowSize().width(), menu->TotalHeight()));

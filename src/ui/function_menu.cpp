@@ -18,7 +18,6 @@
 #include "skin/layout_items.h"
 #include "skin/skin_files.h"
 #include "ui/hit_test.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -200,7 +199,7 @@ QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t cat
 // ---------------------------------------------------------------------------------------------
 // CMenuDlg
 
-CMenuDlg::CMenuDlg(QWidget* owner) : QWidget(owner), owner_(owner) {
+CMenuDlg::CMenuDlg(QWidget* owner, WindowState& window) : QWidget(owner), owner_(owner), window_(window) {
   MakePopUpWindow(*this, MenuWindowSize);
   setWindowTitle(QString::fromUtf8(MenuTitle));
   row_ = ListRowSize(pictures_, MenuMaskPicture, MenuPictureFiles.normal, MenuRowCount);
@@ -229,7 +228,7 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
   MenuHeld = false;
   Repaint();
   if (MenuHotRow < 1 || MenuHotRow > LastDirectRow) return;  // categories act by hover
-  AssignButtonFunction(ButtonOfItem(EditedButtonItem), MenuHotRow);
+  AssignButtonFunction(ButtonOfItem(window_.ui.EditedButtonItem), MenuHotRow);
   // The main window shows the new function name at its next paint.
   if (owner_) owner_->update();
   DestroyPopUp(this);
@@ -322,7 +321,7 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     code = SubMenuCode(MenuHotRow, hotRow_);
     LastSubMenuChoice = code;
   }
-  AssignButtonFunction(ButtonOfItem(EditedButtonItem), code);
+  AssignButtonFunction(ButtonOfItem(menu_->Window().ui.EditedButtonItem), code);
   PopUp.CloseFunctionMenu = true;
   // Both lists close through the main window's paint, made at once; it destroys the first list
   // and with it this one.

@@ -47,6 +47,7 @@
 
 #include "profile/function_catalogue.h"
 #include "ui/picture_cache.h"
+#include "ui/window_state.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
@@ -132,10 +133,12 @@ QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t cat
 // The first-level list, window title "MainMenuDlg", shaped to its ten rows and a closing line.
 class CMenuDlg : public QWidget {
  public:
-  // owner is the main window: it is repainted once a choice is made.
-  explicit CMenuDlg(QWidget* owner);
+  // owner is the main window: it is repainted once a choice is made; window is its state, whose
+  // EditedButtonItem a choice assigns.
+  CMenuDlg(QWidget* owner, WindowState& window);
 
   QSize RowSize() const { return row_; }  // MenuItemWidth x MenuItemHeight
+  WindowState& Window() const { return window_; }
   int TotalHeight() const { return totalHeight_; }
 
  protected:
@@ -152,6 +155,7 @@ class CMenuDlg : public QWidget {
   void OpenSubMenu();
 
   QWidget* owner_;
+  WindowState& window_;
   QSize row_;
   int totalHeight_ = 0;
   PictureCache pictures_;

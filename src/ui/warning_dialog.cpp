@@ -13,7 +13,6 @@
 #include "skin/mask_region.h"
 #include "skin/skin_files.h"
 #include "ui/hit_test.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -35,7 +34,7 @@ QSize FallbackSize(PictureCache& pictures) {
 
 }  // namespace
 
-WarningDlg::WarningDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+WarningDlg::WarningDlg(QWidget* owner, QPoint topLeft) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setModal(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -43,7 +42,7 @@ WarningDlg::WarningDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Framele
   const MaskShape shape = MaskToRegion(SkinDirectory / WarningMaskPicture, FallbackSize(pictures_));
   size_ = QSize(shape.width, shape.height);
   setMask(shape.region);
-  setGeometry(PopupLeft, PopupTop, size_.width(), size_.height());
+  setGeometry(topLeft.x(), topLeft.y(), size_.width(), size_.height());
   setFixedSize(size_);
 }
 

@@ -33,7 +33,8 @@ class WarningDlg : public QDialog {
   static constexpr int Confirmed = 1;
   static constexpr int Cancelled = 2;
 
-  explicit WarningDlg(QWidget* owner);
+  // Its top-left corner at topLeft (the window's PopupLeft, PopupTop), in screen pixels.
+  WarningDlg(QWidget* owner, QPoint topLeft);
 
   // 1 while the pointer is on the confirm button, 2 on the cancel button, else 255.
   std::int32_t WarningHotButton() const { return hotButton_; }

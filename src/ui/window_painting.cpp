@@ -23,7 +23,6 @@
 #include "skin/window_shape.h"
 #include "ui/app_icon.h"
 #include "ui/status_animations.h"
-#include "ui/ui_state.h"
 
 namespace korvane {
 namespace {
@@ -126,10 +125,10 @@ std::span<const LayoutItem> PageLayout(int page) {
   return MainLayout;
 }
 
-std::int32_t PageHotItem(int page) {
-  if (page == AdvancedPage) return AdvanceHotItem;
-  if (page == ColorPage) return ColorHotItem;
-  return MainHotItem;
+std::int32_t PageHotItem(const UiState& ui, int page) {
+  if (page == AdvancedPage) return ui.AdvanceHotItem;
+  if (page == ColorPage) return ui.ColorHotItem;
+  return ui.MainHotItem;
 }
 
 }  // namespace
@@ -144,16 +143,15 @@ QFont WindowFont() {
   return font;
 }
 
-std::string StatusNote;
-
-std::string StatusText() {
+std::string StatusText(const WindowState& window) {
   // Waiting in the tray for the mouse (a start with --hidden), the window may be brought up: no
   // driver runs without a mouse.
   if (DeviceLink.DevicePresent == 0)
     return QCoreApplication::translate(TextContext, std::string(InsertMouseMessage).c_str()).toStdString();
   if (DriverRunning != 0) {
     const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
-    return StatusNote.empty() ? running : running + "  " + StatusNote;
+    const std::string& note = window.ui.StatusNote;
+    return note.empty() ? running : running + "  " + note;
   }
   const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
@@ -169,13 +167,13 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
       .arg(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
 }
 
-PaintTexts CurrentPaintTexts() {
+PaintTexts CurrentPaintTexts(const WindowState& window) {
   const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
-  return {StatusText(), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
+  return {StatusText(window), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
           "↑" + std::to_string(UpLineCount)};
 }
 
-std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintTexts& texts) {
+std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m, const PaintTexts& texts) {
   const int page = CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
@@ -183,7 +181,7 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintT
     if (!name) return std::nullopt;
     const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
     return ItemText{*name, QPoint(ClampToInt(std::int64_t{item.x} + FunctionNameMargin), ClampToInt(y)),
-                    b == MainHotItem ? HotTextColour : TextColour};
+                    b == window.ui.MainHotItem ? HotTextColour : TextColour};
   }
   if (b <= LastHeaderItem || page == MainPage) {
     const LayoutItem* item = ItemAt(MainLayout, b);
@@ -210,12 +208,12 @@ std::optional<ItemText> PlaceItemText(int b, const QFontMetrics& m, const PaintT
                             : i == KeyDownCountItem ? texts.keyDownCount
                             : i == KeyUpCountItem   ? texts.keyUpCount
                                                     : item->text;
-  return Centred(*item, QString::fromStdString(text), m, i == AdvanceHotItem ? HotTextColour : TextColour);
+  return Centred(*item, QString::fromStdString(text), m, i == window.ui.AdvanceHotItem ? HotTextColour : TextColour);
 }
 
-void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::span<const LayoutItem> layout,
-                   std::int32_t hotItem, PictureCache& pictures) {
-  if (hotItem != NoItem) CopyItem(p, ButtonHeld ? down : over, ItemAt(layout, hotItem));
+void DrawPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
+                   std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures) {
+  if (hotItem != NoItem) CopyItem(p, window.ui.ButtonHeld ? down : over, ItemAt(layout, hotItem));
   switch (CurrentPage) {
     case MainPage: DrawMainPageState(p, over, down, pictures); break;
     case AdvancedPage: DrawAdvancedPageState(p, down); break;
@@ -224,29 +222,29 @@ void DrawPageState(QPainter& p, const QImage& over, const QImage& down, std::spa
   }
 }
 
-void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
+void DrawHeaderItems(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
   const std::int64_t currentProfileItem = ItemOfProfile(CurrentProfileNumber);
   for (int i = 0; i <= LastHeaderItem; ++i) {
     const LayoutItem* item = &MainLayout[static_cast<std::size_t>(i)];
     if (i == currentProfileItem) CopyItem(p, down, item);
-    else if (i == MainHotItem) CopyItem(p, ButtonHeld ? down : over, item);
+    else if (i == window.ui.MainHotItem) CopyItem(p, window.ui.ButtonHeld ? down : over, item);
     else if (i == tab) CopyItem(p, down, item);
   }
 }
 
-void DrawItemTexts(QPainter& p, int count, const PaintTexts& texts) {
+void DrawItemTexts(const WindowState& window, QPainter& p, int count, const PaintTexts& texts) {
   p.setFont(WindowFont());
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics(p.font());
   for (int b = 0; b < count; ++b) {
-    const std::optional<ItemText> text = PlaceItemText(b, metrics, texts);
+    const std::optional<ItemText> text = PlaceItemText(window, b, metrics, texts);
     if (!text || text->text.isEmpty()) continue;
     p.setPen(text->colour);
     p.drawText(text->topLeft + QPoint(0, metrics.ascent()), text->text);
   }
 }
 
-QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts) {
+QImage ComposePicture(const WindowState& window, PictureCache& pictures, const PaintTexts& texts) {
   const int page = CurrentPage;
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
   const QImage& normal = pictures.Get(SkinDirectory / files.normal);
@@ -259,22 +257,22 @@ QImage ComposePicture(PictureCache& pictures, const PaintTexts& texts) {
   if (normal.isNull()) picture.fill(Qt::black);
   if (picture.isNull()) return picture;
   QPainter p(&picture);
-  DrawPageState(p, over, down, PageLayout(page), PageHotItem(page), pictures);
-  DrawHeaderItems(p, over, down, TabItemOfPage(page));
-  DrawItemTexts(p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
+  DrawPageState(window, p, over, down, PageLayout(page), PageHotItem(window.ui, page), pictures);
+  DrawHeaderItems(window, p, over, down, TabItemOfPage(page));
+  DrawItemTexts(window, p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
                 texts);
   return picture;
 }
 
-void ComposeWindow(QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
+void ComposeWindow(const WindowState& window, QPainter& painter, QSize client, bool minimised, PictureCache& pictures) {
   if (minimised) {
-    window.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
+    painter.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
     const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    window.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2,
+    painter.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2,
                       AppIcon().pixmap(size, size));
     return;
   }
-  window.drawImage(0, 0, ComposePicture(pictures, CurrentPaintTexts()));
+  painter.drawImage(0, 0, ComposePicture(window, pictures, CurrentPaintTexts(window)));
   pictures.EndPaint();
 }
 

@@ -73,7 +73,7 @@ class FunctionMenuTest : public InteractionTest {
       }
       // The user lets go of the button that opened the warning: the main window, blocked by the
       // dialog, does not see that release.
-      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(MainLayout[static_cast<std::size_t>(EditedButtonItem)]));
+      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
       warningGeometry_ = warning->geometry();
       warningMask_ = warning->mask();
       const QPoint confirm = Centre(WarningLayout[WarningConfirmItem]);
@@ -135,11 +135,11 @@ TEST_F(FunctionMenuTest, OpensAsAFramelessShapedListBelowTheField) {
   EXPECT_FALSE(warningSeen_);
   const LayoutItem& field = MainLayout[FirstButtonItem + 2];
   const QPoint expected = window_->pos() + QPoint(field.x, field.y + field.height);
-  EXPECT_EQ(QPoint(PopupLeft, PopupTop), expected);
+  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), expected);
   EXPECT_EQ(menu->geometry(), QRect(expected, MenuWindowSize));
   EXPECT_TRUE(menu->isVisible());
   EXPECT_TRUE(PopUp.FunctionMenuOpen);
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem + 2);
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem + 2);
   EXPECT_EQ(menu->windowTitle(), QStringLiteral("MainMenuDlg"));
   EXPECT_TRUE(menu->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(menu->parentWidget(), window_.get());
@@ -340,7 +340,7 @@ TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(PopUp.SubMenu.isNull());
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem + 4);
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem + 4);
   const LayoutItem& field = MainLayout[FirstButtonItem + 4];
   EXPECT_EQ(next->pos(), window_->pos() + QPoint(field.x, field.y + field.height));
   // Anywhere else: the pop-up goes and nothing opens.
@@ -372,7 +372,7 @@ TEST_F(FunctionMenuTest, ConfirmingTheWarningOpensThePopUpAndTheLeftClickMoves) 
   EXPECT_TRUE(warningSeen_);
   ASSERT_NE(menu, nullptr);
   // The warning stood where the pop-up now opens, shaped by its mask.
-  EXPECT_EQ(warningGeometry_.topLeft(), QPoint(PopupLeft, PopupTop));
+  EXPECT_EQ(warningGeometry_.topLeft(), QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop));
   const MaskShape shape = MaskToRegion(SkinDirectory / WarningMaskPicture, QSize(1, 1));
   EXPECT_EQ(warningGeometry_.size(), QSize(shape.width, shape.height));
   EXPECT_EQ(warningMask_, shape.region);
@@ -404,16 +404,16 @@ struct CancelRow {
 class WarningCancelTest : public FunctionMenuTest, public testing::WithParamInterface<CancelRow> {};
 
 TEST_P(WarningCancelTest, CancellingKeepsEverythingAndOpensNothing) {
-  EditedButtonItem = 0;
+  window_->State().ui.EditedButtonItem = 0;
   AnswerWarning(GetParam().answer);
   EXPECT_EQ(Open(1), nullptr);
   EXPECT_TRUE(warningSeen_);
   EXPECT_FALSE(PopUp.FunctionMenuOpen);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 1);
   // The place and the button were noted before the warning.
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem);
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem);
   const LayoutItem& field = MainLayout[FirstButtonItem];
-  EXPECT_EQ(QPoint(PopupLeft, PopupTop), window_->pos() + QPoint(field.x, field.y + field.height));
+  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), window_->pos() + QPoint(field.x, field.y + field.height));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -534,7 +534,7 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
   const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
-  window_->ChooseFile = [&](QWidget*, const FileChooser&) -> std::optional<std::filesystem::path> {
+  window_->ChooseFile = [&](QWidget*, const FileChooser&, std::filesystem::path&) -> std::optional<std::filesystem::path> {
     listShown = list && list->isVisible();
     return std::nullopt;
   };

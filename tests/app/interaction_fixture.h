@@ -41,7 +41,7 @@ class InteractionTest : public StartUpTest {
  protected:
   void SetUp() override {
     StartUpTest::SetUp();
-    services_.chooseFile = [this](QWidget* owner, const FileChooser& chooser) {
+    services_.chooseFile = [this](QWidget* owner, const FileChooser& chooser, std::filesystem::path&) {
       choosers_.push_back(&chooser);
       chooserOwners_.push_back(owner);
       return chooserAnswer_;

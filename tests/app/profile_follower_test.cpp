@@ -219,7 +219,7 @@ TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
     follower_->OnFocus({"firefox"});
     follower_->Settle();
     RunWindowEvents();
-    EXPECT_EQ(StatusText(), c.status);
+    EXPECT_EQ(StatusText(window_->State()), c.status);
     EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n" + c.why);
     follower_->OnFocus({"shell"});  // another application between, so that firefox is new again
   }
@@ -231,7 +231,7 @@ TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationT
   MouseProfile.WaitIdle();
   RunWindowEvents();
   RunWindowEvents();
-  EXPECT_EQ(StatusText(), "驱动运行中...  配置 4：firefox");
+  EXPECT_EQ(StatusText(window_->State()), "驱动运行中...  配置 4：firefox");
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
 
   // A download by other means (the window's apply, the mouse's next-profile button) asks for the
@@ -248,7 +248,7 @@ TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationT
   mouse_.Press(6);
   mouse_.Release(6);
   EXPECT_TRUE(Eventually([] { return DriverRunning == 1; }));
-  EXPECT_EQ(StatusText(), "驱动运行中...  配置 5");
+  EXPECT_EQ(StatusText(window_->State()), "驱动运行中...  配置 5");
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ class ProgramLanguageTest : public testing::Test {
   }
 
   std::vector<std::string> log_;
+  // The state of the window whose texts are shown.
+  WindowState state_;
 };
 
 struct SetUpCase {
@@ -96,10 +98,10 @@ TEST_P(LanguageSetUpTest, PicksTheSkinAndTheTexts) {
                                    : std::filesystem::path(KORVANE_SKIN_DIR))
       << c.what;
   DriverRunning = 1;
-  EXPECT_EQ(StatusText(), english ? "Driver running..." : "驱动运行中...") << c.what;
+  EXPECT_EQ(StatusText(state_), english ? "Driver running..." : "驱动运行中...") << c.what;
   // Waiting in the tray for the mouse, the window says what it waits for.
   DeviceLink.DevicePresent = 0;
-  EXPECT_EQ(StatusText(), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
+  EXPECT_EQ(StatusText(state_), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
   DeviceLink.DevicePresent = 1;
   // Qt's own buttons: Chinese on a Chinese desktop, as Qt writes them elsewhere.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), english ? "OK" : "确定") << c.what;
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
   EXPECT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}, "DejaVu Sans"), Language::English);
   EXPECT_EQ(SkinDirectory, std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder);
-  EXPECT_EQ(StatusText(), "Driver running...");
+  EXPECT_EQ(StatusText(state_), "Driver running...");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("using the English skin"), std::string::npos) << log_[0];
 }
@@ -166,13 +168,13 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   BlinkVisible = 1;
   for (std::int32_t button = 1; button <= 7; ++button) {
     PromptButtonNumber = button;
-    const QString status = QString::fromStdString(StatusText());
+    const QString status = QString::fromStdString(StatusText(state_));
     EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
     EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
     recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
-    const QString record = QString::fromStdString(CurrentPaintTexts().record);
+    const QString record = QString::fromStdString(CurrentPaintTexts(state_).record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
   }

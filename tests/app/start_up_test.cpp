@@ -268,7 +268,7 @@ TEST_F(StartUpTest, HoverRepaintsOfTheWindowDecodeNothing) {
   PaintWatch watch;
   window_->installEventFilter(&watch);
   for (std::int32_t item : {17, 18, 3, NoItem}) {
-    MainHotItem = item;
+    window_->State().ui.MainHotItem = item;
     window_->repaint();
   }
   window_->removeEventFilter(&watch);

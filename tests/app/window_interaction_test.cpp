@@ -55,17 +55,17 @@ TEST_F(WindowInteractionTest, AClickShowsOverThenDownThenOverAgain) {
   const LayoutItem& field = MainLayout[FirstButtonItem + 2];
   EXPECT_EQ(LookOnWindow(field), "normal");
   MoveTo(field);
-  EXPECT_EQ(MainHotItem, FirstButtonItem + 2);
+  EXPECT_EQ(window_->State().ui.MainHotItem, FirstButtonItem + 2);
   EXPECT_EQ(LookOnWindow(field), "over");
   MoveTo(MainLayout[34]);  // a text: hover look only
   EXPECT_EQ(LookOnWindow(MainLayout[34]), "over");
   EXPECT_EQ(LookOnWindow(field), "normal");
   MoveTo(MainLayout[ImportProfileItem]);
   Press(MainLayout[ImportProfileItem]);  // cancelled chooser
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(LookOnWindow(MainLayout[ImportProfileItem]), "down");
   Release(MainLayout[ImportProfileItem]);
-  EXPECT_FALSE(ButtonHeld);
+  EXPECT_FALSE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(LookOnWindow(MainLayout[ImportProfileItem]), "over");
 }
 
@@ -75,15 +75,15 @@ TEST_F(WindowInteractionTest, AllThreeLayoutsAreTestedOnEveryPage) {
   const QPoint p(750, 440);
   ASSERT_EQ(HitTestItems(MainLayout, LastMainHitItem, p.x(), p.y()), NoItem);
   MoveTo(p);
-  EXPECT_EQ(MainHotItem, NoItem);
-  EXPECT_EQ(ColorHotItem, 4);
-  EXPECT_EQ(AdvanceHotItem, 11);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.ColorHotItem, 4);
+  EXPECT_EQ(window_->State().ui.AdvanceHotItem, 11);
   // Off the main page only the header of MainLayout is tested: the function field is no item.
   GoToPage(ColorPage);
   MoveTo(MainLayout[FirstButtonItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   MoveTo(MainLayout[ApplyItem]);
-  EXPECT_EQ(MainHotItem, ApplyItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, ApplyItem);
 }
 
 TEST_F(WindowInteractionTest, HeldAcrossTheWindowEdgeTheItemKeepsItsLookUntilAReleaseInside) {
@@ -93,8 +93,8 @@ TEST_F(WindowInteractionTest, HeldAcrossTheWindowEdgeTheItemKeepsItsLookUntilARe
   // Outside the window: the move and the release are not the window's.
   QTest::mouseMove(window_.get(), QPoint(window_->width() + 40, 200));
   QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, QPoint(window_->width() + 40, 200));
-  EXPECT_EQ(MainHotItem, ApplyItem);
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_EQ(window_->State().ui.MainHotItem, ApplyItem);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(LookOnWindow(apply), "down");
   EXPECT_TRUE(Reports().empty());  // no release happened on apply
   // The next release inside, wherever the press was, acts on the item under the pointer.
@@ -102,7 +102,7 @@ TEST_F(WindowInteractionTest, HeldAcrossTheWindowEdgeTheItemKeepsItsLookUntilARe
   Press(MainLayout[34]);
   MoveTo(apply);
   Release(apply);
-  EXPECT_FALSE(ButtonHeld);
+  EXPECT_FALSE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(Reports().size(), 9u);
 }
 
@@ -154,7 +154,7 @@ TEST_P(MainPressTest, ThePressActsOnTheProfileInMemoryOnly) {
   MoveTo(MainLayout[static_cast<std::size_t>(row.item)]);
   Press(MainLayout[static_cast<std::size_t>(row.item)]);
   EXPECT_TRUE(row.done()) << row.name;
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   Release(MainLayout[static_cast<std::size_t>(row.item)]);
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_TRUE(Reports().empty());
@@ -296,7 +296,7 @@ TEST_P(HeaderTest, DiscardGoesBackToTheProfileInTheMouseAsConfigIniHoldsItAndHid
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   EXPECT_EQ(CurrentProfile.DpiLevel, 2);
   EXPECT_EQ(CurrentProfileNumber, 1);
-  EXPECT_EQ(MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(CurrentPage, GetParam());
@@ -304,7 +304,7 @@ TEST_P(HeaderTest, DiscardGoesBackToTheProfileInTheMouseAsConfigIniHoldsItAndHid
 
 TEST_P(HeaderTest, MinimiseAndHide) {
   Click(MainLayout[MinimiseItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_TRUE(Minimised());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_TRUE(Events().empty());  // no tray icon
@@ -313,7 +313,7 @@ TEST_P(HeaderTest, MinimiseAndHide) {
   Press(MainLayout[HideItem]);
   EXPECT_TRUE(window_->isVisible());  // the press does nothing yet
   Release(MainLayout[HideItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
   EXPECT_EQ(CurrentPage, GetParam());
@@ -536,9 +536,9 @@ TEST_F(WindowInteractionTest, ADragOverAnotherLayoutsItemStillShowsItHeld) {
   const QPoint p(750, 440);
   MoveTo(p);
   Press(p);
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   Release(p);
-  EXPECT_TRUE(ButtonHeld);  // the move took the release
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);  // the move took the release
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,7 +574,7 @@ TEST_F(WindowInteractionTest, TheRecordButtonStartsAndStopsARecordingOfTheSelect
   const int macro = window_->MacroList()->currentRow();
   MoveTo(AdvanceLayout[RecordItem]);
   Press(AdvanceLayout[RecordItem]);
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   EXPECT_TRUE(MacroPageRecorder.Recording());
   EXPECT_EQ(MacroPageRecorder.Slot(), macro);
   EXPECT_EQ(window_->EventList()->count(), 0);

@@ -21,7 +21,6 @@
 #include "skin/window_shape.h"
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
 #include "ui/window_state.h"
 
@@ -94,7 +93,7 @@ class PaintingTest : public testing::Test {
     CurrentProfileNumber = 1;
   }
 
-  QImage Compose() { return ComposePicture(pictures_, CurrentPaintTexts()); }
+  QImage Compose() { return ComposePicture(state_, pictures_, CurrentPaintTexts(state_)); }
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {
@@ -104,6 +103,8 @@ class PaintingTest : public testing::Test {
 
   std::string LookOfItem(const LayoutItem& item) { return LookOf(Compose(), item, PageLooks()); }
 
+  // A fresh window's state for every test.
+  WindowState state_;
   PictureCache pictures_;
 };
 

@@ -75,12 +75,12 @@ class HotItemTest : public PaintingTest, public testing::WithParamInterface<HotR
 TEST_P(HotItemTest, ShowsTheExpectedLook) {
   const HotRow& row = GetParam();
   CurrentPage = row.page;
-  ButtonHeld = row.held;
+  state_.ui.ButtonHeld = row.held;
   const LayoutItem* item = nullptr;
   switch (row.layout) {
-    case 'm': MainHotItem = row.item; item = &MainLayout[static_cast<std::size_t>(row.item)]; break;
-    case 'a': AdvanceHotItem = row.item; item = &AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
-    default: ColorHotItem = row.item; item = &ColorLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'm': state_.ui.MainHotItem = row.item; item = &MainLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'a': state_.ui.AdvanceHotItem = row.item; item = &AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
+    default: state_.ui.ColorHotItem = row.item; item = &ColorLayout[static_cast<std::size_t>(row.item)]; break;
   }
   EXPECT_EQ(LookOfItem(*item), row.look);
 }
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, HotItemTest, testing::ValuesIn(HotRows),
 
 TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
   CurrentPage = MainPage;
-  ColorHotItem = 1;  // its rectangle lies over the main page's DPI card
-  AdvanceHotItem = 9;
+  state_.ui.ColorHotItem = 1;  // its rectangle lies over the main page's DPI card
+  state_.ui.AdvanceHotItem = 9;
   const QImage composed = Compose();
   const std::vector<Look> main = PageLooks();
   EXPECT_EQ(LookOf(composed, ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}), "normal");
@@ -226,7 +226,7 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   BlinkVisible = row.blinkVisible;
   PromptButtonNumber = 4;
   const QImage composed = Compose();
-  EXPECT_EQ(CurrentPaintTexts().status, row.text);
+  EXPECT_EQ(CurrentPaintTexts(state_).status, row.text);
   EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
 
   // The text is yellow.
@@ -256,15 +256,15 @@ INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),
 
 // The pixels that the texts changed inside a rectangle: the full picture against the same
 // picture without its texts.
-QRegion TextPixels(PictureCache& pictures, const QRect& r) {
-  const QImage full = ComposePicture(pictures, CurrentPaintTexts());
+QRegion TextPixels(const WindowState& state, PictureCache& pictures, const QRect& r) {
+  const QImage full = ComposePicture(state, pictures, CurrentPaintTexts(state));
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
   const QImage over = SkinPicture(files.over), down = SkinPicture(files.down);
   QImage plain = SkinPicture(files.normal);
   {
     QPainter p(&plain);
-    DrawPageState(p, over, down, MainLayout, MainHotItem, pictures);
-    DrawHeaderItems(p, over, down, MainTabItem + CurrentPage);
+    DrawPageState(state, p, over, down, MainLayout, state.ui.MainHotItem, pictures);
+    DrawHeaderItems(state, p, over, down, MainTabItem + CurrentPage);
   }
   QRegion changed;
   for (int y = r.top(); y <= r.bottom(); ++y)
@@ -276,26 +276,26 @@ QRegion TextPixels(PictureCache& pictures, const QRect& r) {
 TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
   const LayoutItem& field = MainLayout[19];  // button 3
   const QFontMetrics metrics(WindowFont());
-  const std::optional<ItemText> text = PlaceItemText(19, metrics, CurrentPaintTexts());
+  const std::optional<ItemText> text = PlaceItemText(state_, 19, metrics, CurrentPaintTexts(state_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, QString::fromStdString(FunctionTexts[3]));
   EXPECT_EQ(text->topLeft, QPoint(field.x + 5, field.y + (field.height - metrics.height()) / 2));
   EXPECT_EQ(text->colour, TextColour);
 
-  const QRect ink = TextPixels(pictures_, Rect(field)).boundingRect();
+  const QRect ink = TextPixels(state_, pictures_, Rect(field)).boundingRect();
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GE(ink.left(), field.x + 5);
   EXPECT_LE(ink.left(), field.x + 7);  // the first glyph's own bearing
 }
 
 TEST_F(PaintingTest, HotFunctionNameIsRedOtherTextsKeepTheirColour) {
-  MainHotItem = 20;
+  state_.ui.MainHotItem = 20;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(20, metrics, CurrentPaintTexts())->colour, HotTextColour);
-  EXPECT_EQ(PlaceItemText(19, metrics, CurrentPaintTexts())->colour, TextColour);
-  MainHotItem = 5;  // header texts never change colour
-  EXPECT_EQ(PlaceItemText(5, metrics, CurrentPaintTexts())->colour, TextColour);
-  EXPECT_EQ(PlaceItemText(StatusLineItem, metrics, CurrentPaintTexts())->colour, StatusLineColour);
+  EXPECT_EQ(PlaceItemText(state_, 20, metrics, CurrentPaintTexts(state_))->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(state_, 19, metrics, CurrentPaintTexts(state_))->colour, TextColour);
+  state_.ui.MainHotItem = 5;  // header texts never change colour
+  EXPECT_EQ(PlaceItemText(state_, 5, metrics, CurrentPaintTexts(state_))->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(state_, StatusLineItem, metrics, CurrentPaintTexts(state_))->colour, StatusLineColour);
 }
 
 TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
@@ -303,13 +303,13 @@ TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
   for (int b : {0, 3, 24, 36}) {
     const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
     const QString text = QString::fromStdString(item.text);
-    const std::optional<ItemText> placed = PlaceItemText(b, metrics, CurrentPaintTexts());
+    const std::optional<ItemText> placed = PlaceItemText(state_, b, metrics, CurrentPaintTexts(state_));
     ASSERT_TRUE(placed) << b;
     EXPECT_EQ(placed->topLeft, QPoint(item.x + (item.width - metrics.horizontalAdvance(text)) / 2,
                                       item.y + (item.height - metrics.height()) / 2))
         << b;
   }
-  const QRect ink = TextPixels(pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
+  const QRect ink = TextPixels(state_, pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
   const LayoutItem& apply = MainLayout[ApplyItem];
   EXPECT_LE(std::abs((ink.left() - apply.x) - (apply.x + apply.width - 1 - ink.right())), 2);
 }
@@ -334,7 +334,7 @@ class FunctionNameTest : public PaintingTest, public testing::WithParamInterface
 
 TEST_P(FunctionNameTest, NamesTheButtonsFunctionOrMacro) {
   CurrentProfile.ButtonFunction[2] = GetParam().function;
-  const std::optional<ItemText> text = PlaceItemText(18, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  const std::optional<ItemText> text = PlaceItemText(state_, 18, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -363,7 +363,7 @@ TEST_F(PaintingTest, MacroNameIsDrawnInTheField) {
   MacroCount = 1;
   MacroTable[0].SetName(u"WWWWWWWWWWWW");  // much wider than the catalogue's "宏 1"
   CurrentProfile.ButtonFunction[5] = FirstMacroFunction;
-  const QRect ink = TextPixels(pictures_, Rect(MainLayout[21])).boundingRect();
+  const QRect ink = TextPixels(state_, pictures_, Rect(MainLayout[21])).boundingRect();
   const QFontMetrics metrics(WindowFont());
   EXPECT_GE(ink.width(), metrics.horizontalAdvance("WWWWWWWWWWWW") - 4);
 }
@@ -384,7 +384,7 @@ TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
-  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  const std::optional<ItemText> text = PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -411,7 +411,7 @@ TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
   CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
-  const std::optional<ItemText> text = PlaceItemText(17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts());
+  const std::optional<ItemText> text = PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text.toStdString(), *GetParam().shown);
 }
@@ -428,15 +428,15 @@ TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   CurrentPage = AdvancedPage;
   DownLineCount = 12;
   UpLineCount = 7;
-  AdvanceHotItem = RecordItem;
+  state_.ui.AdvanceHotItem = RecordItem;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("录制"));
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("录制"));
+  EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->colour, HotTextColour);
   MacroPageRecorder.Start(0);
-  EXPECT_EQ(PlaceItemText(17 + RecordItem, metrics, CurrentPaintTexts())->text, QStringLiteral("停止"));
-  EXPECT_EQ(PlaceItemText(17 + KeyDownCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↓12"));
-  EXPECT_EQ(PlaceItemText(17 + KeyUpCountItem, metrics, CurrentPaintTexts())->text, QStringLiteral("↑7"));
-  EXPECT_EQ(PlaceItemText(17 + 12, metrics, CurrentPaintTexts())->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("停止"));
+  EXPECT_EQ(PlaceItemText(state_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("↓12"));
+  EXPECT_EQ(PlaceItemText(state_, 17 + KeyUpCountItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("↑7"));
+  EXPECT_EQ(PlaceItemText(state_, 17 + 12, metrics, CurrentPaintTexts(state_))->colour, TextColour);
 }
 
 // Painting writes nothing into the layouts: the changing texts come in with the paint.
@@ -474,17 +474,17 @@ TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
   CurrentPage = AdvancedPage;
   DownLineCount = 12;
   UpLineCount = 7;
-  const PaintTexts taken = CurrentPaintTexts();
+  const PaintTexts taken = CurrentPaintTexts(state_);
   EXPECT_EQ(taken.record, "录制");
   EXPECT_EQ(taken.keyDownCount, "↓12");
   EXPECT_EQ(taken.keyUpCount, "↑7");
-  EXPECT_EQ(taken.status, StatusText());
-  const QImage before = ComposePicture(pictures_, taken);
+  EXPECT_EQ(taken.status, StatusText(state_));
+  const QImage before = ComposePicture(state_, pictures_, taken);
   // The values change after the texts were taken: the picture still shows the texts it was given.
   DownLineCount = 3;
   UpLineCount = 99;
   DriverRunning = 0;
-  EXPECT_EQ(ComposePicture(pictures_, taken), before);
+  EXPECT_EQ(ComposePicture(state_, pictures_, taken), before);
   EXPECT_NE(Compose(), before);
 }
 
@@ -577,8 +577,8 @@ TEST_F(PaintingTest, HoverRepaintDecodesNothing) {
   Compose();
   const std::size_t decoded = pictures_.Decodes();
   EXPECT_EQ(decoded, 4u);  // the page's three pictures and the knob
-  MainHotItem = 20;
-  ButtonHeld = true;
+  state_.ui.MainHotItem = 20;
+  state_.ui.ButtonHeld = true;
   Compose();
   EXPECT_EQ(pictures_.Decodes(), decoded);
 }
@@ -587,8 +587,8 @@ TEST_F(PaintingTest, DecodeEveryPaintReadsThePicturesAgain) {
   PictureCache everyPaint(PictureCache::Keep::ThisPaintOnly);
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   QPainter p(&window);
-  ComposeWindow(p, window.size(), false, everyPaint);
-  ComposeWindow(p, window.size(), false, everyPaint);
+  ComposeWindow(state_, p, window.size(), false, everyPaint);
+  ComposeWindow(state_, p, window.size(), false, everyPaint);
   EXPECT_EQ(everyPaint.Decodes(), 8u);
 }
 
@@ -607,7 +607,7 @@ TEST_F(PaintingTest, MinimisedWindowShowsOnlyTheIconCentred) {
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), true, pictures_);
+    ComposeWindow(state_, p, window.size(), true, pictures_);
   }
   EXPECT_EQ(pictures_.Decodes(), 0u);
   int iconPixels = 0;
@@ -634,7 +634,7 @@ TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAl
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), false, pictures_);
+    ComposeWindow(state_, p, window.size(), false, pictures_);
   }
   EXPECT_EQ(PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
   EXPECT_TRUE(PopUp.CloseFunctionMenu);
@@ -666,7 +666,7 @@ TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(p, window.size(), false, pictures_);
+    ComposeWindow(state_, p, window.size(), false, pictures_);
   }
   EXPECT_EQ(window.copy(0, 0, MaskWidth, MaskHeight), Compose());
   EXPECT_EQ(window.pixel(MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn

@@ -16,15 +16,14 @@ namespace {
 
 class WindowThreadOnlyTest : public testing::Test {
  protected:
-  void TearDown() override {
-    BindWindowHooks({});
-    ResetUiState();
-  }
+  void TearDown() override { BindWindowHooks({}); }
+
+  UiState ui_;
 };
 
 TEST_F(WindowThreadOnlyTest, AnyThreadMayTouchItWhileNoWindowIsBound) {
-  std::thread([] { MainHotItem = 3; }).join();
-  EXPECT_EQ(MainHotItem, 3);
+  std::thread([this] { ui_.MainHotItem = 3; }).join();
+  EXPECT_EQ(ui_.MainHotItem, 3);
 }
 
 #ifndef NDEBUG
@@ -33,9 +32,9 @@ TEST_F(WindowThreadOnlyTest, AnyThreadMayTouchItWhileNoWindowIsBound) {
 TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   BindWindowHooks({.requestRepaint = [] {}});
-  MainHotItem = 4;  // the window thread itself
-  EXPECT_DEATH(std::thread([] { MainHotItem = 5; }).join(), "");
-  EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool held = ButtonHeld; }).join(), "");
+  ui_.MainHotItem = 4;  // the window thread itself
+  EXPECT_DEATH(std::thread([this] { ui_.MainHotItem = 5; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { [[maybe_unused]] const bool held = ui_.ButtonHeld; }).join(), "");
   // The open pop-up's windows and flags, and its rows' values, are window state too.
   EXPECT_DEATH(std::thread([] { [[maybe_unused]] QWidget* menu = PopUp.FunctionMenu; }).join(), "");
   EXPECT_DEATH(std::thread([] { PopUp.CloseFunctionMenu = true; }).join(), "");
@@ -46,7 +45,7 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   EXPECT_DEATH(std::thread([] { ++DownLineCount; }).join(), "");
   EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool recording = MacroPageRecorder.Recording(); }).join(), "");
   EXPECT_DEATH(std::thread([] { SetMouseIdentity(std::nullopt); }).join(), "");
-  EXPECT_EQ(MainHotItem, 4);
+  EXPECT_EQ(ui_.MainHotItem, 4);
 }
 #endif
 

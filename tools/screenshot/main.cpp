@@ -164,41 +164,41 @@ int main(int argc, char** argv) {
   DriverRunning = 0;
   PromptButtonNumber = prompt;
   BlinkVisible = 1;
-  MainHotItem = ItemOfButton(3);
+  window.State().ui.MainHotItem = ItemOfButton(3);
   Show(window);
   ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
 
   // The prompt's hidden phase, apply held down.
   BlinkVisible = 0;
-  MainHotItem = 3;
-  ButtonHeld = true;
+  window.State().ui.MainHotItem = 3;
+  window.State().ui.ButtonHeld = true;
   Show(window);
   ok = Save(out, "main_prompt_hidden.png", Shaped(window)) && ok;
 
   // Driver running on profile 2, with macro 1 on button 4, DPI level 2 of three enabled, the
   // second wheel option and a slider stop under the pointer.
   DriverRunning = 1;
-  ButtonHeld = false;
+  window.State().ui.ButtonHeld = false;
   CurrentProfileNumber = 2;
   LoadProfile(ConfigFilePath, 2, false);
   CurrentProfile.ButtonFunction[4] = FirstMacroFunction;
   CurrentProfile.DpiLevel = 1;
   CurrentProfile.DpiEnabled[3] = 0;
   CurrentProfile.WheelMode = 1;
-  MainHotItem = DpiStepItemFor(2, 1);
+  window.State().ui.MainHotItem = DpiStepItemFor(2, 1);
   Show(window);
   ok = Save(out, "main_running.png", Shaped(window)) && ok;
 
   // Started into the tray without the mouse and brought up: the status line asks for the mouse.
   DeviceLink.DevicePresent = 0;
-  MainHotItem = NoItem;
+  window.State().ui.MainHotItem = NoItem;
   Show(window);
   ok = Save(out, "main_no_mouse.png", Shaped(window)) && ok;
   DeviceLink.DevicePresent = 1;
 
   // Macro page with its controls, reached by a click on its tab: the first macro repeating, play
   // mode on, speed 9, the record button under the pointer.
-  MainHotItem = NoItem;
+  window.State().ui.MainHotItem = NoItem;
   CurrentProfile.PointerSpeed = 9;
   CurrentProfile.MacroMode = 1;
   CurrentMacro = 0;
@@ -270,9 +270,7 @@ int main(int argc, char** argv) {
   {
     const LayoutItem& field = MainLayout[FirstButtonItem];
     const QPoint corner = window.mapToGlobal(QPoint(0, 0));
-    PopupLeft = corner.x() + field.x;
-    PopupTop = corner.y() + field.y + field.height;
-    WarningDlg warning(&window);
+    WarningDlg warning(&window, corner + QPoint(field.x, field.y + field.height));
     warning.show();
     const LayoutItem& confirm = WarningLayout[WarningConfirmItem];
     SendPointer(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));

@@ -44,10 +44,11 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
   SkinDirectory = skin;
   CurrentPage = s.page;
-  MainHotItem = s.mainHot;
-  AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
-  ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
-  ButtonHeld = s.held;
+  WindowState window;
+  window.ui.MainHotItem = s.mainHot;
+  window.ui.AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
+  window.ui.ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
+  window.ui.ButtonHeld = s.held;
   CurrentProfileNumber = s.profileNumber;
   Profile& profile = CurrentProfile;
   profile.DpiLevel = s.dpiLevel;
@@ -76,7 +77,7 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   UpLineCount = s.upLines;
 
   PictureCache pictures;
-  QImage picture = ComposePicture(pictures, CurrentPaintTexts());
+  QImage picture = ComposePicture(window, pictures, CurrentPaintTexts(window));
   if (s.page == AdvancedPage) {  // the program's own controls: black boxes
     QPainter p(&picture);
     for (const ControlRect& r : ControlRects)
