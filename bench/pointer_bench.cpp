@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
           SendPointer(window, QEvent::MouseButtonPress, field);
         }));
         SendPointer(window, QEvent::MouseButtonRelease, field);
-        if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
+        if (auto* menu = dynamic_cast<CMenuDlg*>(window.State().menu.PopUp.FunctionMenu.data())) {
           const QSize row = menu->RowSize();
           const QPoint category(row.width() / 2, (7 + i % 4) * row.height() + row.height() / 2);
           second.push_back(Timed([&] { SendPointer(*menu, QEvent::MouseMove, category); }));

@@ -108,7 +108,7 @@ void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
 
 void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
   // A choice in the second list asked for the lists to close: done before anything is drawn.
-  ActOnCloseFunctionMenu();
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
   // Every change the device makes comes with a repaint: the blink and the swatch follow it here.
   animations_.Follow();
   QPainter painter(this);

@@ -122,7 +122,7 @@ bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
       QApplication::focusWidget() == window_->EventList())
     return !KeyboardEditStep(menuRecord_);
   // The function lists leave the focus with the window, whose Escape closes them.
-  if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
+  if (event.key() == Qt::Key_Escape && window_ && window_->State().menu.PopUp.FunctionMenuOpen) return false;
   // The delay editor takes its own Enter and Escape: it ends on the release of a press it received.
   if (dynamic_cast<const CEditHelper*>(QApplication::focusWidget())) return false;
   return kind == KeyDownMessage &&

@@ -260,8 +260,6 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   LoadUserMacroFile(settings.created && settings.keptAside.empty());
   if (window.IsDestroyed()) return;
 
-  PopUp.FunctionMenuOpen = false;
-
   const int events = MacroTable[CurrentMacro].EventCount();
   EventListLine = events > 0 ? 2 * events - 2 : 0;
   InstallMessagePreFilter(window);

@@ -71,7 +71,7 @@ std::string WithoutDpiLevel(std::string profile) {
 // pointer goes: those over an open function list are that list's.
 bool CQOV_GMouseDlg::HandToFunctionList(QMouseEvent* event) {
   const QPoint screenPoint = event->globalPosition().toPoint();
-  QWidget* list = FunctionListAt(screenPoint);
+  QWidget* list = FunctionListAt(state_.menu.PopUp, screenPoint);
   if (!list) return false;
   QMouseEvent handed(event->type(), list->mapFromGlobal(event->globalPosition()), event->globalPosition(),
                      event->button(), event->buttons(), event->modifiers());
@@ -126,7 +126,7 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
   // The lists do not take the focus from the window: Escape here closes them too.
-  if (event->key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return CloseFunctionLists();
+  if (event->key() == Qt::Key_Escape && state_.menu.PopUp.FunctionMenuOpen) return CloseFunctionLists(state_.menu.PopUp);
   QWidget::keyPressEvent(event);
 }
 
@@ -165,9 +165,9 @@ void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
 
 void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   // Every press on the main page first closes an open pop-up, wherever it lands.
-  if (PopUp.FunctionMenuOpen) {
-    DestroyFunctionMenu();
-    PopUp.FunctionMenuOpen = false;
+  if (state_.menu.PopUp.FunctionMenuOpen) {
+    DestroyFunctionMenu(state_.menu.PopUp);
+    state_.menu.PopUp.FunctionMenuOpen = false;
   }
   const std::int32_t item = state_.ui.MainHotItem;
   if (item == NoItem) DragWindow(screenPoint);
@@ -447,11 +447,11 @@ void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
     if (warning.exec() == WarningDlg::Cancelled) return;
   }
   auto* menu = new CMenuDlg(this, state_);
-  PopUp.FunctionMenu = menu;
+  state_.menu.PopUp.FunctionMenu = menu;
   const QRect fieldOnScreen(corner + QPoint(field.x, field.y), QSize(field.width, field.height));
   const QPoint at = KeepOffField(fieldOnScreen, QSize(menu->RowSize().width(), menu->TotalHeight()));
   menu->setGeometry(at.x(), at.y(), MenuWindowSize.width(), MenuWindowSize.height());
-  PopUp.FunctionMenuOpen = true;
+  state_.menu.PopUp.FunctionMenuOpen = true;
   menu->show();
 }
 

@@ -71,7 +71,7 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
   picture.drawImage(QPoint(stop->x, stop->y), knob, source);
 }
 
-void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+void DrawMainPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
   CopyItem(p, down, ItemAt(MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
@@ -81,7 +81,7 @@ void DrawMainPageState(QPainter& p, const QImage& over, const QImage& down, Pict
   }
   CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
   if (DriverRunning == 0)
-    CopyItem(p, BlinkVisible != 0 ? over : down,
+    CopyItem(p, window.animation.BlinkVisible != 0 ? over : down,
              ItemAt(MainLayout, MouseButtonItem(PromptButtonNumber)));
 }
 
@@ -95,14 +95,14 @@ void DrawAdvancedPageState(QPainter& p, const QImage& down) {
     CopyItem(p, down, ItemAt(AdvanceLayout, RepeatModeItem));
 }
 
-void DrawColorPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+void DrawColorPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
   CopyItem(p, down, ItemAt(ColorLayout, CurrentProfile.LedMode));
   const LayoutItem* swatch = ItemAt(ColorLayout, LedSwatchItem);
-  if (PreviewDark != 0) {
+  if (window.animation.PreviewDark != 0) {
     CopyItem(p, pictures.Get(SkinDirectory / LedDarkPicture), swatch);
     return;
   }
-  switch (PreviewColorIndex) {
+  switch (window.animation.PreviewColorIndex) {
     case 0: CopyItem(p, pictures.Get(SkinDirectory / LedBluePicture), swatch); break;
     case 2: CopyItem(p, over, swatch); break;
     case 3: CopyItem(p, down, swatch); break;
@@ -153,7 +153,7 @@ std::string StatusText(const WindowState& window) {
     const std::string& note = window.ui.StatusNote;
     return note.empty() ? running : running + "  " + note;
   }
-  const QString number = BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
+  const QString number = window.animation.BlinkVisible != 0 ? QString::number(PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
@@ -215,9 +215,9 @@ void DrawPageState(const WindowState& window, QPainter& p, const QImage& over, c
                    std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures) {
   if (hotItem != NoItem) CopyItem(p, window.ui.ButtonHeld ? down : over, ItemAt(layout, hotItem));
   switch (CurrentPage) {
-    case MainPage: DrawMainPageState(p, over, down, pictures); break;
+    case MainPage: DrawMainPageState(window, p, over, down, pictures); break;
     case AdvancedPage: DrawAdvancedPageState(p, down); break;
-    case ColorPage: DrawColorPageState(p, over, down, pictures); break;
+    case ColorPage: DrawColorPageState(window, p, over, down, pictures); break;
     default: break;
   }
 }

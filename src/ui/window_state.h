@@ -1,21 +1,13 @@
 // The main window's state, owned by the window (app/main_window.h) and handed by reference to
-// painting, hit tests and the pop-ups: the pointer's state over the window (ui/ui_state.h, with its
-// register). A test builds a fresh one.
+// painting, hit tests and the pop-ups: the pointer's state over the window (ui/ui_state.h), the
+// function pop-up's (ui/function_menu.h) and the frame of the blink and the swatch
+// (ui/status_animations.h), each with its register. A test builds a fresh one.
 //
 // Still process-wide, all on the window thread (W), until they join the window's state:
 //
 //   name                    type             writers                  readers          reset
-//   PopUp                   FunctionPopUp    W (the lists, the        W                no lists, no
-//                                            main window's paint)                      requests
-//   MenuHotRow              int32            W (first list)           W (its paint)    NoRow
-//   MenuHeld                bool             W (first list)           W (its paint)    false
-//   SubMenuItemCount        int32            W (second list)          W                0
-//   LastSubMenuChoice       int32            W (second list)          W                0
 //   skin tables, shape      skin/layout.h,   W (start-up)             W (painting,     empty
 //                           window_shape.h                            hit tests)
-//   BlinkVisible            int32            W (the blink's timer)    W (painting)     1
-//   PreviewColorIndex       int32            W (the swatch's timer)   W (painting)     0
-//   PreviewDark             int32            W (the swatch's timer)   W (painting)     0
 //   CurrentPage and the     atomic int32s    W, and below the window: W (painting)     ResetProcess-
 //   prompt's number         (device/window_  the download                              State (Reset-
 //                           flags.h)                                                   WindowFlags)
@@ -25,15 +17,19 @@
 // hover repaint showed belong to their window.
 #pragma once
 
+#include "ui/function_menu.h"
+#include "ui/status_animations.h"
 #include "ui/ui_state.h"
 
 namespace korvane {
 
 struct WindowState {
   UiState ui;
+  FunctionMenuState menu;
+  AnimationFrame animation;
 };
 
-// Puts every process-wide name above back to its start-up value; open lists are destroyed.
+// Puts every process-wide name above back to its start-up value.
 // Together with ResetProcessState this is the state of a program that has not started.
 void ResetWindowState();
 

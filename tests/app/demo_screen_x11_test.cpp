@@ -149,8 +149,8 @@ TEST_F(DemoScreenTest, TheLowestButtonsListLeavesItsFieldInSight) {
   QTest::mouseMove(window_.get(), Centre(item));
   QTest::mousePress(window_.get(), Qt::LeftButton, {}, Centre(item));
   QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, Centre(item));
-  ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); }));
-  auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data());
+  ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); }));
+  auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(menu->mapToGlobal(QPoint(0, 0)), QSize(menu->RowSize().width(), menu->TotalHeight()));
   const QRect field(window_->mapToGlobal(QPoint(item.x, item.y)), QSize(item.width, item.height));

@@ -297,8 +297,8 @@ TEST_F(EventMenuTest, TheFilterDropsEscapeAndEnterPressesAndEveryF10) {
 
 TEST_F(InteractionTest, EscapeInTheWindowStillClosesTheFunctionLists) {
   window_->OpenFunctionMenu(FirstButtonItem + 1);
-  ASSERT_TRUE(PopUp.FunctionMenuOpen);
-  const QPointer<QWidget> menu = PopUp.FunctionMenu.data();
+  ASSERT_TRUE(window_->State().menu.PopUp.FunctionMenuOpen);
+  const QPointer<QWidget> menu = window_->State().menu.PopUp.FunctionMenu.data();
   ASSERT_TRUE(menu && menu->isVisible());
   QTest::keyClick(Window(), Qt::Key_Escape);
   EXPECT_FALSE(menu && menu->isVisible());

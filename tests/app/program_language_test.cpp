@@ -165,7 +165,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   ASSERT_TRUE(LoadSkinLayout());
   const QFontMetrics metrics(WindowFont());
   DriverRunning = 0;
-  BlinkVisible = 1;
+  state_.animation.BlinkVisible = 1;
   for (std::int32_t button = 1; button <= 7; ++button) {
     PromptButtonNumber = button;
     const QString status = QString::fromStdString(StatusText(state_));

@@ -166,10 +166,10 @@ TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
   const QPoint empty = window_->mapToGlobal(EmptyPoint());
   for (int round = 0; round < 4; ++round) {
     ASSERT_TRUE(ClickAt(field));
-    ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); })) << round;
+    ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); })) << round;
     const QPoint before = Origin(*window_);
     ASSERT_TRUE(ClickAt(empty));
-    ASSERT_TRUE(Eventually([] { return !PopUp.FunctionMenu; })) << round;
+    ASSERT_TRUE(Eventually([this] { return !window_->State().menu.PopUp.FunctionMenu; })) << round;
     // Plain motion, no button held.
     ASSERT_TRUE(MoveTo(empty + QPoint(60, 40)));
     ASSERT_TRUE(MoveTo(empty + QPoint(90, 70)));
@@ -207,8 +207,8 @@ TEST_F(WindowManagerTest, TheLowestButtonsListStaysOnTheScreen) {
   window_->move(100, screen.bottom() + 1 - MaskHeight);
   ASSERT_TRUE(Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - MaskHeight; }));
   ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(MainLayout[FirstButtonItem + 6]))));
-  ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); }));
-  auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data());
+  ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); }));
+  auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(Origin(*menu), QSize(menu->RowSize().width(), menu->TotalHeight()));
   EXPECT_TRUE(screen.contains(rows)) << rows.y() << "+" << rows.height();

@@ -38,7 +38,7 @@ class BasePictureTest : public PaintingTest, public testing::WithParamInterface<
 
 TEST_P(BasePictureTest, StartsFromThePagesNormalPictureAndChangesOnlyItems) {
   CurrentPage = GetParam();
-  PreviewColorIndex = 1;  // the swatch as the normal picture draws it
+  state_.animation.PreviewColorIndex = 1;  // the swatch as the normal picture draws it
   const QImage composed = Compose();
   const QImage normal = SkinPicture(PagePictureFiles[static_cast<std::size_t>(GetParam())].normal);
   ASSERT_EQ(composed.size(), QSize(MaskWidth, MaskHeight));
@@ -223,7 +223,7 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   const StatusRow& row = GetParam();
   DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
   DriverRunning = row.driverRunning;
-  BlinkVisible = row.blinkVisible;
+  state_.animation.BlinkVisible = row.blinkVisible;
   PromptButtonNumber = 4;
   const QImage composed = Compose();
   EXPECT_EQ(CurrentPaintTexts(state_).status, row.text);
@@ -451,7 +451,7 @@ TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   CurrentPage = GetParam().page;
   DriverRunning = 0;
   PromptButtonNumber = 3;
-  BlinkVisible = 1;
+  state_.animation.BlinkVisible = 1;
   MacroPageRecorder.Start(0);
   DownLineCount = 12;
   UpLineCount = 7;
@@ -503,8 +503,8 @@ class LedPreviewTest : public PaintingTest, public testing::WithParamInterface<S
 
 TEST_P(LedPreviewTest, ShowsTheColourOfTheIndexOrGrey) {
   CurrentPage = ColorPage;
-  PreviewDark = GetParam().dark;
-  PreviewColorIndex = GetParam().colour;
+  state_.animation.PreviewDark = GetParam().dark;
+  state_.animation.PreviewColorIndex = GetParam().colour;
   std::vector<Look> looks = PageLooks();
   looks[0].first = "pink";
   looks[1].first = "red";
@@ -629,34 +629,34 @@ TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAl
   auto* popUp = new QWidget;
   popUp->show();
   const QPointer<QWidget> watch(popUp);
-  PopUp.FunctionMenu = popUp;
-  PopUp.CloseFunctionMenu = true;
+  state_.menu.PopUp.FunctionMenu = popUp;
+  state_.menu.PopUp.CloseFunctionMenu = true;
   QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
   {
     QPainter p(&window);
     ComposeWindow(state_, p, window.size(), false, pictures_);
   }
-  EXPECT_EQ(PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
-  EXPECT_TRUE(PopUp.CloseFunctionMenu);
+  EXPECT_EQ(state_.menu.PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
+  EXPECT_TRUE(state_.menu.PopUp.CloseFunctionMenu);
   EXPECT_TRUE(popUp->isVisible());
 
-  ActOnCloseFunctionMenu();
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
-  EXPECT_FALSE(PopUp.CloseFunctionMenu);
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
+  EXPECT_TRUE(state_.menu.PopUp.FunctionMenu.isNull());
+  EXPECT_FALSE(state_.menu.PopUp.CloseFunctionMenu);
   // Its window is gone at once; the object goes once the event loop runs.
   ASSERT_FALSE(watch.isNull());
   EXPECT_FALSE(watch->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull());
-  ActOnCloseFunctionMenu();  // nothing left to destroy
+  ActOnCloseFunctionMenu(state_.menu.PopUp);  // nothing left to destroy
 }
 
 TEST_F(PaintingTest, WithoutARequestThePaintKeepsThePopUp) {
   QWidget popUp;
   popUp.show();
-  PopUp.FunctionMenu = &popUp;
-  ActOnCloseFunctionMenu();
-  EXPECT_EQ(PopUp.FunctionMenu.data(), &popUp);
+  state_.menu.PopUp.FunctionMenu = &popUp;
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
+  EXPECT_EQ(state_.menu.PopUp.FunctionMenu.data(), &popUp);
   EXPECT_TRUE(popUp.isVisible());
 }
 

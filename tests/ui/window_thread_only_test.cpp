@@ -19,6 +19,7 @@ class WindowThreadOnlyTest : public testing::Test {
   void TearDown() override { BindWindowHooks({}); }
 
   UiState ui_;
+  FunctionMenuState menu_;
 };
 
 TEST_F(WindowThreadOnlyTest, AnyThreadMayTouchItWhileNoWindowIsBound) {
@@ -36,9 +37,9 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   EXPECT_DEATH(std::thread([this] { ui_.MainHotItem = 5; }).join(), "");
   EXPECT_DEATH(std::thread([this] { [[maybe_unused]] const bool held = ui_.ButtonHeld; }).join(), "");
   // The open pop-up's windows and flags, and its rows' values, are window state too.
-  EXPECT_DEATH(std::thread([] { [[maybe_unused]] QWidget* menu = PopUp.FunctionMenu; }).join(), "");
-  EXPECT_DEATH(std::thread([] { PopUp.CloseFunctionMenu = true; }).join(), "");
-  EXPECT_DEATH(std::thread([] { MenuHotRow = 2; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { [[maybe_unused]] QWidget* menu = menu_.PopUp.FunctionMenu; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { menu_.PopUp.CloseFunctionMenu = true; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { menu_.MenuHotRow = 2; }).join(), "");
   // The macro page's names below the window take the same check, and so do the recorder and the
   // mouse's identity override.
   EXPECT_DEATH(std::thread([] { CurrentMacro = 1; }).join(), "");

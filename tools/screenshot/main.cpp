@@ -163,13 +163,13 @@ int main(int argc, char** argv) {
   // Main page: the prompt in its visible phase, a function field under the pointer.
   DriverRunning = 0;
   PromptButtonNumber = prompt;
-  BlinkVisible = 1;
+  window.State().animation.BlinkVisible = 1;
   window.State().ui.MainHotItem = ItemOfButton(3);
   Show(window);
   ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
 
   // The prompt's hidden phase, apply held down.
-  BlinkVisible = 0;
+  window.State().animation.BlinkVisible = 0;
   window.State().ui.MainHotItem = 3;
   window.State().ui.ButtonHeld = true;
   Show(window);
@@ -219,13 +219,13 @@ int main(int argc, char** argv) {
   Click(window, MainLayout[ColorTabItem]);
   Hover(window, ColorLayout[1]);
   CurrentProfile.LedMode = 0;
-  PreviewColorIndex = 0;
-  PreviewDark = 0;
+  window.State().animation.PreviewColorIndex = 0;
+  window.State().animation.PreviewDark = 0;
   Show(window);
   ok = Save(out, "color.png", Shaped(window)) && ok;
   Hover(window, ColorLayout[LedSwatchItem]);
   CurrentProfile.LedMode = 3;
-  PreviewDark = 1;
+  window.State().animation.PreviewDark = 1;
   Show(window);
   ok = Save(out, "color_dark.png", Shaped(window)) && ok;
 
@@ -249,15 +249,15 @@ int main(int argc, char** argv) {
   Hover(window, MainLayout[ItemOfButton(3)]);
   Press(window, MainLayout[ItemOfButton(3)]);
   Release(window, MainLayout[ItemOfButton(3)]);
-  if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
+  if (auto* menu = dynamic_cast<CMenuDlg*>(window.State().menu.PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
-    if (PopUp.SubMenu) {
-      const QSize subRow = PopUp.SubMenu->RowSize();
-      SendPointer(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+    if (window.State().menu.PopUp.SubMenu) {
+      const QSize subRow = window.State().menu.PopUp.SubMenu->RowSize();
+      SendPointer(*window.State().menu.PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
-    const QImage shot = PopUp.SubMenu ? Composite(window, {menu, PopUp.SubMenu.data()}) : Composite(window, {menu});
+    const QImage shot = window.State().menu.PopUp.SubMenu ? Composite(window, {menu, window.State().menu.PopUp.SubMenu.data()}) : Composite(window, {menu});
     ok = Save(out, "function_menu.png", shot) && ok;
   } else {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");

@@ -62,10 +62,10 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   for (int b = 1; b <= ButtonCount; ++b) profile.ButtonFunction[b] = s.buttonFunction[b];
   DriverRunning = s.driverRunning ? 1 : 0;
   PromptButtonNumber = s.promptButton;
-  BlinkVisible = s.blinkVisible ? 1 : 0;
+  window.animation.BlinkVisible = s.blinkVisible ? 1 : 0;
   profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
-  PreviewColorIndex = s.previewIndex;
-  PreviewDark = s.previewDark ? 1 : 0;
+  window.animation.PreviewColorIndex = s.previewIndex;
+  window.animation.PreviewDark = s.previewDark ? 1 : 0;
   // A recorder started on macro 0 draws the page as while recording, clearing nothing.
   if (s.recording) MacroPageRecorder.Start(0);
   else MacroPageRecorder.Reset();
