@@ -14,8 +14,8 @@
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "skin/window_shape.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
+#include "ui/window_state.h"
 
 using namespace korvane;
 
@@ -33,11 +33,13 @@ void TypicalProfile() {
   CurrentProfileNumber = 1;
 }
 
-std::vector<double> Paints(int page, PictureCache::Keep keep, int count) {
+std::vector<double> Paints(const SkinLayout& skin, const WindowShape& shape, int page, PictureCache::Keep keep, int count) {
   CurrentPage = page;
   PictureCache pictures(keep);
   WindowState state;
-  QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
+  state.skin = skin;
+  state.shape = shape;
+  QImage window(shape.MaskWidth, shape.MaskHeight, QImage::Format_RGB32);
   QPainter screen(&window);
   ComposeWindow(state, screen, window.size(), false, pictures);  // the first paint of a page decodes
   std::vector<double> times;
@@ -57,17 +59,18 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
-  if (!LoadSkinLayout() || !CompleteSkinLayout()) return 1;
-  ShapeMainWindow(QSize(800, 520));
+  SkinLayout skin;
+  if (!LoadSkinLayout(skin) || !CompleteSkinLayout(skin)) return 1;
+  const WindowShape shape = ShapeMainWindow(skin, QSize(800, 520));
   TypicalProfile();
 
   const char* names[] = {"main", "macros", "LED"};
-  std::printf("%d paints of %d x %d, milliseconds per paint\n", count, MaskWidth, MaskHeight);
+  std::printf("%d paints of %d x %d, milliseconds per paint\n", count, shape.MaskWidth, shape.MaskHeight);
   std::printf("%-8s %-24s %8s %8s %8s\n", "page", "pictures", "p50", "p90", "max");
   for (int page = 0; page < 3; ++page) {
     for (auto [keep, label] : {std::pair{PictureCache::Keep::BetweenPaints, "kept between paints"},
                                std::pair{PictureCache::Keep::ThisPaintOnly, "decoded every paint"}}) {
-      const std::vector<double> t = Paints(page, keep, count);
+      const std::vector<double> t = Paints(skin, shape, page, keep, count);
       std::printf("%-8s %-24s %8.3f %8.3f %8.3f\n", names[page], label, Percentile(t, 50), Percentile(t, 90),
                   Percentile(t, 100));
     }

@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
       std::printf("%d events of each kind, milliseconds from the event to the end of its paints\n", count);
       std::printf("%-22s %8s %8s %8s\n", "event", "p50", "p90", "max");
 
-      const QPoint items[] = {Centre(MainLayout[SaveItem]), Centre(MainLayout[ApplyItem])};
+      const QPoint items[] = {Centre(window.State().skin.MainLayout[SaveItem]), Centre(window.State().skin.MainLayout[ApplyItem])};
       std::vector<double> t;
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, items[i % 2]); }));
       Print("hover, main page", t);
 
-      const QPoint field = Centre(MainLayout[FirstButtonItem + 2]);
+      const QPoint field = Centre(window.State().skin.MainLayout[FirstButtonItem + 2]);
       std::vector<double> open, second;
       for (int i = 0; i < count; ++i) {
         open.push_back(Timed([&] {
@@ -84,14 +84,14 @@ int main(int argc, char** argv) {
           second.push_back(Timed([&] { SendPointer(*menu, QEvent::MouseMove, category); }));
           SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, row.height() / 2));
         }
-        Click(window, MainLayout[34]);  // closes the pop-up
+        Click(window, window.State().skin.MainLayout[34]);  // closes the pop-up
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       }
       Print("open the pop-up", open);
       Print("open a second list", second);
 
-      Click(window, MainLayout[AdvancedTabItem]);
-      const QPoint macroItems[] = {Centre(AdvanceLayout[AddMacroItem]), Centre(AdvanceLayout[DeleteMacroItem])};
+      Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
+      const QPoint macroItems[] = {Centre(window.State().skin.AdvanceLayout[AddMacroItem]), Centre(window.State().skin.AdvanceLayout[DeleteMacroItem])};
       t.clear();
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, macroItems[i % 2]); }));
       Print("hover, macro page", t);

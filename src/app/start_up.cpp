@@ -222,7 +222,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
-  if (!LoadSkinLayout()) {
+  if (!LoadSkinLayout(window.State().skin)) {
     StartUpEndedEarly = true;
     return;
   }
@@ -247,14 +247,14 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   // An ending signal during a message above has shut the program down: start-up stops there.
   if (window.IsDestroyed()) return;
 
-  if (!CompleteSkinLayout()) {
+  if (!CompleteSkinLayout(window.State().skin)) {
     StartUpEndedEarly = true;
     return;
   }
 
-  ShapeMainWindow(DialogSize);
-  window.setFixedSize(MaskWidth, MaskHeight);
-  window.setMask(WindowRegion);
+  const WindowShape& shape = window.State().shape = ShapeMainWindow(window.State().skin, DialogSize);
+  window.setFixedSize(shape.MaskWidth, shape.MaskHeight);
+  window.setMask(shape.WindowRegion);
 
   // A first start makes Macro.dat as it made config.ini: from the skin of its language, silently.
   LoadUserMacroFile(settings.created && settings.keptAside.empty());

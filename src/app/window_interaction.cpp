@@ -131,9 +131,9 @@ void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
-  state_.ui.MainHotItem = HitTestItems(MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
-  state_.ui.ColorHotItem = HitTestItems(ColorLayout, LastColorHitItem, point.x(), point.y());
-  state_.ui.AdvanceHotItem = HitTestItems(AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
+  state_.ui.MainHotItem = HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
+  state_.ui.ColorHotItem = HitTestItems(state_.skin.ColorLayout, LastColorHitItem, point.x(), point.y());
+  state_.ui.AdvanceHotItem = HitTestItems(state_.skin.AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
   bool changed = false;
   for (auto [hot, shown] : {std::pair{&state_.ui.MainHotItem, &shownMainHotItem_}, std::pair{&state_.ui.ColorHotItem, &shownColorHotItem_},
@@ -146,7 +146,7 @@ void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
 }
 
 void CQOV_GMouseDlg::PaintHover() {
-  if (CurrentPage == AdvancedPage) repaint(MacroPageRepaintRegion);
+  if (CurrentPage == AdvancedPage) repaint(state_.shape.MacroPageRepaintRegion);
   else repaint();
 }
 
@@ -362,7 +362,7 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
 }
 
 void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {
-  const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+  const LayoutItem& at = state_.skin.MainLayout[static_cast<std::size_t>(item)];
   if (!sign_) {
     sign_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     sign_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -379,9 +379,9 @@ void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {
 bool CQOV_GMouseDlg::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const QPoint p = static_cast<QHelpEvent*>(event)->pos();
-  const std::int32_t item = HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y());
+  const std::int32_t item = HitTestItems(state_.skin.MainLayout, LastHeaderItem, p.x(), p.y());
   if (const char* tip = HeaderToolTip(item)) {
-    const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+    const LayoutItem& at = state_.skin.MainLayout[static_cast<std::size_t>(item)];
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Translated(tip), this,
                        QRect(at.x, at.y, at.width, at.height));
   } else {
@@ -401,9 +401,9 @@ void CQOV_GMouseDlg::GoToPage(int page) {
     update();
   } else if (page == AdvancedPage) {
     CreateMacroControls();
-    repaint(MacroPageRepaintRegion);
+    repaint(state_.shape.MacroPageRepaintRegion);
     RefreshMacroList();
-    repaint(MacroPageRepaintRegion);
+    repaint(state_.shape.MacroPageRepaintRegion);
   } else {
     if (from == AdvancedPage) DestroyMacroControls();
     update();
@@ -437,13 +437,13 @@ void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
-  const LayoutItem& field = MainLayout[static_cast<std::size_t>(item)];
+  const LayoutItem& field = state_.skin.MainLayout[static_cast<std::size_t>(item)];
   state_.ui.EditedButtonItem = item;
   const QPoint corner = mapToGlobal(QPoint(0, 0));
   state_.ui.PopupLeft = corner.x() + field.x;
   state_.ui.PopupTop = corner.y() + field.y + field.height;
   if (!OtherButtonHasLeftClick(ButtonOfItem(item))) {
-    WarningDlg warning(this, QPoint(state_.ui.PopupLeft, state_.ui.PopupTop));
+    WarningDlg warning(this, state_.skin, QPoint(state_.ui.PopupLeft, state_.ui.PopupTop));
     if (warning.exec() == WarningDlg::Cancelled) return;
   }
   auto* menu = new CMenuDlg(this, state_);
@@ -473,7 +473,7 @@ void CQOV_GMouseDlg::HideToTray() {
 
 void CQOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint p = event->pos();
-  if (p.y() < WindowMenuBandHeight && HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y()) == NoItem)
+  if (p.y() < WindowMenuBandHeight && HitTestItems(state_.skin.MainLayout, LastHeaderItem, p.x(), p.y()) == NoItem)
     OpenWindowMenu(event->globalPos());
 }
 

@@ -155,7 +155,7 @@ std::int32_t SubMenuCode(std::int32_t category, int a) {
   return c ? c->codeBase + a : a;
 }
 
-QString SubMenuText(std::int32_t category, int a) {
+QString SubMenuText(const SkinLayout& skin, std::int32_t category, int a) {
   const FunctionCategory* c = CategoryOfRow(category);
   if (c && c->rows == MacroRows) {
     if (a < 1 || a > MacroSlotCount) return {};
@@ -163,18 +163,18 @@ QString SubMenuText(std::int32_t category, int a) {
   }
   const std::int32_t code = SubMenuCode(category, a);
   if (code < 0 || code >= FunctionTextCount) return {};
-  return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(code)]);
+  return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(code)]);
 }
 
-QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
+QImage ComposeMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
   return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held,
-                     [](int i) { return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(i)]); });
+                     [&skin](int i) { return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(i)]); });
 }
 
-QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+QImage ComposeSubMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t category, int rows,
                              std::int32_t hotRow, bool held) {
   return ComposeList(pictures, SubMenuPictureFiles, row, rows, hotRow, held,
-                     [category](int a) { return SubMenuText(category, a); });
+                     [&skin, category](int a) { return SubMenuText(skin, category, a); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +217,7 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeMenuPicture(pictures_, row_, window_.menu.MenuHotRow, window_.menu.MenuHeld));
+  window.drawImage(0, 0, ComposeMenuPicture(window_.skin, pictures_, row_, window_.menu.MenuHotRow, window_.menu.MenuHeld));
 }
 
 void CMenuDlg::keyPressEvent(QKeyEvent* event) {
@@ -315,7 +315,7 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeSubMenuPicture(pictures_, row_, Menu().MenuHotRow, Menu().SubMenuItemCount, hotRow_, held_));
+  window.drawImage(0, 0, ComposeSubMenuPicture(menu_->Window().skin, pictures_, row_, Menu().MenuHotRow, Menu().SubMenuItemCount, hotRow_, held_));
 }
 
 void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {

@@ -55,6 +55,7 @@
 #include <QWidget>
 
 #include "profile/function_catalogue.h"
+#include "skin/layout.h"
 #include "ui/picture_cache.h"
 #include "ui/window_thread_only.h"
 
@@ -126,16 +127,17 @@ std::int32_t HitTestRows(QSize row, int last, QPoint point);
 // rows; without either the rows are empty and nothing shows.
 QSize ListRowSize(PictureCache& pictures, const char* mask, const char* normal, int rows);
 
-// The second list of first-list row `category` (7..10): its rows, the code and text of row a.
+// The second list of first-list row `category` (7..10): its rows, the code and text of row a (in
+// the skin's FunctionTexts).
 int SubMenuRowCount(std::int32_t category);
 std::int32_t SubMenuCode(std::int32_t category, int a);
-QString SubMenuText(std::int32_t category, int a);
+QString SubMenuText(const SkinLayout& skin, std::int32_t category, int a);
 
 // The lists' pictures, row.width() x (rows x row.height() + 1): the normal picture with the hot
 // row's strip from the over picture (down while held) and the row texts, centred, red on the hot
-// row and white elsewhere.
-QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held);
-QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+// row and white elsewhere; the texts are the skin's.
+QImage ComposeMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t hotRow, bool held);
+QImage ComposeSubMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t category, int rows,
                              std::int32_t hotRow, bool held);
 
 // The first-level list, window title "MainMenuDlg", shaped to its ten rows and a closing line.

@@ -73,31 +73,31 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
 
 void DrawMainPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
-  CopyItem(p, down, ItemAt(MainLayout, DpiMarkerItem(profile.DpiLevel)));
+  CopyItem(p, down, ItemAt(window.skin.MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
   for (int k = 0; k < DpiLevelCount; ++k) {
-    DrawKnob(p, knob, ItemAt(MainLayout, profile.DpiStepItem[k]));
-    if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(MainLayout, FirstDpiEnableItem + k));
+    DrawKnob(p, knob, ItemAt(window.skin.MainLayout, profile.DpiStepItem[k]));
+    if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(window.skin.MainLayout, FirstDpiEnableItem + k));
   }
-  CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
+  CopyItem(p, down, ItemAt(window.skin.MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
   if (DriverRunning == 0)
     CopyItem(p, window.animation.BlinkVisible != 0 ? over : down,
-             ItemAt(MainLayout, MouseButtonItem(PromptButtonNumber)));
+             ItemAt(window.skin.MainLayout, MouseButtonItem(PromptButtonNumber)));
 }
 
-void DrawAdvancedPageState(QPainter& p, const QImage& down) {
+void DrawAdvancedPageState(const WindowState& window, QPainter& p, const QImage& down) {
   const Profile& profile = CurrentProfile;
-  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
-  CopyItem(p, down, ItemAt(AdvanceLayout, profile.PointerSpeed));
-  if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(AdvanceLayout, MacroModeItem));
+  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RecordItem));
+  CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, profile.PointerSpeed));
+  if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, MacroModeItem));
   if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
       MacroTable[static_cast<std::size_t>(CurrentMacro)].RepeatMode() == 1)
-    CopyItem(p, down, ItemAt(AdvanceLayout, RepeatModeItem));
+    CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RepeatModeItem));
 }
 
 void DrawColorPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
-  CopyItem(p, down, ItemAt(ColorLayout, CurrentProfile.LedMode));
-  const LayoutItem* swatch = ItemAt(ColorLayout, LedSwatchItem);
+  CopyItem(p, down, ItemAt(window.skin.ColorLayout, CurrentProfile.LedMode));
+  const LayoutItem* swatch = ItemAt(window.skin.ColorLayout, LedSwatchItem);
   if (window.animation.PreviewDark != 0) {
     CopyItem(p, pictures.Get(SkinDirectory / LedDarkPicture), swatch);
     return;
@@ -119,10 +119,10 @@ ItemText Centred(const LayoutItem& item, const QString& text, const QFontMetrics
 QString TextOf(const LayoutItem& item) { return QString::fromStdString(item.text); }
 
 // The page's layout and hot item.
-std::span<const LayoutItem> PageLayout(int page) {
-  if (page == AdvancedPage) return AdvanceLayout;
-  if (page == ColorPage) return ColorLayout;
-  return MainLayout;
+std::span<const LayoutItem> PageLayout(const SkinLayout& skin, int page) {
+  if (page == AdvancedPage) return skin.AdvanceLayout;
+  if (page == ColorPage) return skin.ColorLayout;
+  return skin.MainLayout;
 }
 
 std::int32_t PageHotItem(const UiState& ui, int page) {
@@ -157,9 +157,9 @@ std::string StatusText(const WindowState& window) {
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
-std::optional<QString> ButtonFunctionName(FunctionCode f) {
+std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f) {
   if (f < 0) return std::nullopt;
-  if (f < FirstMacroFunction) return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(f)]);
+  if (f < FirstMacroFunction) return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(f)]);
   const std::int64_t m = std::int64_t{f} - FirstMacroFunction;
   if (m >= static_cast<std::int64_t>(MacroTable.size())) return std::nullopt;
   // The Chinese window shows the bare name; the English one says that it is a macro.
@@ -176,15 +176,15 @@ PaintTexts CurrentPaintTexts(const WindowState& window) {
 std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m, const PaintTexts& texts) {
   const int page = CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
-    const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
-    const std::optional<QString> name = ButtonFunctionName(CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
+    const LayoutItem& item = window.skin.MainLayout[static_cast<std::size_t>(b)];
+    const std::optional<QString> name = ButtonFunctionName(window.skin, CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
     if (!name) return std::nullopt;
     const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
     return ItemText{*name, QPoint(ClampToInt(std::int64_t{item.x} + FunctionNameMargin), ClampToInt(y)),
                     b == window.ui.MainHotItem ? HotTextColour : TextColour};
   }
   if (b <= LastHeaderItem || page == MainPage) {
-    const LayoutItem* item = ItemAt(MainLayout, b);
+    const LayoutItem* item = ItemAt(window.skin.MainLayout, b);
     if (!item) return std::nullopt;
     if (b == StatusLineItem) return Centred(*item, QString::fromStdString(texts.status), m, StatusLineColour);
     return Centred(*item, TextOf(*item), m, TextColour);
@@ -192,7 +192,7 @@ std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QF
 
   const int i = b - (LastHeaderItem + 1);
   if (page == ColorPage) {
-    const LayoutItem* item = ItemAt(ColorLayout, i);
+    const LayoutItem* item = ItemAt(window.skin.ColorLayout, i);
     if (!item) return std::nullopt;
     if (i != DpiReadoutItem) return Centred(*item, TextOf(*item), m, TextColour);
     const std::int32_t level = CurrentProfile.DpiLevel;
@@ -202,7 +202,7 @@ std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QF
     return Centred(*item, QString::number(dpi), m, TextColour);
   }
 
-  const LayoutItem* item = ItemAt(AdvanceLayout, i);
+  const LayoutItem* item = ItemAt(window.skin.AdvanceLayout, i);
   if (!item) return std::nullopt;
   const std::string& text = i == RecordItem         ? texts.record
                             : i == KeyDownCountItem ? texts.keyDownCount
@@ -216,7 +216,7 @@ void DrawPageState(const WindowState& window, QPainter& p, const QImage& over, c
   if (hotItem != NoItem) CopyItem(p, window.ui.ButtonHeld ? down : over, ItemAt(layout, hotItem));
   switch (CurrentPage) {
     case MainPage: DrawMainPageState(window, p, over, down, pictures); break;
-    case AdvancedPage: DrawAdvancedPageState(p, down); break;
+    case AdvancedPage: DrawAdvancedPageState(window, p, down); break;
     case ColorPage: DrawColorPageState(window, p, over, down, pictures); break;
     default: break;
   }
@@ -225,7 +225,7 @@ void DrawPageState(const WindowState& window, QPainter& p, const QImage& over, c
 void DrawHeaderItems(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
   const std::int64_t currentProfileItem = ItemOfProfile(CurrentProfileNumber);
   for (int i = 0; i <= LastHeaderItem; ++i) {
-    const LayoutItem* item = &MainLayout[static_cast<std::size_t>(i)];
+    const LayoutItem* item = &window.skin.MainLayout[static_cast<std::size_t>(i)];
     if (i == currentProfileItem) CopyItem(p, down, item);
     else if (i == window.ui.MainHotItem) CopyItem(p, window.ui.ButtonHeld ? down : over, item);
     else if (i == tab) CopyItem(p, down, item);
@@ -252,12 +252,12 @@ QImage ComposePicture(const WindowState& window, PictureCache& pictures, const P
   const QImage& down = pictures.Get(SkinDirectory / files.down);
 
   // copy() fills whatever lies beyond the normal picture with black.
-  QImage picture = normal.isNull() ? QImage(MaskWidth, MaskHeight, QImage::Format_RGB32)
-                                   : normal.copy(0, 0, MaskWidth, MaskHeight);
+  QImage picture = normal.isNull() ? QImage(window.shape.MaskWidth, window.shape.MaskHeight, QImage::Format_RGB32)
+                                   : normal.copy(0, 0, window.shape.MaskWidth, window.shape.MaskHeight);
   if (normal.isNull()) picture.fill(Qt::black);
   if (picture.isNull()) return picture;
   QPainter p(&picture);
-  DrawPageState(window, p, over, down, PageLayout(page), PageHotItem(window.ui, page), pictures);
+  DrawPageState(window, p, over, down, PageLayout(window.skin, page), PageHotItem(window.ui, page), pictures);
   DrawHeaderItems(window, p, over, down, TabItemOfPage(page));
   DrawItemTexts(window, p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
                 texts);

@@ -63,9 +63,9 @@ QFont WindowFont();
 // "]键运行驱动" (the request to press fills the line on its own).
 std::string StatusText(const WindowState& window);
 
-// The name a button's function field shows: FunctionTexts[f] below 41, else the name held in
+// The name a button's function field shows: the skin's FunctionTexts[f] below 41, else the name held in
 // MacroTable[f - 41] (used or not). Nothing for a code outside both tables.
-std::optional<QString> ButtonFunctionName(FunctionCode f);
+std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f);
 
 // The texts that change from paint to paint, taken once before a paint composes anything: the
 // status line (MainLayout item 1) and, on the macro page, the record button and the two counters

@@ -153,7 +153,7 @@ TEST_F(EventMenuTest, NoMenuBelowTheLastLineWhileRecordingOrOnTheMainPage) {
   };
   for (const Case& c : std::vector<Case>{
            {"below the last line", [] {}},
-           {"recording", [this] { Click(AdvanceLayout[RecordItem]); }},
+           {"recording", [this] { Click(window_->State().skin.AdvanceLayout[RecordItem]); }},
        }) {
     c.arrange();
     bool opened = false;

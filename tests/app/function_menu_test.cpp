@@ -28,7 +28,7 @@ class FunctionMenuTest : public InteractionTest {
   // Opens the pop-up of button b (1..7) by a click on its field; the button must not hold the
   // only left click.
   CMenuDlg* Open(int b) {
-    Click(MainLayout[static_cast<std::size_t>(FirstButtonItem + b - 1)]);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(FirstButtonItem + b - 1)]);
     return Menu();
   }
 
@@ -63,7 +63,7 @@ class FunctionMenuTest : public InteractionTest {
         // button.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(warning));
         QApplication::processEvents();
-        const QPoint confirm = warning->mapToGlobal(Centre(WarningLayout[WarningConfirmItem]));
+        const QPoint confirm = warning->mapToGlobal(Centre(window_->State().skin.WarningLayout[WarningConfirmItem]));
         QWidget* target = PointerTarget();
         QTest::mouseMove(target, target->mapFromGlobal(confirm));
         QTest::mouseRelease(PointerTarget(), Qt::LeftButton, {}, PointerTarget()->mapFromGlobal(confirm));
@@ -73,11 +73,11 @@ class FunctionMenuTest : public InteractionTest {
       }
       // The user lets go of the button that opened the warning: the main window, blocked by the
       // dialog, does not see that release.
-      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
+      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(window_->State().skin.MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
       warningGeometry_ = warning->geometry();
       warningMask_ = warning->mask();
-      const QPoint confirm = Centre(WarningLayout[WarningConfirmItem]);
-      const QPoint cancel = Centre(WarningLayout[WarningCancelItem]);
+      const QPoint confirm = Centre(window_->State().skin.WarningLayout[WarningConfirmItem]);
+      const QPoint cancel = Centre(window_->State().skin.WarningLayout[WarningCancelItem]);
       switch (answer) {
         case Answer::Confirm: ClickRow(*warning, confirm); break;
         case Answer::CancelButton: ClickRow(*warning, cancel); break;
@@ -90,7 +90,7 @@ class FunctionMenuTest : public InteractionTest {
           break;
         case Answer::DragOntoConfirm: break;  // answered above
         case Answer::ReleaseOutsideThenConfirm: {
-          const QPoint message = Centre(WarningLayout[WarningMessageItem]);
+          const QPoint message = Centre(window_->State().skin.WarningLayout[WarningMessageItem]);
           ClickRow(*warning, message);
           stillOpen_ = warning->isVisible();
           QTest::mouseMove(warning, cancel);
@@ -133,7 +133,7 @@ TEST_F(FunctionMenuTest, OpensAsAFramelessShapedListBelowTheField) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(warningSeen_);
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   const QPoint expected = window_->pos() + QPoint(field.x, field.y + field.height);
   EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), expected);
   EXPECT_EQ(menu->geometry(), QRect(expected, MenuWindowSize));
@@ -173,7 +173,7 @@ TEST_F(FunctionMenuTest, ARowOfTheFirstListIsChosenOnRelease) {
   Settle();
   EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
   // The next press on the main page finds nothing left to destroy.
-  Click(EmptyPoint());
+  Click(EmptyPoint(window_->State()));
   EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
 }
 
@@ -191,7 +191,7 @@ class SecondListTest : public FunctionMenuTest, public testing::WithParamInterfa
 // The lists of a window near the screen's bottom right corner: every row can still be reached.
 TEST_F(FunctionMenuTest, BothListsStayOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
-  window_->move(screen.right() - MaskWidth + 1, screen.bottom() - MaskHeight + 1);
+  window_->move(screen.right() - window_->State().shape.MaskWidth + 1, screen.bottom() - window_->State().shape.MaskHeight + 1);
   CMenuDlg* menu = Open(7);
   ASSERT_NE(menu, nullptr);
   const QRect first(menu->pos(), QSize(menu->RowSize().width(), menu->TotalHeight()));
@@ -261,7 +261,7 @@ TEST_F(FunctionMenuTest, TheMacroListNamesEveryMacroAndGrowsUpward) {
   ASSERT_NE(window_->State().menu.PopUp.SubMenu.data(), nullptr);
   EXPECT_EQ(window_->State().menu.SubMenuItemCount, 12);
   EXPECT_EQ(window_->State().menu.PopUp.SubMenu->pos().y(), menu->pos().y() - 3 * menu->RowSize().height());
-  EXPECT_EQ(SubMenuText(9, 12), QStringLiteral("宏l"));
+  EXPECT_EQ(SubMenuText(window_->State().skin, 9, 12), QStringLiteral("宏l"));
   ClickRow(*window_->State().menu.PopUp.SubMenu, 12);
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 52);
 }
@@ -341,11 +341,11 @@ TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
   EXPECT_TRUE(window_->State().menu.PopUp.SubMenu.isNull());
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem + 4);
-  const LayoutItem& field = MainLayout[FirstButtonItem + 4];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 4];
   EXPECT_EQ(next->pos(), window_->pos() + QPoint(field.x, field.y + field.height));
   // Anywhere else: the pop-up goes and nothing opens.
   const QPointer<CMenuDlg> second(next);
-  Click(MainLayout[33]);
+  Click(window_->State().skin.MainLayout[33]);
   Settle();
   EXPECT_TRUE(second.isNull());
   EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
@@ -359,7 +359,7 @@ TEST_F(FunctionMenuTest, EscapeHidesTheListWithoutAChoice) {
   EXPECT_FALSE(menu->isVisible());
   EXPECT_EQ(window_->State().menu.PopUp.FunctionMenu.data(), menu);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
-  Click(EmptyPoint());
+  Click(EmptyPoint(window_->State()));
   EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
 }
 
@@ -412,7 +412,7 @@ TEST_P(WarningCancelTest, CancellingKeepsEverythingAndOpensNothing) {
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 1);
   // The place and the button were noted before the warning.
   EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem);
-  const LayoutItem& field = MainLayout[FirstButtonItem];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem];
   EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), window_->pos() + QPoint(field.x, field.y + field.height));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -458,7 +458,7 @@ class DragChoiceTest : public FunctionMenuTest, public testing::WithParamInterfa
 
 TEST_P(DragChoiceTest, AReleaseOnARowChoosesIt) {
   const DragRow& d = GetParam();
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   MoveTo(field);
   Press(field);
   CMenuDlg* menu = Menu();
@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DragChoiceTest,
                          [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
 
 TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   MoveTo(field);
   Press(field);
   CMenuDlg* menu = Menu();
@@ -501,7 +501,7 @@ TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
 
 TEST_F(FunctionMenuTest, TheWarningIsAnsweredByReleasingThePressOnItsButton) {
   AnswerWarning(Answer::DragOntoConfirm);
-  const LayoutItem& field = MainLayout[FirstButtonItem];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem];
   MoveTo(field);
   Press(field);
   EXPECT_TRUE(warningSeen_);
@@ -538,7 +538,7 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
     listShown = list && list->isVisible();
     return std::nullopt;
   };
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   EXPECT_FALSE(listShown);
 }
 
@@ -592,7 +592,7 @@ TEST_P(UnplugUnderDialogTest, EndsTheDialogAndTheWindow) {
     if (stillOpen) qobject_cast<QDialog*>(dialog)->reject();
   });
   unplugger.start();
-  Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(GetParam().item)]);
   EXPECT_TRUE(seen);
   EXPECT_FALSE(stillOpen);
   EXPECT_TRUE(window_->IsDestroyed());

@@ -66,7 +66,6 @@ class ProgramLanguageTest : public testing::Test {
     }
     FakeEnvironment.clear();
     SetLogSink({});
-    ResetSkinState();
     ResetProcessState();
   }
 
@@ -129,11 +128,11 @@ TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
 TEST_F(ProgramLanguageTest, MacroFunctionFieldSaysMacroInEnglish) {
   MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}), Language::Chinese);
-  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("连发"));
+  EXPECT_EQ(ButtonFunctionName(state_.skin, FirstMacroFunction), QString::fromUtf8("连发"));
   TearDown();  // resets the process state too: the macro is named again
   MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
-  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
+  EXPECT_EQ(ButtonFunctionName(state_.skin, FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
 }
 
 TEST_F(ProgramLanguageTest, FontCoverage) {
@@ -162,7 +161,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   EXPECT_TRUE(Translated(MissingSkinFileMessage).contains("%1"));
   EXPECT_TRUE(Translated(GnomeExtensionLimitation).contains("`gnome-extensions enable %1`"));
 
-  ASSERT_TRUE(LoadSkinLayout());
+  ASSERT_TRUE(LoadSkinLayout(state_.skin));
   const QFontMetrics metrics(WindowFont());
   DriverRunning = 0;
   state_.animation.BlinkVisible = 1;
@@ -170,13 +169,13 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     PromptButtonNumber = button;
     const QString status = QString::fromStdString(StatusText(state_));
     EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
-    EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(status), state_.skin.MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
     recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
     const QString record = QString::fromStdString(CurrentPaintTexts(state_).record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
-    EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
+    EXPECT_LE(metrics.horizontalAdvance(record), state_.skin.AdvanceLayout[4].width);
   }
 }
 

@@ -74,7 +74,7 @@ class RecordingX11Test : public InteractionTest {
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
   }
 
-  void ToggleRecordItem() { Click(AdvanceLayout[RecordItem]); }
+  void ToggleRecordItem() { Click(window_->State().skin.AdvanceLayout[RecordItem]); }
 
   std::vector<Event> Recorded() const {
     std::vector<Event> events;

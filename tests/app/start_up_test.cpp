@@ -48,7 +48,7 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
     bool skin, eventLine, profile, shaped, macros, configUntouched;
   } atSearch{};
   bus_.onSearch = [&] {
-    atSearch.skin = MainLayout[ApplyItem].width > 0 && !WarningLayout[0].text.empty();
+    atSearch.skin = window_->State().skin.MainLayout[ApplyItem].width > 0 && !window_->State().skin.WarningLayout[0].text.empty();
     atSearch.eventLine = EventListLine == 2 * MacroTable[CurrentMacro].EventCount() - 2;
     atSearch.profile = CurrentProfileNumber == 1 && CurrentProfile.ButtonFunction[7] == 19;
     atSearch.shaped = !window_->mask().isEmpty();
@@ -79,7 +79,7 @@ TEST_F(StartUpTest, TheWindowIsKorvaneFramelessShapedAndAsLargeAsTheSkin) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Korvane"));
   EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window_->size(), QSize(800, 520));
-  EXPECT_EQ(window_->mask(), WindowRegion);
+  EXPECT_EQ(window_->mask(), window_->State().shape.WindowRegion);
   EXPECT_FALSE(window_->mask().contains(QPoint(0, 0)));  // the rounded corner is cut away
   EXPECT_TRUE(window_->mask().contains(QPoint(400, 260)));
   EXPECT_FALSE(window_->windowIcon().isNull());
@@ -168,7 +168,7 @@ TEST_F(StartUpTest, MissingMacroFileIsMadeFromTheDefaultMacrosToldAndStartUpGoes
 // chosen before start-up (English: skins/en/), without a word.
 TEST_F(StartUpTest, AFirstStartMakesConfigIniAndMacroDatFromTheSkinOfItsLanguageWithoutAWord) {
   for (const char* skin : {"en", ""}) {
-    ResetAll();
+    ResetProcessState();
     SetAppDirectory(dir_);
     SkinDirectory /= skin;
     std::filesystem::remove(ConfigFilePath);
@@ -197,7 +197,7 @@ TEST_F(StartUpTest, SkinValueWithTooManyFieldsIsToldAndStartUpGoesOn) {
   InitMainWindow(*window_, services_);
 
   EXPECT_EQ(Events(), Concat({{"message 加载ini错误！", "search"}, StartUpDownload}));
-  EXPECT_EQ(MainLayout[24].text, "按键");
+  EXPECT_EQ(window_->State().skin.MainLayout[24].text, "按键");
 }
 
 TEST_F(StartUpTest, ShutdownReleasesAltRemovesTheIconClosesTheSessionAndDestroysTheWindow) {

@@ -162,8 +162,8 @@ class WindowManagerTest : public InteractionTest {
 };
 
 TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
-  const QPoint field = window_->mapToGlobal(Centre(MainLayout[FirstButtonItem + 3]));
-  const QPoint empty = window_->mapToGlobal(EmptyPoint());
+  const QPoint field = window_->mapToGlobal(Centre(window_->State().skin.MainLayout[FirstButtonItem + 3]));
+  const QPoint empty = window_->mapToGlobal(EmptyPoint(window_->State()));
   for (int round = 0; round < 4; ++round) {
     ASSERT_TRUE(ClickAt(field));
     ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); })) << round;
@@ -180,7 +180,7 @@ TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
 }
 
 TEST_F(WindowManagerTest, ADragWithTheButtonHeldMovesTheWindow) {
-  const QPoint empty = window_->mapToGlobal(EmptyPoint());
+  const QPoint empty = window_->mapToGlobal(EmptyPoint(window_->State()));
   const QPoint before = Origin(*window_);
   ASSERT_TRUE(MoveTo(empty));
   ASSERT_TRUE(Xdo({"mousedown", "1"}));
@@ -204,9 +204,9 @@ TEST_F(WindowManagerTest, ADragWithTheButtonHeldMovesTheWindow) {
 // Button 7's list below a window at the bottom of an 800-pixel screen: every row on the screen.
 TEST_F(WindowManagerTest, TheLowestButtonsListStaysOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
-  window_->move(100, screen.bottom() + 1 - MaskHeight);
-  ASSERT_TRUE(Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - MaskHeight; }));
-  ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(MainLayout[FirstButtonItem + 6]))));
+  window_->move(100, screen.bottom() + 1 - window_->State().shape.MaskHeight);
+  ASSERT_TRUE(Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - window_->State().shape.MaskHeight; }));
+  ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(window_->State().skin.MainLayout[FirstButtonItem + 6]))));
   ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); }));
   auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);

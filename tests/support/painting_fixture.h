@@ -1,4 +1,4 @@
-// Painting against the shipped skin: the skin read as start-up reads it, a typical profile, and
+// Painting against the shipped skin: the skin read as start-up reads it into a fresh window state, a typical profile, and
 // a way to tell which picture an item of the composed picture was copied from.
 #pragma once
 
@@ -63,18 +63,14 @@ class PaintingTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    ResetWindowState();
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
-    ASSERT_TRUE(LoadSkinLayout());
-    ASSERT_TRUE(CompleteSkinLayout());
-    ShapeMainWindow(QSize(800, 520));
+    ASSERT_TRUE(LoadSkinLayout(state_.skin));
+    ASSERT_TRUE(CompleteSkinLayout(state_.skin));
+    state_.shape = ShapeMainWindow(state_.skin, QSize(800, 520));
     TypicalProfile();
   }
 
-  void TearDown() override {
-    ResetProcessState();
-    ResetWindowState();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   // The factory profile 1, shown as profile 1 with the driver running.
   static void TypicalProfile() {

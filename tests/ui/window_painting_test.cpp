@@ -22,15 +22,15 @@ namespace {
 // --- The page's base picture --------------------------------------------------------------------
 
 // Every rectangle a page copies into or writes text over.
-QRegion DrawnRegion(int page) {
+QRegion DrawnRegion(const SkinLayout& skin, int page) {
   QRegion drawn;
-  for (int i = 0; i <= LastHeaderItem; ++i) drawn += Rect(MainLayout[i]);
+  for (int i = 0; i <= LastHeaderItem; ++i) drawn += Rect(skin.MainLayout[i]);
   if (page == MainPage)
-    for (const LayoutItem& item : MainLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.MainLayout) drawn += Rect(item);
   if (page == AdvancedPage)
-    for (const LayoutItem& item : AdvanceLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.AdvanceLayout) drawn += Rect(item);
   if (page == ColorPage)
-    for (const LayoutItem& item : ColorLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.ColorLayout) drawn += Rect(item);
   return drawn;
 }
 
@@ -41,8 +41,8 @@ TEST_P(BasePictureTest, StartsFromThePagesNormalPictureAndChangesOnlyItems) {
   state_.animation.PreviewColorIndex = 1;  // the swatch as the normal picture draws it
   const QImage composed = Compose();
   const QImage normal = SkinPicture(PagePictureFiles[static_cast<std::size_t>(GetParam())].normal);
-  ASSERT_EQ(composed.size(), QSize(MaskWidth, MaskHeight));
-  const QRegion drawn = DrawnRegion(GetParam());
+  ASSERT_EQ(composed.size(), QSize(state_.shape.MaskWidth, state_.shape.MaskHeight));
+  const QRegion drawn = DrawnRegion(state_.skin, GetParam());
   int same = 0;
   for (int y = 0; y < composed.height(); ++y)
     for (int x = 0; x < composed.width(); ++x) {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, BasePictureTest, testing::Values(MainPage, Advan
 struct HotRow {
   const char* name;
   int page;
-  char layout;  // 'm' MainLayout, 'a' AdvanceLayout, 'c' ColorLayout
+  char layout;  // 'm' state_.skin.MainLayout, 'a' state_.skin.AdvanceLayout, 'c' state_.skin.ColorLayout
   int item;
   bool held;
   const char* look;
@@ -78,9 +78,9 @@ TEST_P(HotItemTest, ShowsTheExpectedLook) {
   state_.ui.ButtonHeld = row.held;
   const LayoutItem* item = nullptr;
   switch (row.layout) {
-    case 'm': state_.ui.MainHotItem = row.item; item = &MainLayout[static_cast<std::size_t>(row.item)]; break;
-    case 'a': state_.ui.AdvanceHotItem = row.item; item = &AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
-    default: state_.ui.ColorHotItem = row.item; item = &ColorLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'm': state_.ui.MainHotItem = row.item; item = &state_.skin.MainLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'a': state_.ui.AdvanceHotItem = row.item; item = &state_.skin.AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
+    default: state_.ui.ColorHotItem = row.item; item = &state_.skin.ColorLayout[static_cast<std::size_t>(row.item)]; break;
   }
   EXPECT_EQ(LookOfItem(*item), row.look);
 }
@@ -113,7 +113,7 @@ TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
   state_.ui.AdvanceHotItem = 9;
   const QImage composed = Compose();
   const std::vector<Look> main = PageLooks();
-  EXPECT_EQ(LookOf(composed, ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}), "normal");
+  EXPECT_EQ(LookOf(composed, state_.skin.ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}), "normal");
 }
 
 // --- Selected states ---------------------------------------------------------------------------
@@ -137,9 +137,9 @@ TEST_P(SelectedStateTest, DrawsTheSelection) {
   const QImage composed = Compose();
   const std::vector<Look> looks = PageLooks();
   for (const auto& [item, look] : row.looks) {
-    const LayoutItem& shown = row.layout == 'm'   ? MainLayout[static_cast<std::size_t>(item)]
-                              : row.layout == 'a' ? AdvanceLayout[static_cast<std::size_t>(item)]
-                                                  : ColorLayout[static_cast<std::size_t>(item)];
+    const LayoutItem& shown = row.layout == 'm'   ? state_.skin.MainLayout[static_cast<std::size_t>(item)]
+                              : row.layout == 'a' ? state_.skin.AdvanceLayout[static_cast<std::size_t>(item)]
+                                                  : state_.skin.ColorLayout[static_cast<std::size_t>(item)];
     EXPECT_EQ(LookOf(composed, shown, looks), look) << "item " << item;
   }
 }
@@ -195,12 +195,12 @@ TEST_F(PaintingTest, KnobIsDrawnFromItsTopLeftAtEachLevelsStep) {
   CurrentProfile.DpiStepItem[1] = DpiStepItemFor(1, 3);
   const QImage composed = Compose();
   const QImage knob = SkinPicture(DpiKnobPicture);
-  const LayoutItem& stop = MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, 3))];
+  const LayoutItem& stop = state_.skin.MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, 3))];
   const QRect drawn = QRect(0, 0, stop.width, stop.height).intersected(knob.rect());
   ASSERT_FALSE(drawn.isEmpty());
   EXPECT_EQ(composed.copy(drawn.translated(stop.x, stop.y)), knob.copy(drawn));
   // The stop the level left shows no knob any more.
-  const LayoutItem& old = MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, DefaultDpiStep[1]))];
+  const LayoutItem& old = state_.skin.MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, DefaultDpiStep[1]))];
   EXPECT_NE(composed.copy(drawn.translated(old.x, old.y)), knob.copy(drawn));
 }
 
@@ -227,11 +227,11 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   PromptButtonNumber = 4;
   const QImage composed = Compose();
   EXPECT_EQ(CurrentPaintTexts(state_).status, row.text);
-  EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
+  EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[72], PageLooks()), row.marker);
 
   // The text is yellow.
   int yellow = 0;
-  const QRect line = Rect(MainLayout[StatusLineItem]);
+  const QRect line = Rect(state_.skin.MainLayout[StatusLineItem]);
   for (int y = line.top(); y <= line.bottom(); ++y)
     for (int x = line.left(); x <= line.right(); ++x) {
       const QRgb p = composed.pixel(x, y);
@@ -263,7 +263,7 @@ QRegion TextPixels(const WindowState& state, PictureCache& pictures, const QRect
   QImage plain = SkinPicture(files.normal);
   {
     QPainter p(&plain);
-    DrawPageState(state, p, over, down, MainLayout, state.ui.MainHotItem, pictures);
+    DrawPageState(state, p, over, down, state.skin.MainLayout, state.ui.MainHotItem, pictures);
     DrawHeaderItems(state, p, over, down, MainTabItem + CurrentPage);
   }
   QRegion changed;
@@ -274,11 +274,11 @@ QRegion TextPixels(const WindowState& state, PictureCache& pictures, const QRect
 }
 
 TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
-  const LayoutItem& field = MainLayout[19];  // button 3
+  const LayoutItem& field = state_.skin.MainLayout[19];  // button 3
   const QFontMetrics metrics(WindowFont());
   const std::optional<ItemText> text = PlaceItemText(state_, 19, metrics, CurrentPaintTexts(state_));
   ASSERT_TRUE(text);
-  EXPECT_EQ(text->text, QString::fromStdString(FunctionTexts[3]));
+  EXPECT_EQ(text->text, QString::fromStdString(state_.skin.FunctionTexts[3]));
   EXPECT_EQ(text->topLeft, QPoint(field.x + 5, field.y + (field.height - metrics.height()) / 2));
   EXPECT_EQ(text->colour, TextColour);
 
@@ -301,7 +301,7 @@ TEST_F(PaintingTest, HotFunctionNameIsRedOtherTextsKeepTheirColour) {
 TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
   const QFontMetrics metrics(WindowFont());
   for (int b : {0, 3, 24, 36}) {
-    const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
+    const LayoutItem& item = state_.skin.MainLayout[static_cast<std::size_t>(b)];
     const QString text = QString::fromStdString(item.text);
     const std::optional<ItemText> placed = PlaceItemText(state_, b, metrics, CurrentPaintTexts(state_));
     ASSERT_TRUE(placed) << b;
@@ -309,8 +309,8 @@ TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
                                       item.y + (item.height - metrics.height()) / 2))
         << b;
   }
-  const QRect ink = TextPixels(state_, pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
-  const LayoutItem& apply = MainLayout[ApplyItem];
+  const QRect ink = TextPixels(state_, pictures_, Rect(state_.skin.MainLayout[ApplyItem])).boundingRect();
+  const LayoutItem& apply = state_.skin.MainLayout[ApplyItem];
   EXPECT_LE(std::abs((ink.left() - apply.x) - (apply.x + apply.width - 1 - ink.right())), 2);
 }
 
@@ -363,7 +363,7 @@ TEST_F(PaintingTest, MacroNameIsDrawnInTheField) {
   MacroCount = 1;
   MacroTable[0].SetName(u"WWWWWWWWWWWW");  // much wider than the catalogue's "宏 1"
   CurrentProfile.ButtonFunction[5] = FirstMacroFunction;
-  const QRect ink = TextPixels(state_, pictures_, Rect(MainLayout[21])).boundingRect();
+  const QRect ink = TextPixels(state_, pictures_, Rect(state_.skin.MainLayout[21])).boundingRect();
   const QFontMetrics metrics(WindowFont());
   EXPECT_GE(ink.width(), metrics.horizontalAdvance("WWWWWWWWWWWW") - 4);
 }
@@ -455,14 +455,14 @@ TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   MacroPageRecorder.Start(0);
   DownLineCount = 12;
   UpLineCount = 7;
-  const auto main = MainLayout;
-  const auto advance = AdvanceLayout;
-  const auto color = ColorLayout;
+  const auto main = state_.skin.MainLayout;
+  const auto advance = state_.skin.AdvanceLayout;
+  const auto color = state_.skin.ColorLayout;
   Compose();
-  for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(MainLayout[i].text, main[i].text) << "main " << i;
+  for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(state_.skin.MainLayout[i].text, main[i].text) << "main " << i;
   for (std::size_t i = 0; i < advance.size(); ++i)
-    EXPECT_EQ(AdvanceLayout[i].text, advance[i].text) << "advance " << i;
-  for (std::size_t i = 0; i < color.size(); ++i) EXPECT_EQ(ColorLayout[i].text, color[i].text) << "color " << i;
+    EXPECT_EQ(state_.skin.AdvanceLayout[i].text, advance[i].text) << "advance " << i;
+  for (std::size_t i = 0; i < color.size(); ++i) EXPECT_EQ(state_.skin.ColorLayout[i].text, color[i].text) << "color " << i;
 }
 
 const LayoutTextsRow LayoutTextsRows[] = {{"MainPage", MainPage}, {"MacroPage", AdvancedPage}, {"ColorPage", ColorPage}};
@@ -511,7 +511,7 @@ TEST_P(LedPreviewTest, ShowsTheColourOfTheIndexOrGrey) {
   looks[2].first = "purple";
   looks.push_back({"blue", SkinPicture(LedBluePicture)});
   looks.push_back({"grey", SkinPicture(LedDarkPicture)});
-  EXPECT_EQ(LookOf(Compose(), ColorLayout[LedSwatchItem], looks), GetParam().look);
+  EXPECT_EQ(LookOf(Compose(), state_.skin.ColorLayout[LedSwatchItem], looks), GetParam().look);
 }
 
 const SwatchRow SwatchRows[] = {
@@ -541,7 +541,7 @@ TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
   const QImage after = Compose();
   ASSERT_EQ(after.size(), before.size());
   // The rest of the page is still drawn: the tab of the page shown stays pressed.
-  EXPECT_EQ(LookOf(after, MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()), "down");
+  EXPECT_EQ(LookOf(after, state_.skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()), "down");
 }
 
 const OutsideRow OutsideRows[] = {
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows
 TEST_F(PaintingTest, OutsideDpiLevelDrawsNoMarker) {
   CurrentProfile.DpiLevel = 7;
   const QImage composed = Compose();
-  for (int i = 65; i <= 68; ++i) EXPECT_EQ(LookOf(composed, MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
+  for (int i = 65; i <= 68; ++i) EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
 }
 
 // --- Pictures, the minimised window and the pop-up -----------------------------------------------
@@ -585,7 +585,7 @@ TEST_F(PaintingTest, HoverRepaintDecodesNothing) {
 
 TEST_F(PaintingTest, DecodeEveryPaintReadsThePicturesAgain) {
   PictureCache everyPaint(PictureCache::Keep::ThisPaintOnly);
-  QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
+  QImage window(state_.shape.MaskWidth, state_.shape.MaskHeight, QImage::Format_RGB32);
   QPainter p(&window);
   ComposeWindow(state_, p, window.size(), false, everyPaint);
   ComposeWindow(state_, p, window.size(), false, everyPaint);
@@ -597,8 +597,8 @@ TEST_F(PaintingTest, MissingPicturesLeaveBlackAndTheRest) {
   std::filesystem::create_directories(skin);
   SkinDirectory = skin;
   const QImage composed = Compose();
-  ASSERT_EQ(composed.size(), QSize(MaskWidth, MaskHeight));
-  EXPECT_EQ(composed.pixel(MaskWidth / 2, 5), qRgb(0, 0, 0));
+  ASSERT_EQ(composed.size(), QSize(state_.shape.MaskWidth, state_.shape.MaskHeight));
+  EXPECT_EQ(composed.pixel(state_.shape.MaskWidth / 2, 5), qRgb(0, 0, 0));
   std::filesystem::remove_all(skin.parent_path());
 }
 
@@ -631,7 +631,7 @@ TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAl
   const QPointer<QWidget> watch(popUp);
   state_.menu.PopUp.FunctionMenu = popUp;
   state_.menu.PopUp.CloseFunctionMenu = true;
-  QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
+  QImage window(state_.shape.MaskWidth, state_.shape.MaskHeight, QImage::Format_RGB32);
   {
     QPainter p(&window);
     ComposeWindow(state_, p, window.size(), false, pictures_);
@@ -662,14 +662,14 @@ TEST_F(PaintingTest, WithoutARequestThePaintKeepsThePopUp) {
 
 TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {
   CurrentPage = ColorPage;
-  QImage window(MaskWidth + 20, MaskHeight + 20, QImage::Format_RGB32);
+  QImage window(state_.shape.MaskWidth + 20, state_.shape.MaskHeight + 20, QImage::Format_RGB32);
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
     ComposeWindow(state_, p, window.size(), false, pictures_);
   }
-  EXPECT_EQ(window.copy(0, 0, MaskWidth, MaskHeight), Compose());
-  EXPECT_EQ(window.pixel(MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn
+  EXPECT_EQ(window.copy(0, 0, state_.shape.MaskWidth, state_.shape.MaskHeight), Compose());
+  EXPECT_EQ(window.pixel(state_.shape.MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn
 }
 
 TEST(WindowFontTest, TenPointsOnTheScreenWithTheCjkFallbacks) {

@@ -61,17 +61,17 @@ bool Settle(Condition condition) {
 }
 
 // The window as it looks on screen: its picture inside WindowRegion, transparent outside.
-QImage Shaped(QWidget& window) {
+QImage Shaped(korvane::CQOV_GMouseDlg& window) {
   QImage shot(window.size(), QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::transparent);
   QPainter p(&shot);
-  p.setClipRegion(WindowRegion);
+  p.setClipRegion(window.State().shape.WindowRegion);
   p.drawPixmap(0, 0, window.grab());
   return shot;
 }
 
 // Both windows on a plain desktop, as the demo shows them.
-QImage Desktop(QWidget& window, QWidget& panel) {
+QImage Desktop(korvane::CQOV_GMouseDlg& window, QWidget& panel) {
   constexpr int Margin = 24, Gap = 16;
   QImage shot(Margin * 2 + window.width() + Gap + panel.width(), Margin * 2 + std::max(window.height(), panel.height()),
               QImage::Format_RGB32);
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   window.show();
-  korvanedemo::VirtualMousePanel panel(mouse, platform.pointerSpeed);
+  korvanedemo::VirtualMousePanel panel(window.State().skin, mouse, platform.pointerSpeed);
   korvanedemo::PlaceBeside(window, panel);
   panel.show();
   bool ok = true;
@@ -203,35 +203,35 @@ int main(int argc, char** argv) {
   CurrentProfile.MacroMode = 1;
   CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(1);
-  Click(window, MainLayout[AdvancedTabItem]);
-  Hover(window, AdvanceLayout[RecordItem]);
+  Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
+  Hover(window, window.State().skin.AdvanceLayout[RecordItem]);
   Show(window);
   ok = Save(out, "advanced.png", Shaped(window)) && ok;
   // Drawn as while recording: the recorder starts on macro 0 without clearing it or the page.
   MacroPageRecorder.Start(0);
-  Hover(window, MainLayout[MainTabItem]);
+  Hover(window, window.State().skin.MainLayout[MainTabItem]);
   Show(window);
   ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
   MacroPageRecorder.Reset();
 
   // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
   // lights off and the swatch dark.
-  Click(window, MainLayout[ColorTabItem]);
-  Hover(window, ColorLayout[1]);
+  Click(window, window.State().skin.MainLayout[ColorTabItem]);
+  Hover(window, window.State().skin.ColorLayout[1]);
   CurrentProfile.LedMode = 0;
   window.State().animation.PreviewColorIndex = 0;
   window.State().animation.PreviewDark = 0;
   Show(window);
   ok = Save(out, "color.png", Shaped(window)) && ok;
-  Hover(window, ColorLayout[LedSwatchItem]);
+  Hover(window, window.State().skin.ColorLayout[LedSwatchItem]);
   CurrentProfile.LedMode = 3;
   window.State().animation.PreviewDark = 1;
   Show(window);
   ok = Save(out, "color_dark.png", Shaped(window)) && ok;
 
   // The demo: the main page beside the panel after a few presses of the host-side button.
-  Click(window, MainLayout[MainTabItem]);
-  Hover(window, MainLayout[StatusLineItem]);
+  Click(window, window.State().skin.MainLayout[MainTabItem]);
+  Hover(window, window.State().skin.MainLayout[StatusLineItem]);
   CurrentProfileNumber = 1;
   LoadProfile(ConfigFilePath, 1, false);
   for (int i = 0; i < 2; ++i) {
@@ -246,9 +246,9 @@ int main(int argc, char** argv) {
 
   // The function pop-up under button 3's field with row 8 hot and its second list open, one row
   // of that list under the pointer.
-  Hover(window, MainLayout[ItemOfButton(3)]);
-  Press(window, MainLayout[ItemOfButton(3)]);
-  Release(window, MainLayout[ItemOfButton(3)]);
+  Hover(window, window.State().skin.MainLayout[ItemOfButton(3)]);
+  Press(window, window.State().skin.MainLayout[ItemOfButton(3)]);
+  Release(window, window.State().skin.MainLayout[ItemOfButton(3)]);
   if (auto* menu = dynamic_cast<CMenuDlg*>(window.State().menu.PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
@@ -263,16 +263,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");
     ok = false;
   }
-  Click(window, MainLayout[StatusLineItem]);  // a press on the main page closes it
+  Click(window, window.State().skin.MainLayout[StatusLineItem]);  // a press on the main page closes it
 
   // The left-click warning, where the pop-up of button 1 (the only left click) would open, its
   // confirm button under the pointer.
   {
-    const LayoutItem& field = MainLayout[FirstButtonItem];
+    const LayoutItem& field = window.State().skin.MainLayout[FirstButtonItem];
     const QPoint corner = window.mapToGlobal(QPoint(0, 0));
-    WarningDlg warning(&window, corner + QPoint(field.x, field.y + field.height));
+    WarningDlg warning(&window, window.State().skin, corner + QPoint(field.x, field.y + field.height));
     warning.show();
-    const LayoutItem& confirm = WarningLayout[WarningConfirmItem];
+    const LayoutItem& confirm = window.State().skin.WarningLayout[WarningConfirmItem];
     SendPointer(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));
     QApplication::processEvents();
     ok = Save(out, "warning.png", Composite(window, {&warning})) && ok;
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
       asked = true;
       return AskProgramQuestion(owner, question, confirm);
     };
-    Click(window, MainLayout[RestoreDefaultsItem]);
+    Click(window, window.State().skin.MainLayout[RestoreDefaultsItem]);
     if (!asked) {
       std::fprintf(stderr, "screenshot: Defaults asked nothing\n");
       ok = false;

@@ -16,7 +16,7 @@
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/status_animations.h"
-#include "ui/ui_state.h"
+#include "ui/window_state.h"
 #include "ui/warning_dialog.h"
 #include "ui/window_painting.h"
 
@@ -40,11 +40,12 @@ void ApplyMask(QImage& picture, const QImage& mask) {
 
 }  // namespace
 
-QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
+QImage ComposePage(const korvane::SkinLayout& layout, const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
   SkinDirectory = skin;
   CurrentPage = s.page;
   WindowState window;
+  window.skin = layout;
   window.ui.MainHotItem = s.mainHot;
   window.ui.AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
   window.ui.ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
@@ -80,30 +81,30 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   QImage picture = ComposePicture(window, pictures, CurrentPaintTexts(window));
   if (s.page == AdvancedPage) {  // the program's own controls: black boxes
     QPainter p(&picture);
-    for (const ControlRect& r : ControlRects)
+    for (const ControlRect& r : layout.ControlRects)
       p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
   }
   ApplyMask(picture, Load(skin, MainMaskPicture));
   return picture;
 }
 
-QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held) {
+QImage ComposeMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotRow, bool held) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const QSize row = korvane::ListRowSize(pictures, korvane::MenuMaskPicture, korvane::MenuPictureFiles.normal,
                                          korvane::MenuRowCount);
-  return korvane::ComposeMenuPicture(pictures, row, hotRow, held);
+  return korvane::ComposeMenuPicture(layout, pictures, row, hotRow, held);
 }
 
-QImage ComposeSubMenu(const std::filesystem::path& skin, int category, int hotRow) {
+QImage ComposeSubMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int category, int hotRow) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const QSize row = korvane::ListRowSize(pictures, korvane::SubMenuMaskPicture, korvane::SubMenuPictureFiles.normal,
                                          korvane::SubMenuMaskRowCount);
-  return korvane::ComposeSubMenuPicture(pictures, row, category, korvane::SubMenuRowCount(category), hotRow, false);
+  return korvane::ComposeSubMenuPicture(layout, pictures, row, category, korvane::SubMenuRowCount(category), hotRow, false);
 }
 
-QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
+QImage ComposeWarning(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotButton) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const korvane::MaskShape shape = korvane::MaskToRegion(skin / korvane::WarningMaskPicture, QSize(1, 1));
@@ -111,7 +112,7 @@ QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
   picture.fill(Qt::black);
   {
     QPainter p(&picture);
-    korvane::PaintWarning(p, pictures, picture.size(), hotButton);
+    korvane::PaintWarning(layout, p, pictures, picture.size(), hotButton);
   }
   ApplyMask(picture, Load(skin, korvane::WarningMaskPicture));
   return picture;
