@@ -34,11 +34,11 @@ void TypicalProfile() {
 }
 
 std::vector<double> Paints(const SkinLayout& skin, const WindowShape& shape, int page, PictureCache::Keep keep, int count) {
-  CurrentPage = page;
   PictureCache pictures(keep);
   WindowState state;
   state.skin = skin;
   state.shape = shape;
+  state.ui.CurrentPage = page;
   QImage window(shape.MaskWidth, shape.MaskHeight, QImage::Format_RGB32);
   QPainter screen(&window);
   ComposeWindow(state, screen, window.size(), false, pictures);  // the first paint of a page decodes

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       t.clear();
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, macroItems[i % 2]); }));
       Print("hover, macro page", t);
-      status = CurrentPage == AdvancedPage && !second.empty() ? 0 : 1;
+      status = window.State().ui.CurrentPage == AdvancedPage && !second.empty() ? 0 : 1;
       Shutdown();
     }
   }

@@ -252,7 +252,7 @@ class CQOV_GMouseDlg : public QWidget {
   WindowState state_;
   PictureCache pictures_;
   // The prompt's blink and the LED swatch, on the window's own timers.
-  StatusAnimations animations_{StatusAnimations::ProgramInputs([this] { update(); }), state_.animation};
+  StatusAnimations animations_{StatusAnimations::ProgramInputs(state_.ui, [this] { update(); }), state_.animation};
   // Made at the first announcement: the session bus is not asked for before.
   std::unique_ptr<DesktopNotification> notification_;
   std::unique_ptr<RulesOnDisk> announceRules_;

@@ -131,7 +131,7 @@ void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
-  state_.ui.MainHotItem = HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
+  state_.ui.MainHotItem = HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(state_.ui.CurrentPage), point.x(), point.y());
   state_.ui.ColorHotItem = HitTestItems(state_.skin.ColorLayout, LastColorHitItem, point.x(), point.y());
   state_.ui.AdvanceHotItem = HitTestItems(state_.skin.AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
@@ -146,7 +146,7 @@ void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
 }
 
 void CQOV_GMouseDlg::PaintHover() {
-  if (CurrentPage == AdvancedPage) repaint(state_.shape.MacroPageRepaintRegion);
+  if (state_.ui.CurrentPage == AdvancedPage) repaint(state_.shape.MacroPageRepaintRegion);
   else repaint();
 }
 
@@ -155,7 +155,7 @@ void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
     state_.ui.ButtonHeld = true;
     update();
   }
-  switch (CurrentPage) {
+  switch (state_.ui.CurrentPage) {
     case MainPage: PressOnMainPage(screenPoint); break;
     case AdvancedPage: PressOnAdvancedPage(screenPoint); break;
     case ColorPage: PressOnColorPage(screenPoint); break;
@@ -392,9 +392,9 @@ bool CQOV_GMouseDlg::event(QEvent* event) {
 }
 
 void CQOV_GMouseDlg::GoToPage(int page) {
-  const int from = CurrentPage;
+  const int from = state_.ui.CurrentPage;
   if (page == from) return;
-  CurrentPage = page;
+  state_.ui.CurrentPage = page;
   animations_.Follow();
   if (page == MainPage) {
     if (from == AdvancedPage) DestroyMacroControls();

@@ -2,11 +2,9 @@
 
 namespace korvane {
 
-std::atomic<std::int32_t> CurrentPage{MainPage};
 std::atomic<std::int32_t> PromptButtonNumber{0};
 
 void ResetWindowFlags() {
-  CurrentPage = MainPage;
   PromptButtonNumber = 0;
 }
 

@@ -1,9 +1,9 @@
-// What the main window shows of the device's state besides DriverRunning: the page shown and the
-// button the user is asked to press. Word-sized atomics, written whole. Threads: window (W),
-// executor (E: a download from a mouse button).
+// What the main window shows of the device's state besides DriverRunning: the button the user is
+// asked to press. A word-sized atomic, written whole. Threads: window (W), executor (E: a download
+// from a mouse button). The numbers of the window's pages are here too; the page shown is the
+// window's own (CurrentPage, ui/ui_state.h).
 //
 //   name                 type          writers          readers        reset
-//   CurrentPage          atomic int32  W                W              MainPage
 //   PromptButtonNumber   atomic int32  W, E (download)  W (painting)   0
 //
 //   PromptButtonNumber   the button 1..7 the user is asked to press while DriverRunning is 0
@@ -19,12 +19,11 @@ namespace korvane {
 constexpr std::int32_t MainPage = 0;
 constexpr std::int32_t AdvancedPage = 1;
 constexpr std::int32_t ColorPage = 2;
-extern std::atomic<std::int32_t> CurrentPage;
 
 extern std::atomic<std::int32_t> PromptButtonNumber;
 
-// Both names back to their start-up values. Part of ResetProcessState, so that the device's
-// tests, which have no window, start from them too.
+// Back to its start-up value. Part of ResetProcessState, so that the device's tests, which have no
+// window, start from it too.
 void ResetWindowFlags();
 
 }  // namespace korvane

@@ -43,10 +43,10 @@ std::chrono::milliseconds LedSwatchTimeline::Step(AnimationFrame& frame, std::in
   return phase;
 }
 
-StatusAnimations::Inputs StatusAnimations::ProgramInputs(std::function<void()> repaint) {
+StatusAnimations::Inputs StatusAnimations::ProgramInputs(const UiState& window, std::function<void()> repaint) {
   return {
       .waitingForPress = [] { return DriverRunning == 0; },
-      .page = [] { return static_cast<int>(CurrentPage); },
+      .page = [&window] { return window.CurrentPage.get(); },
       .dpiLevel = [] { return CurrentProfile.DpiLevel.load(); },
       .ledMode = [] { return DownloadedLedMode.load(); },
       .repaint = std::move(repaint),

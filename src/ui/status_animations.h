@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "ui/ui_state.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
@@ -73,8 +74,9 @@ class StatusAnimations : public QObject {
     std::function<std::uint8_t()> ledMode;  // the LED mode in the mouse
     std::function<void()> repaint;
   };
-  // The program's: DriverRunning, CurrentPage, the profile's DPI level, DownloadedLedMode.
-  static Inputs ProgramInputs(std::function<void()> repaint);
+  // The program's: DriverRunning, the window's CurrentPage, the profile's DPI level,
+  // DownloadedLedMode.
+  static Inputs ProgramInputs(const UiState& window, std::function<void()> repaint);
 
   // frame is the window's, which the timers write and painting reads.
   StatusAnimations(Inputs inputs, AnimationFrame& frame, QObject* parent = nullptr);

@@ -1,4 +1,4 @@
-// The main window's pointer state: which item is under the pointer, whether the left button holds
+// The main window's pointer state: the page shown, which item is under the pointer, whether the left button holds
 // it, where the function pop-up goes (its windows are in ui/function_menu.h), and the two values
 // the window keeps between actions (the status line's note, the last chooser's folder). The
 // window owns one (ui/window_state.h) and hands it by reference to painting and its pop-ups; a
@@ -6,6 +6,8 @@
 // the window thread (W).
 //
 //   name                 type    writers                          readers             starts as
+//   CurrentPage          int32   W (the tabs)                     W (painting, hit    MainPage
+//                                                                 tests, the blink)
 //   MainHotItem          int32   W (pointer handlers)             W (painting)        NoItem
 //   ColorHotItem         int32   W (pointer handlers)             W (painting)        NoItem
 //   AdvanceHotItem       int32   W (pointer handlers)             W (painting)        NoItem
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+#include "device/window_flags.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
@@ -30,6 +33,8 @@ namespace korvane {
 constexpr std::int32_t NoItem = 255;
 
 struct UiState {
+  // The page shown: MainPage, AdvancedPage or ColorPage (device/window_flags.h).
+  WindowThreadOnly<std::int32_t> CurrentPage = MainPage;
   WindowThreadOnly<std::int32_t> MainHotItem = NoItem;     // MainLayout item under the pointer, or NoItem
   WindowThreadOnly<std::int32_t> ColorHotItem = NoItem;    // ColorLayout item 0..4 under the pointer, or NoItem
   WindowThreadOnly<std::int32_t> AdvanceHotItem = NoItem;  // AdvanceLayout item 0..11 under the pointer, or NoItem

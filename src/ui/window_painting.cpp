@@ -174,7 +174,7 @@ PaintTexts CurrentPaintTexts(const WindowState& window) {
 }
 
 std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m, const PaintTexts& texts) {
-  const int page = CurrentPage;
+  const int page = window.ui.CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
     const LayoutItem& item = window.skin.MainLayout[static_cast<std::size_t>(b)];
     const std::optional<QString> name = ButtonFunctionName(window.skin, CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
@@ -214,7 +214,7 @@ std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QF
 void DrawPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
                    std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures) {
   if (hotItem != NoItem) CopyItem(p, window.ui.ButtonHeld ? down : over, ItemAt(layout, hotItem));
-  switch (CurrentPage) {
+  switch (window.ui.CurrentPage) {
     case MainPage: DrawMainPageState(window, p, over, down, pictures); break;
     case AdvancedPage: DrawAdvancedPageState(window, p, down); break;
     case ColorPage: DrawColorPageState(window, p, over, down, pictures); break;
@@ -245,7 +245,7 @@ void DrawItemTexts(const WindowState& window, QPainter& p, int count, const Pain
 }
 
 QImage ComposePicture(const WindowState& window, PictureCache& pictures, const PaintTexts& texts) {
-  const int page = CurrentPage;
+  const int page = window.ui.CurrentPage;
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
   const QImage& normal = pictures.Get(SkinDirectory / files.normal);
   const QImage& over = pictures.Get(SkinDirectory / files.over);

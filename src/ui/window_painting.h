@@ -6,7 +6,7 @@
 // What decides each look, per page:
 //   every page    the hot item: over picture, or down while ButtonHeld; header items 0..16: the
 //                 current profile (ItemOfProfile(CurrentProfileNumber)) down, the hot one over or down,
-//                 the page's own tab (TabItemOfPage(CurrentPage)) down
+//                 the page's own tab (TabItemOfPage of the window's CurrentPage) down
 //   main page     DPI level marker DpiMarkerItem(DpiLevel) down; the knob of every level at its step item;
 //                 enabled levels 27 + level down; wheel item 32 or 33 down; while the driver waits,
 //                 the prompted button's marker MouseButtonItem(n) over (number shown) or down (number hidden)

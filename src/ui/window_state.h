@@ -4,8 +4,6 @@
 // (ui/status_animations.h), the skin's tables as start-up read them (skin/layout.h) and the
 // window's shape (skin/window_shape.h), each with its register. A test builds a fresh one.
 //
-// Still process-wide: CurrentPage beside the prompt's number (device/window_flags.h).
-//
 // Kept in the file that alone touches it: the window a posted repaint reaches (app/start_up.cpp;
 // bound with the window's hooks, unbound at teardown). The picture cache and the hot items the last
 // hover repaint showed belong to their window.

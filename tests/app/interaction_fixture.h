@@ -100,7 +100,7 @@ class InteractionTest : public StartUpTest {
 
   void GoToPage(int page) {
     Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + page)]);
-    ASSERT_EQ(CurrentPage, page);
+    ASSERT_EQ(window_->State().ui.CurrentPage, page);
   }
 
   // Confirms the start-up download's wait, as the user's press of the prompted button does.

@@ -33,7 +33,7 @@ class WindowInteractionTest : public InteractionTest {
  protected:
   // Which of the page's pictures the window shows inside an item.
   std::string LookOnWindow(const LayoutItem& item) {
-    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(window_->State().ui.CurrentPage.get())];
     return LookOf(window_->grab().toImage().convertToFormat(QImage::Format_RGB32), item,
                   {{"normal", SkinPicture(files.normal)}, {"over", SkinPicture(files.over)},
                    {"down", SkinPicture(files.down)}});
@@ -210,7 +210,7 @@ TEST_P(HeaderTest, AProfileButtonLoadsThatProfileWithoutADownload) {
   EXPECT_EQ(CurrentProfileNumber, 2);
   EXPECT_EQ(CurrentProfile.ButtonFunction[6], 17);
   EXPECT_EQ(CurrentProfile.LedMode, 2);
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_EQ(mouse_.Firmware().ledMode, 0);
@@ -299,7 +299,7 @@ TEST_P(HeaderTest, DiscardGoesBackToTheProfileInTheMouseAsConfigIniHoldsItAndHid
   EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
 }
 
 TEST_P(HeaderTest, MinimiseAndHide) {
@@ -316,7 +316,7 @@ TEST_P(HeaderTest, MinimiseAndHide) {
   EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
 }
 
 TEST_P(HeaderTest, RestoreDefaultsAsksFirstAndDeclinedChangesNothing) {
@@ -397,9 +397,9 @@ TEST_P(HeaderTest, RestoreDefaultsResetsTheProfilesAndMacrosAndDownloads) {
 TEST_P(HeaderTest, ATabPressChangesThePageOnlyFromAnotherPage) {
   const int other = GetParam() == MainPage ? ColorPage : MainPage;
   Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam())]);
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
   Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + other)]);
-  EXPECT_EQ(CurrentPage, other);
+  EXPECT_EQ(window_->State().ui.CurrentPage, other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HeaderTest, testing::Values(MainPage, AdvancedPage, ColorPage),
@@ -488,7 +488,7 @@ TEST_P(DragTest, APressOnNoItemOfThePageMovesTheWindowWithThePointer) {
   const QPoint moved = window_->pos();
   Release(p);
   EXPECT_EQ(moved, row.drags ? start + QPoint(30, 20) : start) << row.name;
-  EXPECT_EQ(CurrentPage, row.page);
+  EXPECT_EQ(window_->State().ui.CurrentPage, row.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -119,7 +119,6 @@ const StateRow Rows[] = {
     {"MacroStopRequest", [] { MacroStopRequest = 1; }, [] { return MacroStopRequest == 0; }},
     {"DriverRunning", [] { DriverRunning = 0; }, [] { return DriverRunning == 1; }},
     {"PromptButtonNumber", [] { PromptButtonNumber = 7; }, [] { return PromptButtonNumber == 0; }},
-    {"CurrentPage", [] { CurrentPage = ColorPage; }, [] { return CurrentPage == MainPage; }},
     {"HidSystem", [] { HidSystem = &Mouse; }, [] { return HidSystem == nullptr; }},
     {"SystemPointerSpeed", [] { SystemPointerSpeed = &Speed; }, [] { return SystemPointerSpeed == nullptr; }},
     {"window hooks",

@@ -93,7 +93,7 @@ class PaintingTest : public testing::Test {
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {
-    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(state_.ui.CurrentPage.get())];
     return {{"normal", SkinPicture(files.normal)}, {"over", SkinPicture(files.over)}, {"down", SkinPicture(files.down)}};
   }
 

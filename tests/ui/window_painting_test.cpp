@@ -37,7 +37,7 @@ QRegion DrawnRegion(const SkinLayout& skin, int page) {
 class BasePictureTest : public PaintingTest, public testing::WithParamInterface<int> {};
 
 TEST_P(BasePictureTest, StartsFromThePagesNormalPictureAndChangesOnlyItems) {
-  CurrentPage = GetParam();
+  state_.ui.CurrentPage = GetParam();
   state_.animation.PreviewColorIndex = 1;  // the swatch as the normal picture draws it
   const QImage composed = Compose();
   const QImage normal = SkinPicture(PagePictureFiles[static_cast<std::size_t>(GetParam())].normal);
@@ -74,7 +74,7 @@ class HotItemTest : public PaintingTest, public testing::WithParamInterface<HotR
 
 TEST_P(HotItemTest, ShowsTheExpectedLook) {
   const HotRow& row = GetParam();
-  CurrentPage = row.page;
+  state_.ui.CurrentPage = row.page;
   state_.ui.ButtonHeld = row.held;
   const LayoutItem* item = nullptr;
   switch (row.layout) {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, HotItemTest, testing::ValuesIn(HotRows),
                          [](const testing::TestParamInfo<HotRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
-  CurrentPage = MainPage;
+  state_.ui.CurrentPage = MainPage;
   state_.ui.ColorHotItem = 1;  // its rectangle lies over the main page's DPI card
   state_.ui.AdvanceHotItem = 9;
   const QImage composed = Compose();
@@ -132,7 +132,7 @@ class SelectedStateTest : public PaintingTest, public testing::WithParamInterfac
 
 TEST_P(SelectedStateTest, DrawsTheSelection) {
   const StateRow& row = GetParam();
-  CurrentPage = row.page;
+  state_.ui.CurrentPage = row.page;
   row.set();
   const QImage composed = Compose();
   const std::vector<Look> looks = PageLooks();
@@ -258,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),
 // picture without its texts.
 QRegion TextPixels(const WindowState& state, PictureCache& pictures, const QRect& r) {
   const QImage full = ComposePicture(state, pictures, CurrentPaintTexts(state));
-  const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+  const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(state.ui.CurrentPage.get())];
   const QImage over = SkinPicture(files.over), down = SkinPicture(files.down);
   QImage plain = SkinPicture(files.normal);
   {
     QPainter p(&plain);
     DrawPageState(state, p, over, down, state.skin.MainLayout, state.ui.MainHotItem, pictures);
-    DrawHeaderItems(state, p, over, down, MainTabItem + CurrentPage);
+    DrawHeaderItems(state, p, over, down, MainTabItem + state.ui.CurrentPage);
   }
   QRegion changed;
   for (int y = r.top(); y <= r.bottom(); ++y)
@@ -380,7 +380,7 @@ void PrintTo(const ReadoutRow& row, std::ostream* out) { *out << row.name; }
 class DpiReadoutTest : public PaintingTest, public testing::WithParamInterface<ReadoutRow> {};
 
 TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
@@ -408,7 +408,7 @@ class LinkedModelReadoutTest : public PaintingTest, public testing::WithParamInt
 
 TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
   DeviceLink.Model = &SecondMouseModel;
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
   const std::optional<ItemText> text = PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(SecondShape, LinkedModelReadoutTest, testing::ValuesIn(
                          [](const testing::TestParamInfo<ReadoutRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
-  CurrentPage = AdvancedPage;
+  state_.ui.CurrentPage = AdvancedPage;
   DownLineCount = 12;
   UpLineCount = 7;
   state_.ui.AdvanceHotItem = RecordItem;
@@ -448,7 +448,7 @@ struct LayoutTextsRow {
 class ComposingLeavesTheLayoutsTest : public PaintingTest, public testing::WithParamInterface<LayoutTextsRow> {};
 
 TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
-  CurrentPage = GetParam().page;
+  state_.ui.CurrentPage = GetParam().page;
   DriverRunning = 0;
   PromptButtonNumber = 3;
   state_.animation.BlinkVisible = 1;
@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ComposingLeavesTheLayoutsTest, testing::ValuesIn
                          [](const testing::TestParamInfo<LayoutTextsRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
-  CurrentPage = AdvancedPage;
+  state_.ui.CurrentPage = AdvancedPage;
   DownLineCount = 12;
   UpLineCount = 7;
   const PaintTexts taken = CurrentPaintTexts(state_);
@@ -502,7 +502,7 @@ void PrintTo(const SwatchRow& row, std::ostream* out) { *out << row.name; }
 class LedPreviewTest : public PaintingTest, public testing::WithParamInterface<SwatchRow> {};
 
 TEST_P(LedPreviewTest, ShowsTheColourOfTheIndexOrGrey) {
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   state_.animation.PreviewDark = GetParam().dark;
   state_.animation.PreviewColorIndex = GetParam().colour;
   std::vector<Look> looks = PageLooks();
@@ -535,7 +535,7 @@ void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
 class OutsideValueTest : public PaintingTest, public testing::WithParamInterface<OutsideRow> {};
 
 TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
-  CurrentPage = GetParam().page;
+  state_.ui.CurrentPage = GetParam().page;
   const QImage before = Compose();
   GetParam().set();
   const QImage after = Compose();
@@ -661,7 +661,7 @@ TEST_F(PaintingTest, WithoutARequestThePaintKeepsThePopUp) {
 }
 
 TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   QImage window(state_.shape.MaskWidth + 20, state_.shape.MaskHeight + 20, QImage::Format_RGB32);
   window.fill(Qt::magenta);
   {

@@ -43,8 +43,8 @@ void ApplyMask(QImage& picture, const QImage& mask) {
 QImage ComposePage(const korvane::SkinLayout& layout, const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
   SkinDirectory = skin;
-  CurrentPage = s.page;
   WindowState window;
+  window.ui.CurrentPage = s.page;
   window.skin = layout;
   window.ui.MainHotItem = s.mainHot;
   window.ui.AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
