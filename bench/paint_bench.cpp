@@ -33,7 +33,8 @@ void TypicalProfile() {
   CurrentProfileNumber = 1;
 }
 
-std::vector<double> Paints(const SkinLayout& skin, const WindowShape& shape, int page, PictureCache::Keep keep, int count) {
+std::vector<double> Paints(const SkinLayout& skin, const WindowShape& shape, int page, PictureCache::Keep keep,
+                           int count) {
   PictureCache pictures(keep);
   WindowState state;
   state.skin = skin;

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
       std::printf("%d events of each kind, milliseconds from the event to the end of its paints\n", count);
       std::printf("%-22s %8s %8s %8s\n", "event", "p50", "p90", "max");
 
-      const QPoint items[] = {Centre(window.State().skin.MainLayout[SaveItem]), Centre(window.State().skin.MainLayout[ApplyItem])};
+      const QPoint items[] = {Centre(window.State().skin.MainLayout[SaveItem]),
+                              Centre(window.State().skin.MainLayout[ApplyItem])};
       std::vector<double> t;
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, items[i % 2]); }));
       Print("hover, main page", t);
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
       Print("open a second list", second);
 
       Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
-      const QPoint macroItems[] = {Centre(window.State().skin.AdvanceLayout[AddMacroItem]), Centre(window.State().skin.AdvanceLayout[DeleteMacroItem])};
+      const QPoint macroItems[] = {Centre(window.State().skin.AdvanceLayout[AddMacroItem]),
+                                   Centre(window.State().skin.AdvanceLayout[DeleteMacroItem])};
       t.clear();
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, macroItems[i % 2]); }));
       Print("hover, macro page", t);

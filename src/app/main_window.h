@@ -36,13 +36,13 @@
 #include "app/window_thread_calls.h"
 #include "device/profile_switch.h"
 #include "macro/macro_page.h"
+#include "platform/translatable_text.h"
 #include "profile/app_rules.h"
 #include "ui/file_chooser.h"
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
 #include "ui/status_animations.h"
 #include "ui/window_state.h"
-#include "platform/translatable_text.h"
 
 namespace korvane {
 

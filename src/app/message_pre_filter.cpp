@@ -104,7 +104,8 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease: {
       const auto& mouse = static_cast<const QMouseEvent&>(*event);
-      if (mouse.button() == Qt::RightButton && !MacroPageRecorder.Recording() && window_ && window_->State().ui.CurrentPage == AdvancedPage && MacroPage.Controls)
+      if (mouse.button() == Qt::RightButton && !MacroPageRecorder.Recording() && window_ &&
+          window_->State().ui.CurrentPage == AdvancedPage && MacroPage.Controls)
         RightClick(mouse);
       return false;
     }

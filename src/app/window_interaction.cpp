@@ -126,18 +126,21 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
   // The lists do not take the focus from the window: Escape here closes them too.
-  if (event->key() == Qt::Key_Escape && state_.menu.PopUp.FunctionMenuOpen) return CloseFunctionLists(state_.menu.PopUp);
+  if (event->key() == Qt::Key_Escape && state_.menu.PopUp.FunctionMenuOpen)
+    return CloseFunctionLists(state_.menu.PopUp);
   QWidget::keyPressEvent(event);
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
-  state_.ui.MainHotItem = HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(state_.ui.CurrentPage), point.x(), point.y());
+  state_.ui.MainHotItem =
+      HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(state_.ui.CurrentPage), point.x(), point.y());
   state_.ui.ColorHotItem = HitTestItems(state_.skin.ColorLayout, LastColorHitItem, point.x(), point.y());
   state_.ui.AdvanceHotItem = HitTestItems(state_.skin.AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
   bool changed = false;
-  for (auto [hot, shown] : {std::pair{&state_.ui.MainHotItem, &shownMainHotItem_}, std::pair{&state_.ui.ColorHotItem, &shownColorHotItem_},
-                            std::pair{&state_.ui.AdvanceHotItem, &shownAdvanceHotItem_}}) {
+  for (auto [hot, shown] :
+       {std::pair{&state_.ui.MainHotItem, &shownMainHotItem_}, std::pair{&state_.ui.ColorHotItem, &shownColorHotItem_},
+        std::pair{&state_.ui.AdvanceHotItem, &shownAdvanceHotItem_}}) {
     if (*hot == *shown) continue;
     *shown = *hot;
     changed = true;
@@ -412,7 +415,8 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser, state_.ui.LastChooserFolder)) {
+  if (const std::optional<std::filesystem::path> path =
+          ChooseFile(this, ProfileImportChooser, state_.ui.LastChooserFolder)) {
     const ImportResult imported = ImportProfile(*path);
     if (imported == ImportResult::NoProfile) return ShowMessageBox(NoProfileToImportMessage);
     update();
@@ -422,7 +426,8 @@ void CQOV_GMouseDlg::ImportProfileControl() {
 
 void CQOV_GMouseDlg::ExportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser, state_.ui.LastChooserFolder)) {
+  if (const std::optional<std::filesystem::path> path =
+          ChooseFile(this, ProfileExportChooser, state_.ui.LastChooserFolder)) {
     const bool saved = ExportProfile(*path);
     update();
     if (!saved) TellNotSaved(*path);

@@ -15,7 +15,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileChooser& chooser, const 
   std::error_code ec;
   dialog.setDirectory(!lastFolder.empty() && std::filesystem::is_directory(lastFolder, ec)
                           ? QString::fromStdString(lastFolder.string())
-                                                                               : QDir::homePath());
+                          : QDir::homePath());
 }
 
 std::optional<std::filesystem::path> RunFileChooser(QWidget* owner, const FileChooser& chooser,

@@ -167,8 +167,9 @@ QString SubMenuText(const SkinLayout& skin, std::int32_t category, int a) {
 }
 
 QImage ComposeMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
-  return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held,
-                     [&skin](int i) { return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(i)]); });
+  return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held, [&skin](int i) {
+    return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(i)]);
+  });
 }
 
 QImage ComposeSubMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t category, int rows,
@@ -217,7 +218,8 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeMenuPicture(window_.skin, pictures_, row_, window_.menu.MenuHotRow, window_.menu.MenuHeld));
+  window.drawImage(0, 0,
+                   ComposeMenuPicture(window_.skin, pictures_, row_, window_.menu.MenuHotRow, window_.menu.MenuHeld));
 }
 
 void CMenuDlg::keyPressEvent(QKeyEvent* event) {
@@ -315,7 +317,9 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeSubMenuPicture(menu_->Window().skin, pictures_, row_, Menu().MenuHotRow, Menu().SubMenuItemCount, hotRow_, held_));
+  window.drawImage(0, 0,
+                   ComposeSubMenuPicture(menu_->Window().skin, pictures_, row_, Menu().MenuHotRow,
+                                         Menu().SubMenuItemCount, hotRow_, held_));
 }
 
 void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {

@@ -86,10 +86,10 @@ struct FunctionPopUp {
 // The open pop-up and its rows' state, one set for every pop-up of a window.
 struct FunctionMenuState {
   FunctionPopUp PopUp;
-  WindowThreadOnly<std::int32_t> MenuHotRow = NoRow;       // first-list row under the pointer, or NoRow
-  WindowThreadOnly<bool> MenuHeld = false;                 // left button held in the first list
-  WindowThreadOnly<std::int32_t> SubMenuItemCount = 0;     // rows of the second list
-  WindowThreadOnly<std::int32_t> LastSubMenuChoice = 0;    // function code of the last second-list choice
+  WindowThreadOnly<std::int32_t> MenuHotRow = NoRow;     // first-list row under the pointer, or NoRow
+  WindowThreadOnly<bool> MenuHeld = false;               // left button held in the first list
+  WindowThreadOnly<std::int32_t> SubMenuItemCount = 0;   // rows of the second list
+  WindowThreadOnly<std::int32_t> LastSubMenuChoice = 0;  // function code of the last second-list choice
 };
 
 // Where a list of size goes so that all of it can be reached: wanted, moved up and left as far

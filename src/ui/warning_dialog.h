@@ -63,6 +63,7 @@ class WarningDlg : public QDialog {
 };
 
 // The dialog's look at size: warning_normal.jpg, the hot button from warning_over.jpg, the texts.
-void PaintWarning(const SkinLayout& skin, QPainter& painter, PictureCache& pictures, QSize size, std::int32_t hotButton);
+void PaintWarning(const SkinLayout& skin, QPainter& painter, PictureCache& pictures, QSize size,
+                  std::int32_t hotButton);
 
 }  // namespace korvane

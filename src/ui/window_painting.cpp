@@ -71,7 +71,8 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
   picture.drawImage(QPoint(stop->x, stop->y), knob, source);
 }
 
-void DrawMainPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+void DrawMainPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
+                       PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
   CopyItem(p, down, ItemAt(window.skin.MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
@@ -95,7 +96,8 @@ void DrawAdvancedPageState(const WindowState& window, QPainter& p, const QImage&
     CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RepeatModeItem));
 }
 
-void DrawColorPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
+void DrawColorPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
+                        PictureCache& pictures) {
   CopyItem(p, down, ItemAt(window.skin.ColorLayout, CurrentProfile.LedMode));
   const LayoutItem* swatch = ItemAt(window.skin.ColorLayout, LedSwatchItem);
   if (window.animation.PreviewDark != 0) {
@@ -169,11 +171,12 @@ std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f
 
 PaintTexts CurrentPaintTexts(const WindowState& window) {
   const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
-  return {StatusText(window), QCoreApplication::translate(TextContext, record).toStdString(), "↓" + std::to_string(DownLineCount),
-          "↑" + std::to_string(UpLineCount)};
+  return {StatusText(window), QCoreApplication::translate(TextContext, record).toStdString(),
+          "↓" + std::to_string(DownLineCount), "↑" + std::to_string(UpLineCount)};
 }
 
-std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m, const PaintTexts& texts) {
+std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m,
+                                      const PaintTexts& texts) {
   const int page = window.ui.CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
     const LayoutItem& item = window.skin.MainLayout[static_cast<std::size_t>(b)];
@@ -259,7 +262,10 @@ QImage ComposePicture(const WindowState& window, PictureCache& pictures, const P
   QPainter p(&picture);
   DrawPageState(window, p, over, down, PageLayout(window.skin, page), PageHotItem(window.ui, page), pictures);
   DrawHeaderItems(window, p, over, down, TabItemOfPage(page));
-  DrawItemTexts(window, p, page == ColorPage ? ColorTextCount : page == AdvancedPage ? AdvancedTextCount : MainTextCount,
+  DrawItemTexts(window, p,
+                page == ColorPage      ? ColorTextCount
+                : page == AdvancedPage ? AdvancedTextCount
+                                       : MainTextCount,
                 texts);
   return picture;
 }
@@ -268,8 +274,7 @@ void ComposeWindow(const WindowState& window, QPainter& painter, QSize client, b
   if (minimised) {
     painter.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
     const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    painter.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2,
-                      AppIcon().pixmap(size, size));
+    painter.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2, AppIcon().pixmap(size, size));
     return;
   }
   painter.drawImage(0, 0, ComposePicture(window, pictures, CurrentPaintTexts(window)));

@@ -90,13 +90,15 @@ struct ItemText {
 // AdvanceLayout b - 17. Function names (main page, 17..23) sit 5 pixels from the item's left edge
 // and turn red under the pointer; every other text is centred in its item, with divisions
 // truncating toward zero. Nothing when the text is skipped.
-std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& metrics, const PaintTexts& texts);
+std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& metrics,
+                                      const PaintTexts& texts);
 
 // The page's own states (see above) and its hot item h of layout L.
 void DrawPageState(const WindowState& window, QPainter& picture, const QImage& over, const QImage& down,
                    std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures);
 // Header items 0..16: the current profile, the hot item, the tab of the page shown.
-void DrawHeaderItems(const WindowState& window, QPainter& picture, const QImage& over, const QImage& down, std::int32_t tab);
+void DrawHeaderItems(const WindowState& window, QPainter& picture, const QImage& over, const QImage& down,
+                     std::int32_t tab);
 // Texts 0 .. count - 1 in the window font.
 void DrawItemTexts(const WindowState& window, QPainter& picture, int count, const PaintTexts& texts);
 

@@ -78,7 +78,8 @@ class DemoScreenTest : public StartUpTest {
     ASSERT_FALSE(window_->IsDestroyed());
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    panel_ = std::make_unique<korvanedemo::VirtualMousePanel>(window_->State().skin, mouse_, speed_, korvanedemo::PanelWidthBeside(*window_));
+    panel_ = std::make_unique<korvanedemo::VirtualMousePanel>(window_->State().skin, mouse_, speed_,
+                                                              korvanedemo::PanelWidthBeside(*window_));
     korvanedemo::PlaceBeside(*window_, *panel_);
     panel_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));
@@ -149,7 +150,9 @@ TEST_F(DemoScreenTest, TheLowestButtonsListLeavesItsFieldInSight) {
   QTest::mouseMove(window_.get(), Centre(item));
   QTest::mousePress(window_.get(), Qt::LeftButton, {}, Centre(item));
   QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, Centre(item));
-  ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); }));
+  ASSERT_TRUE(Eventually([this] {
+    return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+  }));
   auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(menu->mapToGlobal(QPoint(0, 0)), QSize(menu->RowSize().width(), menu->TotalHeight()));

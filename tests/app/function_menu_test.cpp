@@ -73,7 +73,9 @@ class FunctionMenuTest : public InteractionTest {
       }
       // The user lets go of the button that opened the warning: the main window, blocked by the
       // dialog, does not see that release.
-      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(window_->State().skin.MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
+      QTest::mouseRelease(
+          Window(), Qt::LeftButton, {},
+          Centre(window_->State().skin.MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
       warningGeometry_ = warning->geometry();
       warningMask_ = warning->mask();
       const QPoint confirm = Centre(window_->State().skin.WarningLayout[WarningConfirmItem]);
@@ -191,7 +193,8 @@ class SecondListTest : public FunctionMenuTest, public testing::WithParamInterfa
 // The lists of a window near the screen's bottom right corner: every row can still be reached.
 TEST_F(FunctionMenuTest, BothListsStayOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
-  window_->move(screen.right() - window_->State().shape.MaskWidth + 1, screen.bottom() - window_->State().shape.MaskHeight + 1);
+  window_->move(screen.right() - window_->State().shape.MaskWidth + 1,
+                screen.bottom() - window_->State().shape.MaskHeight + 1);
   CMenuDlg* menu = Open(7);
   ASSERT_NE(menu, nullptr);
   const QRect first(menu->pos(), QSize(menu->RowSize().width(), menu->TotalHeight()));
@@ -413,7 +416,8 @@ TEST_P(WarningCancelTest, CancellingKeepsEverythingAndOpensNothing) {
   // The place and the button were noted before the warning.
   EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem);
   const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem];
-  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), window_->pos() + QPoint(field.x, field.y + field.height));
+  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop),
+            window_->pos() + QPoint(field.x, field.y + field.height));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -468,7 +472,8 @@ TEST_P(DragChoiceTest, AReleaseOnARowChoosesIt) {
   EXPECT_EQ(window_->State().menu.MenuHotRow, d.row);
   if (d.choose != 0) {
     ASSERT_FALSE(window_->State().menu.PopUp.SubMenu.isNull());
-    at = window_->State().menu.PopUp.SubMenu->mapToGlobal(RowCentre(window_->State().menu.PopUp.SubMenu->RowSize(), d.choose));
+    at = window_->State().menu.PopUp.SubMenu->mapToGlobal(
+        RowCentre(window_->State().menu.PopUp.SubMenu->RowSize(), d.choose));
     DragTo(at);
     EXPECT_EQ(window_->State().menu.PopUp.SubMenu->HotRow(), d.choose);
   }
@@ -534,7 +539,8 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
   const QPointer<CSubMenuDlg> list = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
-  window_->ChooseFile = [&](QWidget*, const FileChooser&, std::filesystem::path&) -> std::optional<std::filesystem::path> {
+  window_->ChooseFile = [&](QWidget*, const FileChooser&,
+                            std::filesystem::path&) -> std::optional<std::filesystem::path> {
     listShown = list && list->isVisible();
     return std::nullopt;
   };

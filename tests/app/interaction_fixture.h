@@ -22,8 +22,9 @@
 namespace korvane {
 
 inline bool OnNoItem(const SkinLayout& skin, int x, int y) {
-  for (const auto& layout : {std::span<const LayoutItem>(skin.MainLayout), std::span<const LayoutItem>(skin.ColorLayout),
-                             std::span<const LayoutItem>(skin.AdvanceLayout)})
+  for (const auto& layout :
+       {std::span<const LayoutItem>(skin.MainLayout), std::span<const LayoutItem>(skin.ColorLayout),
+        std::span<const LayoutItem>(skin.AdvanceLayout)})
     for (const LayoutItem& item : layout)
       if (item.Contains(x, y)) return false;
   return true;

@@ -48,7 +48,8 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
     bool skin, eventLine, profile, shaped, macros, configUntouched;
   } atSearch{};
   bus_.onSearch = [&] {
-    atSearch.skin = window_->State().skin.MainLayout[ApplyItem].width > 0 && !window_->State().skin.WarningLayout[0].text.empty();
+    atSearch.skin =
+        window_->State().skin.MainLayout[ApplyItem].width > 0 && !window_->State().skin.WarningLayout[0].text.empty();
     atSearch.eventLine = EventListLine == 2 * MacroTable[CurrentMacro].EventCount() - 2;
     atSearch.profile = CurrentProfileNumber == 1 && CurrentProfile.ButtonFunction[7] == 19;
     atSearch.shaped = !window_->mask().isEmpty();

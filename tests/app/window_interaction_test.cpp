@@ -493,20 +493,21 @@ TEST_P(DragTest, APressOnNoItemOfThePageMovesTheWindowWithThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, DragTest,
-    testing::Values(DragRow{"MainEmpty", MainPage, EmptyPoint, true},
-                    // Items of the other layouts do not count on the main page.
-                    DragRow{"MainOverOtherLayouts", MainPage, [](const WindowState&) { return QPoint(750, 440); }, true},
-                    DragRow{"MainOnAnItem", MainPage, [](const WindowState& w) { return Centre(w.skin.MainLayout[34]); }, false},
-                    DragRow{"MacrosEmpty", AdvancedPage, EmptyPoint, true},
-                    DragRow{"MacrosHoverOnlyItem", AdvancedPage,
-                            [](const WindowState& w) { return Centre(w.skin.AdvanceLayout[LastAdvanceHitItem]); }, false},
-                    DragRow{"MacrosMainFunctionField", AdvancedPage,
-                            [](const WindowState& w) { return Centre(w.skin.MainLayout[FirstButtonItem + 6]); }, true},
-                    DragRow{"ColourEmpty", ColorPage, EmptyPoint, true},
-                    DragRow{"ColourHoverOnlyItem", ColorPage,
-                            [](const WindowState& w) { return Centre(w.skin.ColorLayout[LastColorHitItem]); }, false},
-                    DragRow{"ColourHeaderText", ColorPage, [](const WindowState& w) { return Centre(w.skin.MainLayout[StatusLineItem]); },
-                            false}),
+    testing::Values(
+        DragRow{"MainEmpty", MainPage, EmptyPoint, true},
+        // Items of the other layouts do not count on the main page.
+        DragRow{"MainOverOtherLayouts", MainPage, [](const WindowState&) { return QPoint(750, 440); }, true},
+        DragRow{"MainOnAnItem", MainPage, [](const WindowState& w) { return Centre(w.skin.MainLayout[34]); }, false},
+        DragRow{"MacrosEmpty", AdvancedPage, EmptyPoint, true},
+        DragRow{"MacrosHoverOnlyItem", AdvancedPage,
+                [](const WindowState& w) { return Centre(w.skin.AdvanceLayout[LastAdvanceHitItem]); }, false},
+        DragRow{"MacrosMainFunctionField", AdvancedPage,
+                [](const WindowState& w) { return Centre(w.skin.MainLayout[FirstButtonItem + 6]); }, true},
+        DragRow{"ColourEmpty", ColorPage, EmptyPoint, true},
+        DragRow{"ColourHoverOnlyItem", ColorPage,
+                [](const WindowState& w) { return Centre(w.skin.ColorLayout[LastColorHitItem]); }, false},
+        DragRow{"ColourHeaderText", ColorPage,
+                [](const WindowState& w) { return Centre(w.skin.MainLayout[StatusLineItem]); }, false}),
     [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
 
 // A press on no item whose release never reached the window (a pop-up closed under it): plain

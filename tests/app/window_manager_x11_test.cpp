@@ -166,7 +166,9 @@ TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
   const QPoint empty = window_->mapToGlobal(EmptyPoint(window_->State()));
   for (int round = 0; round < 4; ++round) {
     ASSERT_TRUE(ClickAt(field));
-    ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); })) << round;
+    ASSERT_TRUE(Eventually([this] {
+      return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+    })) << round;
     const QPoint before = Origin(*window_);
     ASSERT_TRUE(ClickAt(empty));
     ASSERT_TRUE(Eventually([this] { return !window_->State().menu.PopUp.FunctionMenu; })) << round;
@@ -205,9 +207,12 @@ TEST_F(WindowManagerTest, ADragWithTheButtonHeldMovesTheWindow) {
 TEST_F(WindowManagerTest, TheLowestButtonsListStaysOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
   window_->move(100, screen.bottom() + 1 - window_->State().shape.MaskHeight);
-  ASSERT_TRUE(Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - window_->State().shape.MaskHeight; }));
+  ASSERT_TRUE(
+      Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - window_->State().shape.MaskHeight; }));
   ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(window_->State().skin.MainLayout[FirstButtonItem + 6]))));
-  ASSERT_TRUE(Eventually([this] { return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible(); }));
+  ASSERT_TRUE(Eventually([this] {
+    return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+  }));
   auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(Origin(*menu), QSize(menu->RowSize().width(), menu->TotalHeight()));

@@ -115,7 +115,9 @@ const StateRow Rows[] = {
        p.ButtonFunction[7] = 19;
        MouseProfile.Record(3, p);
      },
-     [] { return MouseProfile.Number() == 0 && MouseProfile.InMouse().ButtonFunction[7] == 0 && MouseProfile.Asked() == 0; }},
+     [] {
+       return MouseProfile.Number() == 0 && MouseProfile.InMouse().ButtonFunction[7] == 0 && MouseProfile.Asked() == 0;
+     }},
     {"MacroStopRequest", [] { MacroStopRequest = 1; }, [] { return MacroStopRequest == 0; }},
     {"DriverRunning", [] { DriverRunning = 0; }, [] { return DriverRunning == 1; }},
     {"PromptButtonNumber", [] { PromptButtonNumber = 7; }, [] { return PromptButtonNumber == 0; }},

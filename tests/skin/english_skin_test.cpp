@@ -27,7 +27,8 @@ struct SkinTables {
 SkinTables Read(const std::string& folder) {
   SkinLayout skin;
   ReadShippedSkin(skin, folder);
-  return {skin.MainLayout, skin.ColorLayout, skin.AdvanceLayout, skin.WarningLayout, skin.ControlLayouts, skin.FunctionTexts};
+  return {skin.MainLayout,    skin.ColorLayout,    skin.AdvanceLayout,
+          skin.WarningLayout, skin.ControlLayouts, skin.FunctionTexts};
 }
 
 std::string FileBytes(const std::filesystem::path& path) {

@@ -64,7 +64,8 @@ TEST_F(GeneratedSkinTest, ReadsWithoutMessages) { EXPECT_TRUE(messages_.empty())
 
 TEST_F(GeneratedSkinTest, EveryItemThePagesUseIsInsideTheWindow) {
   for (int i = 0; i <= 75; ++i) ExpectInsideWindow(Rect(skin_.MainLayout[i]), "main item " + std::to_string(i));
-  for (int i = 0; i < ColorItemCount; ++i) ExpectInsideWindow(Rect(skin_.ColorLayout[i]), "colour item " + std::to_string(i));
+  for (int i = 0; i < ColorItemCount; ++i)
+    ExpectInsideWindow(Rect(skin_.ColorLayout[i]), "colour item " + std::to_string(i));
   for (int i = 0; i < AdvanceItemCount; ++i)
     ExpectInsideWindow(Rect(skin_.AdvanceLayout[i]), "macro item " + std::to_string(i));
   for (int c = 0; c < ControlCount; ++c) {
@@ -144,7 +145,8 @@ TEST_F(GeneratedSkinTest, TextsFitTheirItems) {
   EXPECT_LE(metrics.horizontalAdvance("配置完成，请点击鼠标第[7]键运行驱动"), skin_.MainLayout[1].width);
   for (int b = 17; b <= 23; ++b)
     for (int k = 1; k <= 40; ++k)
-      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(skin_.FunctionTexts[k])) + 5, skin_.MainLayout[b].width - 30);
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(skin_.FunctionTexts[k])) + 5,
+                skin_.MainLayout[b].width - 30);
 }
 
 // Hover and press must be seen: over differs from normal, down from over.
@@ -158,14 +160,18 @@ void ExpectThreeLooks(const PagePictures& files, const LayoutItem& item, const s
 TEST_F(GeneratedSkinTest, ActiveItemsShowOverAndDown) {
   for (int page = 0; page < 3; ++page)
     for (int i : {0, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16})
-      ExpectThreeLooks(PagePictureFiles[page], skin_.MainLayout[i], "page " + std::to_string(page) + " item " + std::to_string(i));
+      ExpectThreeLooks(PagePictureFiles[page], skin_.MainLayout[i],
+                       "page " + std::to_string(page) + " item " + std::to_string(i));
   for (int i = 17; i <= 64; ++i) {
     const bool inert = (i >= 24 && i <= 26) || i == 31 || (i >= 34 && i <= 40);
     if (!inert) ExpectThreeLooks(PagePictureFiles[0], skin_.MainLayout[i], "main item " + std::to_string(i));
   }
-  for (int i = 69; i <= 75; ++i) ExpectThreeLooks(PagePictureFiles[0], skin_.MainLayout[i], "mouse button " + std::to_string(i));
-  for (int i = 0; i <= 10; ++i) ExpectThreeLooks(PagePictureFiles[1], skin_.AdvanceLayout[i], "macro item " + std::to_string(i));
-  for (int i = 0; i <= 3; ++i) ExpectThreeLooks(PagePictureFiles[2], skin_.ColorLayout[i], "colour item " + std::to_string(i));
+  for (int i = 69; i <= 75; ++i)
+    ExpectThreeLooks(PagePictureFiles[0], skin_.MainLayout[i], "mouse button " + std::to_string(i));
+  for (int i = 0; i <= 10; ++i)
+    ExpectThreeLooks(PagePictureFiles[1], skin_.AdvanceLayout[i], "macro item " + std::to_string(i));
+  for (int i = 0; i <= 3; ++i)
+    ExpectThreeLooks(PagePictureFiles[2], skin_.ColorLayout[i], "colour item " + std::to_string(i));
 }
 
 TEST_F(GeneratedSkinTest, TheLedSwatchHasFiveDistinctColours) {
@@ -226,7 +232,8 @@ TEST_F(GeneratedSkinTest, TheWarningFitsItsShape) {
   }
   EXPECT_FALSE(Rect(skin_.WarningLayout[0]).intersects(Rect(skin_.WarningLayout[1])));
   for (int b = 0; b < 2; ++b)
-    EXPECT_GT(Difference(Picture(WarningNormalPicture), Picture(WarningOverPicture), Rect(skin_.WarningLayout[b])), 3.0);
+    EXPECT_GT(Difference(Picture(WarningNormalPicture), Picture(WarningOverPicture), Rect(skin_.WarningLayout[b])),
+              3.0);
 }
 
 }  // namespace

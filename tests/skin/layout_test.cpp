@@ -53,11 +53,11 @@ TEST_F(LayoutTest, LoadsEveryTable) {
   EXPECT_EQ(skin_.MainLayout[1].width, 80);
   EXPECT_EQ(skin_.MainLayout[1].height, 24);
   EXPECT_EQ(skin_.MainLayout[1].text, "Apply");
-  EXPECT_EQ(skin_.MainLayout[3].width, 24);   // "24px"
-  EXPECT_EQ(skin_.MainLayout[3].height, 0);   // no digits
+  EXPECT_EQ(skin_.MainLayout[3].width, 24);  // "24px"
+  EXPECT_EQ(skin_.MainLayout[3].height, 0);  // no digits
   EXPECT_EQ(skin_.MainLayout[3].text, " Apply");
   EXPECT_EQ(skin_.MainLayout[79].text, "last");
-  EXPECT_EQ(skin_.MainLayout[2].width, 0);    // missing key: an empty item
+  EXPECT_EQ(skin_.MainLayout[2].width, 0);  // missing key: an empty item
   EXPECT_EQ(skin_.FunctionTexts[0], "");
   EXPECT_EQ(skin_.FunctionTexts[1], "左键");
   EXPECT_EQ(skin_.FunctionTexts[31], "复制");  // a name ends at its first comma

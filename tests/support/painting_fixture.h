@@ -1,5 +1,5 @@
-// Painting against the shipped skin: the skin read as start-up reads it into a fresh window state, a typical profile, and
-// a way to tell which picture an item of the composed picture was copied from.
+// Painting against the shipped skin: the skin read as start-up reads it into a fresh window state, a typical profile,
+// and a way to tell which picture an item of the composed picture was copied from.
 #pragma once
 
 #include <string>

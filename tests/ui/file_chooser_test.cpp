@@ -21,9 +21,7 @@ struct ChooserRow {
 
 class FileChooserTest : public testing::TestWithParam<ChooserRow> {
  protected:
-  void TearDown() override {
-    SetAppDirectory({});
-  }
+  void TearDown() override { SetAppDirectory({}); }
 };
 
 TEST_P(FileChooserTest, TheDialogHasItsKindsFilterThenAllFilesAndItsSuffix) {

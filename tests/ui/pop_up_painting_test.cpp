@@ -120,7 +120,8 @@ TEST_P(CategoryTest, RowsCodesAndTextsOfTheSecondList) {
   EXPECT_EQ(SubMenuRowCount(c.category), c.rows);
   for (int a = 1; a <= c.rows; ++a) {
     EXPECT_EQ(SubMenuCode(c.category, a), c.firstCode + a - 1);
-    EXPECT_EQ(SubMenuText(state_.skin, c.category, a).toStdString(), state_.skin.FunctionTexts[static_cast<std::size_t>(c.firstCode + a - 1)]);
+    EXPECT_EQ(SubMenuText(state_.skin, c.category, a).toStdString(),
+              state_.skin.FunctionTexts[static_cast<std::size_t>(c.firstCode + a - 1)]);
   }
   const QImage list = ComposeSubMenuPicture(state_.skin, pictures_, subRow_, c.category, c.rows, NoRow, false);
   for (int a = 1; a <= c.rows; ++a) EXPECT_TRUE(HasInk(list, Row(subRow_, a), White)) << "row " << a;

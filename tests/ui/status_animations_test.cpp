@@ -129,8 +129,8 @@ void PrintTo(const Phase& p, std::ostream* os) { *os << "{dark " << p.dark << ",
 
 // Steps the swatch count times from the page being entered; before step n (from 1), at(n) may
 // change the world. Each phase: what it shows and the pause after it.
-std::vector<Phase> Swatch(World& world, AnimationFrame& frame, std::size_t count,
-                         const std::function<void(int)>& at = [](int) {}) {
+std::vector<Phase> Swatch(
+    World& world, AnimationFrame& frame, std::size_t count, const std::function<void(int)>& at = [](int) {}) {
   LedSwatchTimeline timeline;
   timeline.Begin(frame, world.level);
   std::vector<Phase> phases;
@@ -144,8 +144,8 @@ std::vector<Phase> Swatch(World& world, AnimationFrame& frame, std::size_t count
 
 TEST_F(StatusAnimationsTest, ModeZeroAlternatesAndAdvancesTheColour) {
   world_.level = 1;
-  EXPECT_EQ(Swatch(world_, frame_, 6), (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}, {1, 3, 1200}, {0, 3, 1200},
-                                                   {1, 0, 1200}, {0, 0, 1200}}));
+  EXPECT_EQ(Swatch(world_, frame_, 6),
+            (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}, {1, 3, 1200}, {0, 3, 1200}, {1, 0, 1200}, {0, 0, 1200}}));
 }
 
 TEST_F(StatusAnimationsTest, ModeOneIsFasterAndStartsFromAShownColourWhenDark) {

@@ -78,9 +78,18 @@ TEST_P(HotItemTest, ShowsTheExpectedLook) {
   state_.ui.ButtonHeld = row.held;
   const LayoutItem* item = nullptr;
   switch (row.layout) {
-    case 'm': state_.ui.MainHotItem = row.item; item = &state_.skin.MainLayout[static_cast<std::size_t>(row.item)]; break;
-    case 'a': state_.ui.AdvanceHotItem = row.item; item = &state_.skin.AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
-    default: state_.ui.ColorHotItem = row.item; item = &state_.skin.ColorLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'm':
+      state_.ui.MainHotItem = row.item;
+      item = &state_.skin.MainLayout[static_cast<std::size_t>(row.item)];
+      break;
+    case 'a':
+      state_.ui.AdvanceHotItem = row.item;
+      item = &state_.skin.AdvanceLayout[static_cast<std::size_t>(row.item)];
+      break;
+    default:
+      state_.ui.ColorHotItem = row.item;
+      item = &state_.skin.ColorLayout[static_cast<std::size_t>(row.item)];
+      break;
   }
   EXPECT_EQ(LookOfItem(*item), row.look);
 }
@@ -113,7 +122,8 @@ TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
   state_.ui.AdvanceHotItem = 9;
   const QImage composed = Compose();
   const std::vector<Look> main = PageLooks();
-  EXPECT_EQ(LookOf(composed, state_.skin.ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}), "normal");
+  EXPECT_EQ(LookOf(composed, state_.skin.ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}),
+            "normal");
 }
 
 // --- Selected states ---------------------------------------------------------------------------
@@ -384,7 +394,8 @@ TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
-  const std::optional<ItemText> text = PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
+  const std::optional<ItemText> text =
+      PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -411,7 +422,8 @@ TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
   state_.ui.CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   DownloadedDpiStep[2] = GetParam().downloadedStep;
-  const std::optional<ItemText> text = PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
+  const std::optional<ItemText> text =
+      PlaceItemText(state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(state_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text.toStdString(), *GetParam().shown);
 }
@@ -434,7 +446,8 @@ TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->colour, HotTextColour);
   MacroPageRecorder.Start(0);
   EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("停止"));
-  EXPECT_EQ(PlaceItemText(state_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("↓12"));
+  EXPECT_EQ(PlaceItemText(state_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(state_))->text,
+            QStringLiteral("↓12"));
   EXPECT_EQ(PlaceItemText(state_, 17 + KeyUpCountItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("↑7"));
   EXPECT_EQ(PlaceItemText(state_, 17 + 12, metrics, CurrentPaintTexts(state_))->colour, TextColour);
 }
@@ -462,7 +475,8 @@ TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(state_.skin.MainLayout[i].text, main[i].text) << "main " << i;
   for (std::size_t i = 0; i < advance.size(); ++i)
     EXPECT_EQ(state_.skin.AdvanceLayout[i].text, advance[i].text) << "advance " << i;
-  for (std::size_t i = 0; i < color.size(); ++i) EXPECT_EQ(state_.skin.ColorLayout[i].text, color[i].text) << "color " << i;
+  for (std::size_t i = 0; i < color.size(); ++i)
+    EXPECT_EQ(state_.skin.ColorLayout[i].text, color[i].text) << "color " << i;
 }
 
 const LayoutTextsRow LayoutTextsRows[] = {{"MainPage", MainPage}, {"MacroPage", AdvancedPage}, {"ColorPage", ColorPage}};
@@ -541,7 +555,8 @@ TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
   const QImage after = Compose();
   ASSERT_EQ(after.size(), before.size());
   // The rest of the page is still drawn: the tab of the page shown stays pressed.
-  EXPECT_EQ(LookOf(after, state_.skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()), "down");
+  EXPECT_EQ(LookOf(after, state_.skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()),
+            "down");
 }
 
 const OutsideRow OutsideRows[] = {
@@ -568,7 +583,8 @@ INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows
 TEST_F(PaintingTest, OutsideDpiLevelDrawsNoMarker) {
   CurrentProfile.DpiLevel = 7;
   const QImage composed = Compose();
-  for (int i = 65; i <= 68; ++i) EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
+  for (int i = 65; i <= 68; ++i)
+    EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
 }
 
 // --- Pictures, the minimised window and the pop-up -----------------------------------------------

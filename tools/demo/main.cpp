@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       .shown =
           [&](korvane::CQOV_GMouseDlg& window) {
             panel = std::make_unique<korvanedemo::VirtualMousePanel>(window.State().skin, mouse, pointerSpeed,
-                                                                    korvanedemo::PanelWidthBeside(window));
+                                                                     korvanedemo::PanelWidthBeside(window));
             korvanedemo::PlaceBeside(window, *panel);
             panel->show();
           },

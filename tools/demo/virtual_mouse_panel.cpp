@@ -234,8 +234,7 @@ void VirtualMousePanel::Refresh() {
                     .arg(firmware.dpiLevel + 1)
                     .arg(firmware.dpiStep)
                     .arg(mouse_.Model().DpiOfStep(firmware.dpiStep)));
-  led_->setText(firmware.ledMode < korvane::ColorItemCount &&
-                        !skin_.ColorLayout[firmware.ledMode].text.empty()
+  led_->setText(firmware.ledMode < korvane::ColorItemCount && !skin_.ColorLayout[firmware.ledMode].text.empty()
                     ? QString::fromStdString(skin_.ColorLayout[firmware.ledMode].text)
                     : QString::number(firmware.ledMode));
   QString session = firmware.closed ? QCoreApplication::translate("korvanedemo", "会话已关闭") : QCoreApplication::translate("korvanedemo", "会话打开");

@@ -254,10 +254,13 @@ int main(int argc, char** argv) {
     SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
     if (window.State().menu.PopUp.SubMenu) {
       const QSize subRow = window.State().menu.PopUp.SubMenu->RowSize();
-      SendPointer(*window.State().menu.PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+      SendPointer(*window.State().menu.PopUp.SubMenu, QEvent::MouseMove,
+                  QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
-    const QImage shot = window.State().menu.PopUp.SubMenu ? Composite(window, {menu, window.State().menu.PopUp.SubMenu.data()}) : Composite(window, {menu});
+    const QImage shot = window.State().menu.PopUp.SubMenu
+                            ? Composite(window, {menu, window.State().menu.PopUp.SubMenu.data()})
+                            : Composite(window, {menu});
     ok = Save(out, "function_menu.png", shot) && ok;
   } else {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");

@@ -11,14 +11,14 @@
 #include "profile/app_paths.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
-#include "skin/skin_files.h"
 #include "skin/mask_region.h"
+#include "skin/skin_files.h"
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/status_animations.h"
-#include "ui/window_state.h"
 #include "ui/warning_dialog.h"
 #include "ui/window_painting.h"
+#include "ui/window_state.h"
 
 namespace skinpreview {
 namespace {
@@ -101,7 +101,8 @@ QImage ComposeSubMenu(const korvane::SkinLayout& layout, const std::filesystem::
   korvane::PictureCache pictures;
   const QSize row = korvane::ListRowSize(pictures, korvane::SubMenuMaskPicture, korvane::SubMenuPictureFiles.normal,
                                          korvane::SubMenuMaskRowCount);
-  return korvane::ComposeSubMenuPicture(layout, pictures, row, category, korvane::SubMenuRowCount(category), hotRow, false);
+  return korvane::ComposeSubMenuPicture(layout, pictures, row, category, korvane::SubMenuRowCount(category), hotRow,
+                                        false);
 }
 
 QImage ComposeWarning(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotButton) {

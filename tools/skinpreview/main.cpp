@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   for (int index = 1; index <= 3; ++index) {
     led.previewIndex = index;
     led.pageHot = 255;
-    ok = Save(out, qPrintable(QString("color_led%1.png").arg(index)), skinpreview::ComposePage(layout, skin, led)) && ok;
+    ok =
+        Save(out, qPrintable(QString("color_led%1.png").arg(index)), skinpreview::ComposePage(layout, skin, led)) && ok;
   }
   led.previewDark = true;
   led.pageHot = 4;
