@@ -49,7 +49,7 @@ List* MakeList(QWidget& window, const SkinLayout& skin, ControlIndex c) {
 void CQOV_GMouseDlg::SetMessageFilter(MessagePreFilter* filter) { messageFilter_ = filter; }
 
 void CQOV_GMouseDlg::CreateMacroControls() {
-  if (MacroPage.Controls == &controls_) return;
+  if (state_.macro.MacroPage.Controls == &controls_) return;
   repeatCountEdit_.Bind(MakeEdit(*this, state_.skin, RepeatCountEditIndex));
   macroNameEdit_.Bind(MakeEdit(*this, state_.skin, MacroNameEditIndex));
   QListWidget* macroList = MakeList<QListWidget>(*this, state_.skin, MacroListIndex);
@@ -58,18 +58,18 @@ void CQOV_GMouseDlg::CreateMacroControls() {
   eventList_.Bind(eventList);
   // Every end of a delay edit, kept or not, stores the line's number as the delay.
   connect(eventList, &CEditableListBox::EditFinished, this, [this] {
-    if (messageFilter_) ApplyEditedDelay(messageFilter_->EventMenuRecorded());
+    if (messageFilter_) ApplyEditedDelay(state_.macro, messageFilter_->EventMenuRecorded());
   });
-  MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
+  state_.macro.MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
     if (list) list->BeginEdit();
   };
   // The user's own selection changes only: the macro page's code selects with signals blocked.
-  connect(macroList, &QListWidget::itemSelectionChanged, this, [] { SelectMacro(); });
-  MacroPage.Controls = &controls_;
+  connect(macroList, &QListWidget::itemSelectionChanged, this, [this] { SelectMacro(state_.macro); });
+  state_.macro.MacroPage.Controls = &controls_;
 }
 
 void CQOV_GMouseDlg::DestroyMacroControls() {
-  if (MacroPage.Controls == &controls_) MacroPage = {};
+  if (state_.macro.MacroPage.Controls == &controls_) state_.macro.MacroPage = {};
   delete repeatCountEdit_.Widget();
   delete macroNameEdit_.Widget();
   delete macroList_.Widget();

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPainter>
 
+#include "app/message_pre_filter.h"
 #include "app/platform_services.h"
 #include "app/start_up.h"
 #include "device/profile_switch.h"
@@ -33,14 +34,14 @@ CQOV_GMouseDlg::CQOV_GMouseDlg() {
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
   calls_->Detach();
-  if (MacroPage.Controls == &controls_) MacroPage = {};
+  if (messageFilter_) messageFilter_->ForgetWindow();
 }
 
 void CQOV_GMouseDlg::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   // A keyboard grab left behind would lock the user out of the desktop.
-  MacroPageRecorder.RemoveKeyboardHook();
+  state_.macro.MacroPageRecorder.RemoveKeyboardHook();
   if (sign_) sign_->hide();
   hide();
   // A dialog's own loop runs inside the window's run: ended first, or the run could not return.

@@ -107,7 +107,9 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   };
   hooks.showMessageBox = message;
   // The macro file's messages name files: translated before the names go in.
-  MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };
+  window.State().macro.MacroTextTranslation = [](const char* text) {
+    return QCoreApplication::translate(TextContext, text).toStdString();
+  };
   // The text is translated first, then the argument (a file name) goes in.
   hooks.showMessageBoxWith = [widget, show = services.messageBox](std::string_view text, std::string_view argument) {
     if (!show) return;
@@ -141,7 +143,6 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void UnbindHooks() {
   BindWindowHooks({});
-  MacroTextTranslation = MacroTextTranslator();
   RepaintTarget = nullptr;
 }
 
@@ -257,11 +258,12 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setMask(shape.WindowRegion);
 
   // A first start makes Macro.dat as it made config.ini: from the skin of its language, silently.
-  LoadUserMacroFile(settings.created && settings.keptAside.empty());
+  MacroPageState& macroPage = window.State().macro;
+  LoadUserMacroFile(macroPage, settings.created && settings.keptAside.empty());
   if (window.IsDestroyed()) return;
 
-  const int events = MacroTable[CurrentMacro].EventCount();
-  EventListLine = events > 0 ? 2 * events - 2 : 0;
+  const int events = MacroTable[macroPage.CurrentMacro].EventCount();
+  macroPage.EventListLine = events > 0 ? 2 * events - 2 : 0;
   InstallMessagePreFilter(window);
   window.Tray().LoadTrayMenu();
 
@@ -295,7 +297,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void Shutdown() {
   // The Alt releases below go to the desktop, not to a recording's grab.
-  MacroPageRecorder.RemoveKeyboardHook();
+  if (CQOV_GMouseDlg* window = FindMainWindow()) window->State().macro.MacroPageRecorder.RemoveKeyboardHook();
   if (InputInjector* injector = Injector.load())
     for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
   RemoveTrayIcon();

@@ -198,13 +198,13 @@ void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
   if (state_.ui.MainHotItem == MainTabItem) return GoToPage(MainPage);
   if (state_.ui.MainHotItem == ColorTabItem) return GoToPage(ColorPage);
   switch (state_.ui.AdvanceHotItem) {
-    case ImportMacrosItem: ImportMacros(); break;
+    case ImportMacrosItem: ImportMacros(state_.macro); break;
     case ExportMacrosItem: ExportMacros(); break;
-    case AddMacroItem: AddMacro(); break;
-    case DeleteMacroItem: DeleteMacro(); break;
-    case RecordItem: MacroPageRecorder.Toggle(); break;
-    case RepeatCountItem: SetRepeatCount(); break;
-    case RepeatModeItem: ToggleRepeatMode(); break;
+    case AddMacroItem: AddMacro(state_.macro); break;
+    case DeleteMacroItem: DeleteMacro(state_.macro); break;
+    case RecordItem: state_.macro.MacroPageRecorder.Toggle(); break;
+    case RepeatCountItem: SetRepeatCount(state_.macro); break;
+    case RepeatModeItem: ToggleRepeatMode(state_.macro); break;
     case MacroModeItem: ToggleMacroMode(); break;
     case FirstPointerSpeedItem:
     case FirstPointerSpeedItem + 1:
@@ -349,7 +349,7 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
     kept.push_back(*copy);
   }
   const bool reset = ResetProfiles();
-  RestoreDefaultMacros();
+  RestoreDefaultMacros(state_.macro);
   NoteProfileStored();
   update();
   ShowSettingsNotices();
@@ -405,7 +405,7 @@ void CQOV_GMouseDlg::GoToPage(int page) {
   } else if (page == AdvancedPage) {
     CreateMacroControls();
     repaint(state_.shape.MacroPageRepaintRegion);
-    RefreshMacroList();
+    RefreshMacroList(state_.macro);
     repaint(state_.shape.MacroPageRepaintRegion);
   } else {
     if (from == AdvancedPage) DestroyMacroControls();

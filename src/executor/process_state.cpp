@@ -4,7 +4,6 @@
 #include "device/profile_switch.h"
 #include "device/window_flags.h"
 #include "executor/executor_state.h"
-#include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "profile/profile_state.h"
 
@@ -13,7 +12,6 @@ namespace korvane {
 void ResetProcessState() {
   ResetProfileState();
   ResetMacroState();
-  MacroPage = {};
   ResetDeviceState();
   MouseProfile.Reset();
   ResetWindowFlags();

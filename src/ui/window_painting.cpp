@@ -88,11 +88,12 @@ void DrawMainPageState(const WindowState& window, QPainter& p, const QImage& ove
 
 void DrawAdvancedPageState(const WindowState& window, QPainter& p, const QImage& down) {
   const Profile& profile = CurrentProfile;
-  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RecordItem));
+  if (window.macro.MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RecordItem));
   CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, profile.PointerSpeed));
   if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, MacroModeItem));
-  if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
-      MacroTable[static_cast<std::size_t>(CurrentMacro)].RepeatMode() == 1)
+  const std::int32_t current = window.macro.CurrentMacro;
+  if (current >= 0 && current < static_cast<std::int32_t>(MacroTable.size()) &&
+      MacroTable[static_cast<std::size_t>(current)].RepeatMode() == 1)
     CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RepeatModeItem));
 }
 
@@ -170,9 +171,10 @@ std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f
 }
 
 PaintTexts CurrentPaintTexts(const WindowState& window) {
-  const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
+  const char* record = window.macro.MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止")
+                                                                  : QT_TRANSLATE_NOOP("korvane", "录制");
   return {StatusText(window), QCoreApplication::translate(TextContext, record).toStdString(),
-          "↓" + std::to_string(DownLineCount), "↑" + std::to_string(UpLineCount)};
+          "↓" + std::to_string(window.macro.DownLineCount), "↑" + std::to_string(window.macro.UpLineCount)};
 }
 
 std::optional<ItemText> PlaceItemText(const WindowState& window, int b, const QFontMetrics& m,

@@ -31,7 +31,7 @@ class EventMenuTest : public InteractionTest {
     MacroTable[0].SetEventCount(5);
     for (int k = 0; k < 5; ++k)
       MacroTable[0].SetEvent(k, static_cast<std::uint8_t>('A' + k), KeyDownAction, static_cast<std::uint16_t>(100 + 10 * k));
-    CurrentMacro = 0;
+    window_->State().macro.CurrentMacro = 0;
     GoToPage(AdvancedPage);
     list_ = static_cast<CEditableListBox*>(window_->EventList());
     ASSERT_EQ(list_->count(), 9);
@@ -158,7 +158,7 @@ TEST_F(EventMenuTest, NoMenuBelowTheLastLineWhileRecordingOrOnTheMainPage) {
     c.arrange();
     bool opened = false;
     QPoint below = LinePoint(8) + QPoint(0, 3 * list_->sizeHintForRow(0));
-    if (MacroPageRecorder.Recording()) below = LinePoint(2);
+    if (window_->State().macro.MacroPageRecorder.Recording()) below = LinePoint(2);
     RightClick(below, [&opened](QMenu* menu) { opened = menu != nullptr; });
     EXPECT_FALSE(opened) << c.name;
   }
@@ -238,7 +238,7 @@ TEST_F(EventMenuTest, ARightClickWhileEditingEndsTheEditKeepingItsText) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(list_->Editor(), nullptr);
   EXPECT_EQ(MacroTable[0].Delay(1), 250);
-  EXPECT_EQ(EventListLine, 5);
+  EXPECT_EQ(window_->State().macro.EventListLine, 5);
 }
 
 // Before any right-click: the edit is the shown macro's, stored and written; on an event line

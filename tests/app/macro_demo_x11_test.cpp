@@ -23,6 +23,7 @@
 #include "device/device_state.h"
 #include "device/window_flags.h"
 #include "macro/macro_file.h"
+#include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
@@ -223,7 +224,8 @@ class MacroDemoX11Test : public testing::Test {
   // Macro i's events as Macro.dat holds them now.
   static std::vector<Event> SavedEvents(int i) {
     ResetMacroState();
-    LoadMacroFile(MacroFilePath);
+    MacroPageState page;  // the demo's window is another process's: only the table is read
+    LoadMacroFile(page, MacroFilePath);
     std::vector<Event> events;
     if (i >= MacroCount) return events;
     for (int k = 0; k < MacroTable[i].EventCount(); ++k)
@@ -269,7 +271,8 @@ TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigter
   ASSERT_TRUE(ClickAndSeeChange(skin_.MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
   // The page opens on the last macro.
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  MacroPageState page;  // the demo's window is another process's: only the table is read
+  LoadMacroFile(page, MacroFilePath);
   const int macro = MacroCount - 1;
   ASSERT_GE(macro, 0);
 
@@ -337,7 +340,8 @@ TEST_P(DelayEditByKeysTest, EditDelayChosenWithTheKeysOpensAnEditorThatKeepsTheT
   const ControlRect& macros = skin_.ControlRects[MacroListIndex];
   ClickAt((macros.left + macros.right) / 2, macros.top + 5);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  MacroPageState page;  // the demo's window is another process's: only the table is read
+  LoadMacroFile(page, MacroFilePath);
   ASSERT_GT(MacroCount, 0);
   std::vector<Event> events = SavedEvents(0);
   ASSERT_FALSE(events.empty());

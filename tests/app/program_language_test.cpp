@@ -172,7 +172,7 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
     EXPECT_LE(metrics.horizontalAdvance(status), state_.skin.MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
-    recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
+    recording ? state_.macro.MacroPageRecorder.Start(0) : state_.macro.MacroPageRecorder.Reset();
     const QString record = QString::fromStdString(CurrentPaintTexts(state_).record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
     EXPECT_LE(metrics.horizontalAdvance(record), state_.skin.AdvanceLayout[4].width);

@@ -50,7 +50,8 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
   bus_.onSearch = [&] {
     atSearch.skin =
         window_->State().skin.MainLayout[ApplyItem].width > 0 && !window_->State().skin.WarningLayout[0].text.empty();
-    atSearch.eventLine = EventListLine == 2 * MacroTable[CurrentMacro].EventCount() - 2;
+    atSearch.eventLine =
+        window_->State().macro.EventListLine == 2 * MacroTable[window_->State().macro.CurrentMacro].EventCount() - 2;
     atSearch.profile = CurrentProfileNumber == 1 && CurrentProfile.ButtonFunction[7] == 19;
     atSearch.shaped = !window_->mask().isEmpty();
     atSearch.macros = MacroCount > 0;

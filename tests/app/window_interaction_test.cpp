@@ -433,17 +433,17 @@ TEST_F(WindowInteractionTest, TheMacroPageCreatesItsControlsAndLeavingItDestroys
   EXPECT_LT(children.indexOf(window_->MacroNameEdit()), children.indexOf(window_->MacroList()));
   EXPECT_LT(children.indexOf(window_->MacroList()), children.indexOf(window_->EventList()));
   EXPECT_NE(dynamic_cast<CEditableListBox*>(window_->EventList()), nullptr);
-  EXPECT_EQ(MacroPage.Controls != nullptr, true);
+  EXPECT_EQ(window_->State().macro.MacroPage.Controls != nullptr, true);
   // RefreshMacroList filled them: the last macro of Macro.dat is selected and shown.
   EXPECT_EQ(window_->MacroList()->count(), MacroCount);
   EXPECT_EQ(window_->MacroList()->currentRow(), MacroCount - 1);
   EXPECT_EQ(window_->MacroNameEdit()->text(), QString::fromStdU16String(MacroTable[MacroCount - 1].Name()));
   EXPECT_EQ(window_->EventList()->count(), 2 * MacroTable[MacroCount - 1].EventCount() - 1);
-  EXPECT_EQ(window_->EventList()->currentRow(), EventListLine);
+  EXPECT_EQ(window_->EventList()->currentRow(), window_->State().macro.EventListLine);
 
   GoToPage(ColorPage);
   EXPECT_TRUE(MacroControls(*window_).empty());
-  EXPECT_EQ(MacroPage.Controls, nullptr);
+  EXPECT_EQ(window_->State().macro.MacroPage.Controls, nullptr);
   GoToPage(AdvancedPage);
   EXPECT_EQ(MacroControls(*window_).size(), 4u);
   GoToPage(MainPage);
@@ -576,12 +576,12 @@ TEST_F(WindowInteractionTest, TheRecordButtonStartsAndStopsARecordingOfTheSelect
   MoveTo(window_->State().skin.AdvanceLayout[RecordItem]);
   Press(window_->State().skin.AdvanceLayout[RecordItem]);
   EXPECT_TRUE(window_->State().ui.ButtonHeld);
-  EXPECT_TRUE(MacroPageRecorder.Recording());
-  EXPECT_EQ(MacroPageRecorder.Slot(), macro);
+  EXPECT_TRUE(window_->State().macro.MacroPageRecorder.Recording());
+  EXPECT_EQ(window_->State().macro.MacroPageRecorder.Slot(), macro);
   EXPECT_EQ(window_->EventList()->count(), 0);
   Release(window_->State().skin.AdvanceLayout[RecordItem]);
   Click(window_->State().skin.AdvanceLayout[RecordItem]);
-  EXPECT_FALSE(MacroPageRecorder.Recording());
+  EXPECT_FALSE(window_->State().macro.MacroPageRecorder.Recording());
   EXPECT_EQ(MacroTable[macro].EventCount(), 0);
 }
 
@@ -598,7 +598,7 @@ TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {
   // The user picks the first macro in the list: its events are shown.
   const QRect first = window_->MacroList()->visualItemRect(window_->MacroList()->item(0));
   QTest::mouseClick(window_->MacroList()->viewport(), Qt::LeftButton, {}, first.center());
-  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(window_->State().macro.CurrentMacro, 0);
   EXPECT_EQ(window_->MacroNameEdit()->text(), QString::fromStdU16String(MacroTable[0].Name()));
   EXPECT_EQ(window_->EventList()->count(), 2 * MacroTable[0].EventCount() - 1);
 
@@ -610,7 +610,7 @@ TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {
 
 TEST_F(WindowInteractionTest, RepeatModeAndCountOfTheSelectedMacro) {
   GoToPage(AdvancedPage);
-  const int m = CurrentMacro;
+  const int m = window_->State().macro.CurrentMacro;
   MacroTable[m].SetRepeatMode(0);
   Click(window_->State().skin.AdvanceLayout[RepeatModeItem]);
   EXPECT_EQ(MacroTable[m].RepeatMode(), 1);
@@ -620,7 +620,7 @@ TEST_F(WindowInteractionTest, RepeatModeAndCountOfTheSelectedMacro) {
   EXPECT_EQ(MacroTable[m].RepeatCount(), 42);
   EXPECT_NE(FileText(MacroFilePath).find("macroNum"), std::string::npos);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(window_->State().macro, MacroFilePath);
   EXPECT_EQ(MacroTable[m].RepeatCount(), 42);
 }
 

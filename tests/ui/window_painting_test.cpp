@@ -131,7 +131,7 @@ TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
 struct StateRow {
   const char* name;
   int page;
-  std::function<void()> set;
+  std::function<void(WindowState&)> set;  // the values shown, some of them the window's
   char layout;
   std::vector<std::pair<int, const char*>> looks;  // item, expected look
 };
@@ -143,7 +143,7 @@ class SelectedStateTest : public PaintingTest, public testing::WithParamInterfac
 TEST_P(SelectedStateTest, DrawsTheSelection) {
   const StateRow& row = GetParam();
   state_.ui.CurrentPage = row.page;
-  row.set();
+  row.set(state_);
   const QImage composed = Compose();
   const std::vector<Look> looks = PageLooks();
   for (const auto& [item, look] : row.looks) {
@@ -155,46 +155,86 @@ TEST_P(SelectedStateTest, DrawsTheSelection) {
 }
 
 const StateRow StateRows[] = {
-    {"Profile3", MainPage, [] { CurrentProfileNumber = 3; }, 'm',
+    {"Profile3",
+     MainPage,
+     [](WindowState&) { CurrentProfileNumber = 3; },
+     'm',
      {{4, "normal"}, {5, "normal"}, {6, "down"}, {7, "normal"}, {8, "normal"}, {ApplyItem, "normal"}}},
     // A settings file without CurConfig: item 0 + 3 is apply, which then looks pressed.
-    {"ProfileNumber0PressesApply", MainPage, [] { CurrentProfileNumber = 0; }, 'm',
+    {"ProfileNumber0PressesApply",
+     MainPage,
+     [](WindowState&) { CurrentProfileNumber = 0; },
+     'm',
      {{ApplyItem, "down"}, {4, "normal"}, {5, "normal"}, {6, "normal"}, {7, "normal"}, {8, "normal"}}},
-    {"TabOfMacroPage", AdvancedPage, [] {}, 'm', {{9, "normal"}, {10, "down"}, {11, "normal"}}},
-    {"TabOfColourPage", ColorPage, [] {}, 'm', {{9, "normal"}, {10, "normal"}, {11, "down"}}},
-    {"DpiMarkerOfLevel3", MainPage, [] { CurrentProfile.DpiLevel = 2; }, 'm',
+    {"TabOfMacroPage", AdvancedPage, [](WindowState&) {}, 'm', {{9, "normal"}, {10, "down"}, {11, "normal"}}},
+    {"TabOfColourPage", ColorPage, [](WindowState&) {}, 'm', {{9, "normal"}, {10, "normal"}, {11, "down"}}},
+    {"DpiMarkerOfLevel3",
+     MainPage,
+     [](WindowState&) { CurrentProfile.DpiLevel = 2; },
+     'm',
      {{65, "normal"}, {66, "normal"}, {67, "down"}, {68, "normal"}}},
     // Only a value of exactly 1 enables a level.
-    {"DpiEnables", MainPage,
-     [] {
+    {"DpiEnables",
+     MainPage,
+     [](WindowState&) {
        CurrentProfile.DpiEnabled[1] = 0;
        CurrentProfile.DpiEnabled[3] = 2;
      },
-     'm', {{27, "down"}, {28, "normal"}, {29, "down"}, {30, "normal"}}},
-    {"WheelOption0", MainPage, [] { CurrentProfile.WheelMode = 0; }, 'm', {{32, "down"}, {33, "normal"}}},
-    {"WheelOtherThan0", MainPage, [] { CurrentProfile.WheelMode = 5; }, 'm', {{32, "normal"}, {33, "down"}}},
-    {"PointerSpeed9", AdvancedPage, [] { CurrentProfile.PointerSpeed = 9; }, 'a',
+     'm',
+     {{27, "down"}, {28, "normal"}, {29, "down"}, {30, "normal"}}},
+    {"WheelOption0", MainPage, [](WindowState&) { CurrentProfile.WheelMode = 0; }, 'm', {{32, "down"}, {33, "normal"}}},
+    {"WheelOtherThan0",
+     MainPage,
+     [](WindowState&) { CurrentProfile.WheelMode = 5; },
+     'm',
+     {{32, "normal"}, {33, "down"}}},
+    {"PointerSpeed9",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.PointerSpeed = 9; },
+     'a',
      {{8, "normal"}, {9, "down"}, {10, "normal"}}},
     // A settings file without DPI_SPEED: speed 0 presses macro-page item 0.
-    {"PointerSpeed0", AdvancedPage, [] { CurrentProfile.PointerSpeed = 0; }, 'a',
+    {"PointerSpeed0",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.PointerSpeed = 0; },
+     'a',
      {{0, "down"}, {8, "normal"}, {9, "normal"}, {10, "normal"}}},
-    {"MacroModeOn", AdvancedPage, [] { CurrentProfile.MacroMode = 2; }, 'a', {{MacroModeItem, "down"}}},
-    {"MacroModeOff", AdvancedPage, [] { CurrentProfile.MacroMode = 0; }, 'a', {{MacroModeItem, "normal"}}},
-    {"RepeatModeOfSelectedMacro", AdvancedPage,
-     [] {
-       CurrentMacro = 2;
+    {"MacroModeOn", AdvancedPage, [](WindowState&) { CurrentProfile.MacroMode = 2; }, 'a', {{MacroModeItem, "down"}}},
+    {"MacroModeOff",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.MacroMode = 0; },
+     'a',
+     {{MacroModeItem, "normal"}}},
+    {"RepeatModeOfSelectedMacro",
+     AdvancedPage,
+     [](WindowState& window) {
+       window.macro.CurrentMacro = 2;
        MacroTable[2].SetRepeatMode(1);
      },
-     'a', {{RepeatModeItem, "down"}}},
-    {"RepeatModeOfAnotherMacro", AdvancedPage,
-     [] {
-       CurrentMacro = 1;
+     'a',
+     {{RepeatModeItem, "down"}}},
+    {"RepeatModeOfAnotherMacro",
+     AdvancedPage,
+     [](WindowState& window) {
+       window.macro.CurrentMacro = 1;
        MacroTable[2].SetRepeatMode(1);
      },
-     'a', {{RepeatModeItem, "normal"}}},
-    {"RepeatModeOtherThan1", AdvancedPage, [] { MacroTable[0].SetRepeatMode(2); }, 'a', {{RepeatModeItem, "normal"}}},
-    {"Recording", AdvancedPage, [] { MacroPageRecorder.Start(0); }, 'a', {{RecordItem, "down"}}},
-    {"LedMode2", ColorPage, [] { CurrentProfile.LedMode = 2; }, 'c',
+     'a',
+     {{RepeatModeItem, "normal"}}},
+    {"RepeatModeOtherThan1",
+     AdvancedPage,
+     [](WindowState&) { MacroTable[0].SetRepeatMode(2); },
+     'a',
+     {{RepeatModeItem, "normal"}}},
+    {"Recording",
+     AdvancedPage,
+     [](WindowState& window) { window.macro.MacroPageRecorder.Start(0); },
+     'a',
+     {{RecordItem, "down"}}},
+    {"LedMode2",
+     ColorPage,
+     [](WindowState&) { CurrentProfile.LedMode = 2; },
+     'c',
      {{0, "normal"}, {1, "normal"}, {2, "down"}, {3, "normal"}}},
 };
 
@@ -438,13 +478,13 @@ INSTANTIATE_TEST_SUITE_P(SecondShape, LinkedModelReadoutTest, testing::ValuesIn(
 
 TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
   state_.ui.CurrentPage = AdvancedPage;
-  DownLineCount = 12;
-  UpLineCount = 7;
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
   state_.ui.AdvanceHotItem = RecordItem;
   const QFontMetrics metrics(WindowFont());
   EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("录制"));
   EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->colour, HotTextColour);
-  MacroPageRecorder.Start(0);
+  state_.macro.MacroPageRecorder.Start(0);
   EXPECT_EQ(PlaceItemText(state_, 17 + RecordItem, metrics, CurrentPaintTexts(state_))->text, QStringLiteral("停止"));
   EXPECT_EQ(PlaceItemText(state_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(state_))->text,
             QStringLiteral("↓12"));
@@ -465,9 +505,9 @@ TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
   DriverRunning = 0;
   PromptButtonNumber = 3;
   state_.animation.BlinkVisible = 1;
-  MacroPageRecorder.Start(0);
-  DownLineCount = 12;
-  UpLineCount = 7;
+  state_.macro.MacroPageRecorder.Start(0);
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
   const auto main = state_.skin.MainLayout;
   const auto advance = state_.skin.AdvanceLayout;
   const auto color = state_.skin.ColorLayout;
@@ -486,8 +526,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ComposingLeavesTheLayoutsTest, testing::ValuesIn
 
 TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
   state_.ui.CurrentPage = AdvancedPage;
-  DownLineCount = 12;
-  UpLineCount = 7;
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
   const PaintTexts taken = CurrentPaintTexts(state_);
   EXPECT_EQ(taken.record, "录制");
   EXPECT_EQ(taken.keyDownCount, "↓12");
@@ -495,8 +535,8 @@ TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
   EXPECT_EQ(taken.status, StatusText(state_));
   const QImage before = ComposePicture(state_, pictures_, taken);
   // The values change after the texts were taken: the picture still shows the texts it was given.
-  DownLineCount = 3;
-  UpLineCount = 99;
+  state_.macro.DownLineCount = 3;
+  state_.macro.UpLineCount = 99;
   DriverRunning = 0;
   EXPECT_EQ(ComposePicture(state_, pictures_, taken), before);
   EXPECT_NE(Compose(), before);
@@ -541,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, LedPreviewTest, testing::ValuesIn(SwatchRows),
 struct OutsideRow {
   const char* name;
   int page;
-  std::function<void()> set;
+  std::function<void(WindowState&)> set;  // the values shown, some of them the window's
 };
 
 void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
@@ -551,7 +591,7 @@ class OutsideValueTest : public PaintingTest, public testing::WithParamInterface
 TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
   state_.ui.CurrentPage = GetParam().page;
   const QImage before = Compose();
-  GetParam().set();
+  GetParam().set(state_);
   const QImage after = Compose();
   ASSERT_EQ(after.size(), before.size());
   // The rest of the page is still drawn: the tab of the page shown stays pressed.
@@ -560,21 +600,22 @@ TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
 }
 
 const OutsideRow OutsideRows[] = {
-    {"DpiLevel", MainPage, [] { CurrentProfile.DpiLevel = 1000; }},
-    {"NegativeDpiLevel", MainPage, [] { CurrentProfile.DpiLevel = -70; }},
-    {"DpiStepItem", MainPage, [] { CurrentProfile.DpiStepItem[2] = 80; }},
-    {"HugeDpiStepItem", MainPage, [] { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
+    {"DpiLevel", MainPage, [](WindowState&) { CurrentProfile.DpiLevel = 1000; }},
+    {"NegativeDpiLevel", MainPage, [](WindowState&) { CurrentProfile.DpiLevel = -70; }},
+    {"DpiStepItem", MainPage, [](WindowState&) { CurrentProfile.DpiStepItem[2] = 80; }},
+    {"HugeDpiStepItem", MainPage,
+     [](WindowState&) { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
     {"PromptButton", MainPage,
-     [] {
+     [](WindowState&) {
        DriverRunning = 0;
        PromptButtonNumber = 50;
      }},
-    {"ButtonFunction", MainPage, [] { CurrentProfile.ButtonFunction[1] = 999; }},
-    {"PointerSpeed", AdvancedPage, [] { CurrentProfile.PointerSpeed = 200; }},
-    {"CurrentMacro", AdvancedPage, [] { CurrentMacro = 40; }},
-    {"LedMode", ColorPage, [] { CurrentProfile.LedMode = 99; }},
-    {"DpiLevelOnColourPage", ColorPage, [] { CurrentProfile.DpiLevel = 4; }},
-    {"ProfileNumber", ColorPage, [] { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
+    {"ButtonFunction", MainPage, [](WindowState&) { CurrentProfile.ButtonFunction[1] = 999; }},
+    {"PointerSpeed", AdvancedPage, [](WindowState&) { CurrentProfile.PointerSpeed = 200; }},
+    {"CurrentMacro", AdvancedPage, [](WindowState& window) { window.macro.CurrentMacro = 40; }},
+    {"LedMode", ColorPage, [](WindowState&) { CurrentProfile.LedMode = 99; }},
+    {"DpiLevelOnColourPage", ColorPage, [](WindowState&) { CurrentProfile.DpiLevel = 4; }},
+    {"ProfileNumber", ColorPage, [](WindowState&) { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows),

@@ -201,18 +201,18 @@ int main(int argc, char** argv) {
   window.State().ui.MainHotItem = NoItem;
   CurrentProfile.PointerSpeed = 9;
   CurrentProfile.MacroMode = 1;
-  CurrentMacro = 0;
+  window.State().macro.CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(1);
   Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
   Hover(window, window.State().skin.AdvanceLayout[RecordItem]);
   Show(window);
   ok = Save(out, "advanced.png", Shaped(window)) && ok;
   // Drawn as while recording: the recorder starts on macro 0 without clearing it or the page.
-  MacroPageRecorder.Start(0);
+  window.State().macro.MacroPageRecorder.Start(0);
   Hover(window, window.State().skin.MainLayout[MainTabItem]);
   Show(window);
   ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
-  MacroPageRecorder.Reset();
+  window.State().macro.MacroPageRecorder.Reset();
 
   // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
   // lights off and the swatch dark.

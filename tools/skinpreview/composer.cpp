@@ -68,14 +68,14 @@ QImage ComposePage(const korvane::SkinLayout& layout, const std::filesystem::pat
   window.animation.PreviewColorIndex = s.previewIndex;
   window.animation.PreviewDark = s.previewDark ? 1 : 0;
   // A recorder started on macro 0 draws the page as while recording, clearing nothing.
-  if (s.recording) MacroPageRecorder.Start(0);
-  else MacroPageRecorder.Reset();
+  if (s.recording) window.macro.MacroPageRecorder.Start(0);
+  else window.macro.MacroPageRecorder.Reset();
   profile.PointerSpeed = static_cast<std::uint8_t>(s.pointerSpeed);
   profile.MacroMode = s.macroMode;
-  CurrentMacro = 0;
+  window.macro.CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(s.repeatMode ? 1 : 0);
-  DownLineCount = s.downLines;
-  UpLineCount = s.upLines;
+  window.macro.DownLineCount = s.downLines;
+  window.macro.UpLineCount = s.upLines;
 
   PictureCache pictures;
   QImage picture = ComposePicture(window, pictures, CurrentPaintTexts(window));
