@@ -7,7 +7,7 @@
 
 #include "device/device_discovery.h"
 #include "device/window_hooks.h"
-#include "macro/macro_state.h"
+#include "macro/macro_page.h"
 #include "ui/function_menu.h"
 #include "ui/ui_state.h"
 
@@ -20,6 +20,7 @@ class WindowThreadOnlyTest : public testing::Test {
 
   UiState ui_;
   FunctionMenuState menu_;
+  MacroPageState page_;
 };
 
 TEST_F(WindowThreadOnlyTest, AnyThreadMayTouchItWhileNoWindowIsBound) {
@@ -42,9 +43,10 @@ TEST_F(WindowThreadOnlyTest, OtherThreadsAreStoppedInDebugBuilds) {
   EXPECT_DEATH(std::thread([this] { menu_.MenuHotRow = 2; }).join(), "");
   // The macro page's names below the window take the same check, and so do the recorder and the
   // mouse's identity override.
-  EXPECT_DEATH(std::thread([] { CurrentMacro = 1; }).join(), "");
-  EXPECT_DEATH(std::thread([] { ++DownLineCount; }).join(), "");
-  EXPECT_DEATH(std::thread([] { [[maybe_unused]] const bool recording = MacroPageRecorder.Recording(); }).join(), "");
+  EXPECT_DEATH(std::thread([this] { page_.CurrentMacro = 1; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { ++page_.DownLineCount; }).join(), "");
+  EXPECT_DEATH(std::thread([this] { [[maybe_unused]] const bool recording = page_.MacroPageRecorder.Recording(); }).join(),
+               "");
   EXPECT_DEATH(std::thread([] { SetMouseIdentity(std::nullopt); }).join(), "");
   EXPECT_EQ(ui_.MainHotItem, 4);
 }
