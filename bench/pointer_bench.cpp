@@ -13,7 +13,6 @@
 #include "app/life/start_up.h"
 #include "bench_setup.h"
 #include "device/driver.h"
-#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "profile/profile.h"
 #include "skin/layout.h"
@@ -66,12 +65,13 @@ int main(int argc, char** argv) {
       std::printf("%d events of each kind, milliseconds from the event to the end of its paints\n", count);
       std::printf("%-22s %8s %8s %8s\n", "event", "p50", "p90", "max");
 
-      const QPoint items[] = {Centre(MainLayout[SaveItem]), Centre(MainLayout[ApplyItem])};
+      const QPoint items[] = {Centre(window.State().skin.MainLayout[SaveItem]),
+                              Centre(window.State().skin.MainLayout[ApplyItem])};
       std::vector<double> t;
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, items[i % 2]); }));
       Print("hover, main page", t);
 
-      const QPoint field = Centre(MainLayout[FirstButtonItem + 2]);
+      const QPoint field = Centre(window.State().skin.MainLayout[FirstButtonItem + 2]);
       std::vector<double> open, second;
       for (int i = 0; i < count; ++i) {
         open.push_back(Timed([&] {
@@ -79,24 +79,25 @@ int main(int argc, char** argv) {
           SendPointer(window, QEvent::MouseButtonPress, field);
         }));
         SendPointer(window, QEvent::MouseButtonRelease, field);
-        if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
+        if (auto* menu = dynamic_cast<CMenuDlg*>(window.State().menu.PopUp.FunctionMenu.data())) {
           const QSize row = menu->RowSize();
           const QPoint category(row.width() / 2, (7 + i % 4) * row.height() + row.height() / 2);
           second.push_back(Timed([&] { SendPointer(*menu, QEvent::MouseMove, category); }));
           SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, row.height() / 2));
         }
-        Click(window, MainLayout[34]);  // closes the pop-up
+        Click(window, window.State().skin.MainLayout[34]);  // closes the pop-up
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       }
       Print("open the pop-up", open);
       Print("open a second list", second);
 
-      Click(window, MainLayout[AdvancedTabItem]);
-      const QPoint macroItems[] = {Centre(AdvanceLayout[AddMacroItem]), Centre(AdvanceLayout[DeleteMacroItem])};
+      Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
+      const QPoint macroItems[] = {Centre(window.State().skin.AdvanceLayout[AddMacroItem]),
+                                   Centre(window.State().skin.AdvanceLayout[DeleteMacroItem])};
       t.clear();
       for (int i = 0; i < count; ++i) t.push_back(Timed([&] { SendPointer(window, QEvent::MouseMove, macroItems[i % 2]); }));
       Print("hover, macro page", t);
-      status = CurrentPage == AdvancedPage && !second.empty() ? 0 : 1;
+      status = window.State().ui.CurrentPage == AdvancedPage && !second.empty() ? 0 : 1;
       Shutdown();
     }
   }

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     CurrentProfile.ButtonFunction[6] = CopyFunction;
     CurrentProfile.ButtonFunction[7] = FirstMacroFunction;
     CurrentProfile.MacroMode = 0;
-    Click(window, MainLayout[ApplyItem]);
+    Click(window, window.State().skin.MainLayout[ApplyItem]);
     // In the mouse before the first press.
     driver.MouseProfile.WaitIdle();
     Settle();
@@ -196,22 +196,22 @@ int main(int argc, char** argv) {
     });
 
     const std::function<void()> actions[] = {
-        [&] { Click(window, MainLayout[MainTabItem]); },
+        [&] { Click(window, window.State().skin.MainLayout[MainTabItem]); },
         [&] {
-          Click(window, MainLayout[FirstButtonItem + 2]);  // the function pop-up
+          Click(window, window.State().skin.MainLayout[FirstButtonItem + 2]);  // the function pop-up
           Settle();
-          Click(window, MainLayout[34]);  // closed by a click beside it
+          Click(window, window.State().skin.MainLayout[34]);  // closed by a click beside it
         },
-        [&] { Click(window, MainLayout[ApplyItem]); },
-        [&] { Click(window, MainLayout[ColorTabItem]); },
-        [&] { Click(window, MainLayout[AdvancedTabItem]); },
+        [&] { Click(window, window.State().skin.MainLayout[ApplyItem]); },
+        [&] { Click(window, window.State().skin.MainLayout[ColorTabItem]); },
+        [&] { Click(window, window.State().skin.MainLayout[AdvancedTabItem]); },
         [&] {
-          Click(window, AdvanceLayout[RecordItem]);
+          Click(window, window.State().skin.AdvanceLayout[RecordItem]);
           for (const auto& [key, text] : {std::pair{Qt::Key_A, QStringLiteral("a")}, std::pair{Qt::Key_B, QStringLiteral("b")}}) {
             Key(window, QEvent::KeyPress, key, text);
             Key(window, QEvent::KeyRelease, key, text);
           }
-          Click(window, AdvanceLayout[RecordItem]);
+          Click(window, window.State().skin.AdvanceLayout[RecordItem]);
         },
     };
     // A first round of every action before the start's figure: each page's pictures, the fonts and

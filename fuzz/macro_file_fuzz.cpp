@@ -9,6 +9,7 @@
 #include "check.h"
 #include "fuzz_folder.h"
 #include "macro/macro_file.h"
+#include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/log.h"
 
@@ -34,14 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path saved = FuzzFolder() / "saved.dat";
   std::filesystem::remove(saved);
 
+  MacroPageState page;  // no window shows it: only the table is compared
   ResetMacroState();
-  LoadMacroFile(loaded);
+  LoadMacroFile(page, loaded);
   const int count = MacroCount;
   const std::vector<std::uint8_t> first = TableBytes();
   FUZZ_CHECK(SaveMacroFile(saved));
 
   ResetMacroState();
-  LoadMacroFile(saved);
+  LoadMacroFile(page, saved);
   FUZZ_CHECK(MacroCount == count);
   FUZZ_CHECK(TableBytes() == first);
   return 0;

@@ -19,26 +19,28 @@ constexpr int LastMenuMacro = MacroSlotCount - 1;
 // A delay is two bytes of milliseconds.
 constexpr std::int32_t MaxDelay = 65535;
 
-bool CommandsAllowed(const EventMenuRecord& menu) { return !MacroPageRecorder.Recording() && IsMacroSlot(menu.macro); }
+bool CommandsAllowed(MacroPageState& page, const EventMenuRecord& menu) {
+  return !page.MacroPageRecorder.Recording() && IsMacroSlot(menu.macro);
+}
 
 void CopyEvent(MacroRecord& macro, int to, int from) {
   macro.SetEvent(to, macro.EventCode(from), macro.EventAction(from), macro.Delay(from));
 }
 
-void InsertAt(const EventMenuRecord& menu, const InsertCommand& command) {
-  MacroPageControls* c = MacroPage.Controls;
+void InsertAt(MacroPageState& page, const EventMenuRecord& menu, const InsertCommand& command) {
+  MacroPageControls* c = page.MacroPage.Controls;
   const int before = MacroTable[menu.macro].EventCount();
   if (command.after && c && c->EventList.Count() > 0) {
-    InsertMouseEvent(menu.macro, menu.event + 1, command.code, command.action);
+    InsertMouseEvent(page, menu.macro, menu.event + 1, command.code, command.action);
   } else if (command.after) {
-    InsertMouseEvent(menu.macro, 0, command.code, command.action);
-    EventListLine = 0;
+    InsertMouseEvent(page, menu.macro, 0, command.code, command.action);
+    page.EventListLine = 0;
   } else {
-    InsertMouseEvent(menu.macro, menu.event, command.code, command.action);
+    InsertMouseEvent(page, menu.macro, menu.event, command.code, command.action);
   }
-  ShowMacroEvents(menu.macro);
+  ShowMacroEvents(page, menu.macro);
   // A full macro refused the event.
-  if (MacroTable[menu.macro].EventCount() != before) MacroTableChanged();
+  if (MacroTable[menu.macro].EventCount() != before) MacroTableChanged(page);
 }
 
 }  // namespace
@@ -48,11 +50,12 @@ int ClickedLine(const EventListClick& click) {
   return (click.lineHeight * click.scroll - click.top + click.y) / click.lineHeight;
 }
 
-void RightClickStep(EventMenuRecord& menu, const EventListClick& click, const std::function<void()>& showMenu) {
-  MacroPageControls* c = MacroPage.Controls;
+void RightClickStep(MacroPageState& page, EventMenuRecord& menu, const EventListClick& click,
+                    const std::function<void()>& showMenu) {
+  MacroPageControls* c = page.MacroPage.Controls;
   if (!c) return;
   const int line = ClickedLine(click);
-  EventListLine = line;
+  page.EventListLine = line;
   c->EventList.Select(line);
   menu.lineCount = c->EventList.Count();
   if (click.inside && (line < menu.lineCount || menu.lineCount == 0) && showMenu) showMenu();
@@ -61,16 +64,16 @@ void RightClickStep(EventMenuRecord& menu, const EventListClick& click, const st
   menu.event = menu.listLine / 2;
 }
 
-void EventMenuCommand(const EventMenuRecord& menu, int id) {
-  if (id == ModifyDelayCommand) return ModifyDelay(menu);
-  if (id == DeleteEventCommand) return DeleteEvent(menu);
+void EventMenuCommand(MacroPageState& page, const EventMenuRecord& menu, int id) {
+  if (id == ModifyDelayCommand) return ModifyDelay(page, menu);
+  if (id == DeleteEventCommand) return DeleteEvent(page, menu);
   auto it = std::find_if(InsertCommands.begin(), InsertCommands.end(),
                          [id](const InsertCommand& command) { return command.id == id; });
-  if (it == InsertCommands.end() || !CommandsAllowed(menu)) return;
-  InsertAt(menu, *it);
+  if (it == InsertCommands.end() || !CommandsAllowed(page, menu)) return;
+  InsertAt(page, menu, *it);
 }
 
-void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action) {
+void InsertMouseEvent(MacroPageState& page, int i, int pos, std::uint8_t code, std::uint8_t action) {
   if (!IsMacroSlot(i)) return;
   MacroRecord& macro = MacroTable[i];
   const int n = macro.EventCount();
@@ -82,25 +85,26 @@ void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action) {
   // A position past the events (the list showed another macro) appends instead of leaving a gap.
   pos = std::clamp(pos, 0, n);
   for (int k = n; k > pos; --k) CopyEvent(macro, k, k - 1);
-  EventListLine += 2;
+  page.EventListLine += 2;
   macro.SetEvent(pos, code, action, InsertedEventDelay);
 }
 
-void DeleteEvent(const EventMenuRecord& menu) {
-  if (!CommandsAllowed(menu)) return;
+void DeleteEvent(MacroPageState& page, const EventMenuRecord& menu) {
+  if (!CommandsAllowed(page, menu)) return;
   MacroRecord& macro = MacroTable[menu.macro];
   const int n = macro.EventCount();
   const int m = n > 0 ? n - 1 : 0;
   macro.SetEventCount(static_cast<std::uint8_t>(m));
   for (int k = std::max(menu.event, 0); k < m; ++k) CopyEvent(macro, k, k + 1);
-  EventListLine = EventListLine > 2 ? EventListLine - 2 : 0;
-  ShowMacroEvents(menu.macro);
-  MacroTableChanged();
+  page.EventListLine = page.EventListLine > 2 ? page.EventListLine - 2 : 0;
+  ShowMacroEvents(page, menu.macro);
+  MacroTableChanged(page);
 }
 
-void ModifyDelay(const EventMenuRecord& menu) {
-  if (!CommandsAllowed(menu) || menu.lineCount == 0) return;
-  if (EventListLine > 0 && EventListLine % 2 == 1 && MacroPage.BeginEventEdit) MacroPage.BeginEventEdit();
+void ModifyDelay(MacroPageState& page, const EventMenuRecord& menu) {
+  if (!CommandsAllowed(page, menu) || menu.lineCount == 0) return;
+  if (page.EventListLine > 0 && page.EventListLine % 2 == 1 && page.MacroPage.BeginEventEdit)
+    page.MacroPage.BeginEventEdit();
 }
 
 std::optional<std::uint16_t> EditedDelayValue(std::string_view text) {
@@ -116,11 +120,12 @@ std::optional<std::uint16_t> EditedDelayValue(std::string_view text) {
   return static_cast<std::uint16_t>(std::min<std::int32_t>(v, MaxDelay));
 }
 
-void ApplyEditedDelay(const EventMenuRecord& menu) {
-  MacroPageControls* c = MacroPage.Controls;
+void ApplyEditedDelay(MacroPageState& page, const EventMenuRecord& menu) {
+  MacroPageControls* c = page.MacroPage.Controls;
   if (!c || !IsMacroSlot(menu.macro)) return;
-  const std::string t =
-      EventListLine >= 0 && EventListLine < c->EventList.Count() ? c->EventList.Line(EventListLine) : std::string();
+  const std::string t = page.EventListLine >= 0 && page.EventListLine < c->EventList.Count()
+                            ? c->EventList.Line(page.EventListLine)
+                            : std::string();
   bool changed = false;
   if (menu.event >= 0 && menu.event < MacroEventSlots) {
     MacroRecord& macro = MacroTable[menu.macro];
@@ -129,17 +134,17 @@ void ApplyEditedDelay(const EventMenuRecord& menu) {
       macro.SetDelay(menu.event, *delay);
     }
   }
-  ShowMacroEvents(menu.macro);
+  ShowMacroEvents(page, menu.macro);
   // A discarded edit, and the second end of a kept one, store the same delay again: no write.
-  if (changed) MacroTableChanged();
+  if (changed) MacroTableChanged(page);
 }
 
-bool KeyboardEditStep(EventMenuRecord& menu) {
-  MacroPageControls* c = MacroPage.Controls;
-  if (!c || MacroPageRecorder.Recording()) return false;
+bool KeyboardEditStep(MacroPageState& page, EventMenuRecord& menu) {
+  MacroPageControls* c = page.MacroPage.Controls;
+  if (!c || page.MacroPageRecorder.Recording()) return false;
   const int line = c->EventList.Selection();
   if (line < 0 || line % 2 == 0) return false;
-  EventListLine = line;
+  page.EventListLine = line;
   menu.lineCount = c->EventList.Count();
   menu.listLine = line;
   menu.macro = std::min(c->MacroList.Selection(), LastMenuMacro);

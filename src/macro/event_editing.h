@@ -84,32 +84,33 @@ struct EventMenuRecord {
 int ClickedLine(const EventListClick& click);
 
 // The right-click step; showMenu opens the event menu and returns when it has closed.
-void RightClickStep(EventMenuRecord& menu, const EventListClick& click, const std::function<void()>& showMenu);
+void RightClickStep(MacroPageState& page, EventMenuRecord& menu, const EventListClick& click,
+                    const std::function<void()>& showMenu);
 
 // A command chosen in the event menu; other ids are not the event menu's and do nothing.
-void EventMenuCommand(const EventMenuRecord& menu, int id);
+void EventMenuCommand(MacroPageState& page, const EventMenuRecord& menu, int id);
 
 // Inserts (code, action) with delay 30 as event pos of slot i (pos past the events appends) and
 // moves EventListLine two lines on. At 254 events: "Overflow!!!" and no change.
-void InsertMouseEvent(int i, int pos, std::uint8_t code, std::uint8_t action);
+void InsertMouseEvent(MacroPageState& page, int i, int pos, std::uint8_t code, std::uint8_t action);
 
 // Command 32781: the record's event of its macro removed (the last one when the event lies
 // beyond), EventListLine two lines back (not below 0), the list refilled.
-void DeleteEvent(const EventMenuRecord& menu);
+void DeleteEvent(MacroPageState& page, const EventMenuRecord& menu);
 
 // Command 32780: on a delay line (odd EventListLine) the event list's editor opens on it.
-void ModifyDelay(const EventMenuRecord& menu);
+void ModifyDelay(MacroPageState& page, const EventMenuRecord& menu);
 
 // Ctrl+A on the event list, which opens its editor on the selected line without the menu: on a
 // delay line the step notes that line and the selected macro in menu as a right-click would, and answers
 // true (the editor may open); anywhere else (an event line, no selection, no macro, a recording)
 // false, and the key is to do nothing.
-bool KeyboardEditStep(EventMenuRecord& menu);
+bool KeyboardEditStep(MacroPageState& page, EventMenuRecord& menu);
 
 // After every end of an edit: line EventListLine's text, up to a first "ms", gives the delay of
 // the record's event of its macro (EditedDelayValue); the list is refilled, so the line shows the
 // delay as stored, and Macro.dat is written when the delay changed.
-void ApplyEditedDelay(const EventMenuRecord& menu);
+void ApplyEditedDelay(MacroPageState& page, const EventMenuRecord& menu);
 
 // The delay a line's text gives, read as a decimal number after leading blanks (an optional sign,
 // the digits up to the first non-digit): "12ms34" 12, 70000 and more 65535, the most a delay

@@ -57,12 +57,14 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void TellUser(const char* text, const std::filesystem::path& file) { TellMacroUser(text, file.string()); }
+void TellUser(MacroPageState& page, const char* text, const std::filesystem::path& file) {
+  TellMacroUser(page, text, file.string());
+}
 
 }  // namespace
 
-void TellMacroUser(const char* text, std::string_view argument) {
-  const MacroTextTranslator translate = MacroTextTranslation;
+void TellMacroUser(MacroPageState& page, const char* text, std::string_view argument) {
+  const MacroTextTranslator translate = page.MacroTextTranslation;
   std::string message = translate ? translate(text) : std::string(text);
   if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, argument);
   // %2: why the last write failed.
@@ -83,7 +85,7 @@ void AppendThreeDigits(std::string& text, std::uint8_t value) {
   text += std::to_string(value);
 }
 
-void LoadMacroFile(const std::filesystem::path& path) {
+void LoadMacroFile(MacroPageState& page, const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) ShowMessageBox(KORVANE_TEXT("korvane", "找不到配置文件"));
 
@@ -93,7 +95,7 @@ void LoadMacroFile(const std::filesystem::path& path) {
   // that exist are taken.
   int count = std::clamp(WToI(text), 0, MacroSlotCount);
   MacroCount = static_cast<std::int16_t>(count);
-  CurrentMacro = count > 0 ? count - 1 : 0;
+  page.CurrentMacro = count > 0 ? count - 1 : 0;
 
   for (int i = 0; i < count; ++i) {
     GetPrivateProfileString(Section, MacroKey(i), "", text, MacroLineLength + 1, path);
@@ -117,9 +119,9 @@ bool SaveMacroFile(const std::filesystem::path& path) {
   return WritePrivateProfileStrings(Section, keys, path);
 }
 
-bool MacroTableChanged() {
+bool MacroTableChanged(MacroPageState& page) {
   if (SaveMacroFile(MacroFilePath)) return true;
-  TellUser(MacroNotSavedMessage, MacroFilePath);
+  TellUser(page, MacroNotSavedMessage, MacroFilePath);
   return false;
 }
 
@@ -136,13 +138,13 @@ bool IsDamagedMacroFile(const std::filesystem::path& path) {
   return false;
 }
 
-bool ImportMacroFile(const std::filesystem::path& path) {
+bool ImportMacroFile(MacroPageState& page, const std::filesystem::path& path) {
   if (IsDamagedMacroFile(path)) {
-    TellUser(NotAMacroFileMessage, path);
+    TellUser(page, NotAMacroFileMessage, path);
     return false;
   }
-  LoadMacroFile(path);
-  MacroTableChanged();
+  LoadMacroFile(page, path);
+  MacroTableChanged(page);
   return true;
 }
 
@@ -174,46 +176,46 @@ DefaultsCopy CopyDefaultMacros(const std::filesystem::path& defaults) {
 
 }  // namespace
 
-void LoadUserMacroFile(bool firstStart) {
+void LoadUserMacroFile(MacroPageState& page, bool firstStart) {
   std::error_code ec;
   if (!std::filesystem::exists(MacroFilePath, ec)) {
     switch (CopyDefaultMacros(SkinDirectory / "defMacro.dat")) {
       case DefaultsCopy::Failed:
         MacroCount = 0;
-        CurrentMacro = 0;
-        TellUser(NoMacroFileMessage, MacroFilePath);
+        page.CurrentMacro = 0;
+        TellUser(page, NoMacroFileMessage, MacroFilePath);
         return;
       case DefaultsCopy::Made:
         // A first start makes its files without a word; later, the user's macros are gone.
-        if (!firstStart) TellUser(MacroFileMadeMessage, MacroFilePath);
+        if (!firstStart) TellUser(page, MacroFileMadeMessage, MacroFilePath);
         break;
       case DefaultsCopy::Present: break;
     }
   }
   const bool damaged = IsDamagedMacroFile(MacroFilePath);
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(page, MacroFilePath);
   if (!damaged) return;
 
   const std::filesystem::path aside = AsideName(MacroFilePath, "damaged");
   std::filesystem::rename(MacroFilePath, aside, ec);
   if (ec) {
     LogFailure(Fault::System, "cannot keep the damaged macro file aside as", aside.string(), ec.value());
-    TellUser(DamagedMacroFileNotKeptMessage, MacroFilePath);
+    TellUser(page, DamagedMacroFileNotKeptMessage, MacroFilePath);
     return;
   }
   LogFailure(Fault::Ours, "damaged macro file kept as", aside.string());
   // What was read becomes Macro.dat, so that the next start finds the same macros whole.
   SaveMacroFile(MacroFilePath);
-  TellUser(DamagedMacroFileMessage, aside);
+  TellUser(page, DamagedMacroFileMessage, aside);
 }
 
-void RestoreDefaultMacros() {
-  LoadMacroFile(SkinDirectory / "defMacro.dat");
-  if (MacroPage.Controls) {
-    RefreshMacroList();
+void RestoreDefaultMacros(MacroPageState& page) {
+  LoadMacroFile(page, SkinDirectory / "defMacro.dat");
+  if (page.MacroPage.Controls) {
+    RefreshMacroList(page);
     RequestRepaint();
   }
-  MacroTableChanged();
+  MacroTableChanged(page);
 }
 
 }  // namespace korvane

@@ -37,12 +37,14 @@
 
 namespace korvane {
 
+struct MacroPageState;
+
 constexpr int MacroLineLength = 3192;
 
-// Replaces MacroCount (0..12) and slots 0..MacroCount-1 from the file; CurrentMacro becomes the
-// last macro. A missing file shows "找不到配置文件" and reads as empty (MacroCount 0, the slots
-// keep their bytes).
-void LoadMacroFile(const std::filesystem::path& path);
+// Replaces MacroCount (0..12) and slots 0..MacroCount-1 from the file; the page's CurrentMacro
+// becomes the last macro. A missing file shows "找不到配置文件" and reads as empty (MacroCount 0,
+// the slots keep their bytes).
+void LoadMacroFile(MacroPageState& page, const std::filesystem::path& path);
 
 // Writes "macroNum" and the MacroCount macro lines. Returns false when some write failed, after
 // one log line naming the file and the error of the first failed write.
@@ -52,7 +54,7 @@ bool SaveMacroFile(const std::filesystem::path& path);
 // deleted, recorded, an event inserted or deleted, a delay edited, its repeat setting), so that
 // closing the program never loses one. A file that could not be written is logged (by
 // SaveMacroFile) and the user is told (MacroNotSavedMessage); then it returns false.
-bool MacroTableChanged();
+bool MacroTableChanged(MacroPageState& page);
 
 // Start-up's load of Macro.dat (MacroFilePath), which looks after the user's file first:
 //   missing   made from the skin's defMacro.dat, so in the language of the skin in use (SkinDirectory
@@ -66,7 +68,7 @@ bool MacroTableChanged();
 //             aside as Macro.dat.damaged-YYYYMMDD-HHMMSS (-2, -3, ... when taken), Macro.dat is
 //             written anew from the table, and the user told (DamagedMacroFileMessage, or
 //             DamagedMacroFileNotKeptMessage when it could not be moved aside)
-void LoadUserMacroFile(bool firstStart);
+void LoadUserMacroFile(MacroPageState& page, bool firstStart);
 
 // Whether a macro file is damaged in the sense above.
 bool IsDamagedMacroFile(const std::filesystem::path& path);
@@ -74,7 +76,7 @@ bool IsDamagedMacroFile(const std::filesystem::path& path);
 // The import: the chosen file's macros replace the table and are written to Macro.dat at once, as
 // every change of the table is. A file that is no macro file (another kind, cut short) replaces
 // nothing: the user is told (NotAMacroFileMessage) and false comes back.
-bool ImportMacroFile(const std::filesystem::path& path);
+bool ImportMacroFile(MacroPageState& page, const std::filesystem::path& path);
 
 // "Could not save the macros to %1: %2." (%2: the system's reason)
 inline constexpr char MacroNotSavedMessage[] = KORVANE_TEXT("korvane", "无法保存宏到 %1：%2。");
@@ -89,13 +91,13 @@ inline constexpr char DamagedMacroFileNotKeptMessage[] =
 
 // A macro message in the user's language (MacroTextTranslation), shown in a message box, its %1
 // replaced by argument (a file, a macro's name), which is never translated.
-void TellMacroUser(const char* text, std::string_view argument);
+void TellMacroUser(MacroPageState& page, const char* text, std::string_view argument);
 
 // Appends the three-digit group of one byte.
 void AppendThreeDigits(std::string& text, std::uint8_t value);
 
 // The macro step of restore defaults: load skins/defMacro.dat, show it when the macro page is
 // open, and save it as Macro.dat.
-void RestoreDefaultMacros();
+void RestoreDefaultMacros(MacroPageState& page);
 
 }  // namespace korvane

@@ -13,18 +13,16 @@
 
 namespace korvane {
 
-MacroPageBinding MacroPage;
-
 namespace {
 
 constexpr int MaxRepeatCount = 65535;
 
 }  // namespace
 
-void ImportMacros() {
+void ImportMacros(MacroPageState& page) {
   std::optional<std::filesystem::path> path = ChooseImportFile();
-  if (!path || !ImportMacroFile(*path)) return;
-  RefreshMacroList();
+  if (!path || !ImportMacroFile(page, *path)) return;
+  RefreshMacroList(page);
   RequestRepaint();
 }
 
@@ -32,8 +30,8 @@ void ExportMacros() {
   if (std::optional<std::filesystem::path> path = ChooseExportFile()) SaveMacroFile(*path);
 }
 
-void AddMacro() {
-  MacroPageControls* c = MacroPage.Controls;
+void AddMacro(MacroPageState& page) {
+  MacroPageControls* c = page.MacroPage.Controls;
   if (!c) return;
   std::string text = c->MacroNameEdit.Text();
   c->MacroList.Focus();
@@ -42,28 +40,28 @@ void AddMacro() {
 
   const std::u16string name = CutMacroName(Utf16FromUtf8(text));
   if (const int existing = count > 0 ? FindMacroByName(name) : 0; existing != count) {
-    CurrentMacro = existing;
+    page.CurrentMacro = existing;
     c->MacroList.Select(existing);
-    return TellMacroUser(ExistingMacroMessage, Utf8FromUtf16(name));
+    return TellMacroUser(page, ExistingMacroMessage, Utf8FromUtf16(name));
   }
-  if (count >= MacroSlotCount) return TellMacroUser(MacroTableFullMessage, std::to_string(MacroSlotCount));
+  if (count >= MacroSlotCount) return TellMacroUser(page, MacroTableFullMessage, std::to_string(MacroSlotCount));
 
-  CurrentMacro = count;
+  page.CurrentMacro = count;
   MacroTable[count].SetName(name);
   MacroTable[count].SetEventCount(0);
   c->EventList.Clear();
   // The counts under the list are the new macro's: none (the click on the item repaints).
-  DownLineCount = 0;
-  UpLineCount = 0;
+  page.DownLineCount = 0;
+  page.UpLineCount = 0;
   c->MacroList.Append(Utf8FromUtf16(name));
   MacroCount = static_cast<std::int16_t>(count + 1);
-  MacroTableChanged();
+  MacroTableChanged(page);
   c->MacroList.Select(count);
 }
 
-void DeleteMacro(Driver& driver) {
-  MacroPageControls* c = MacroPage.Controls;
-  if (!c || c->MacroList.Count() == 0 || MacroPageRecorder.Recording()) return;
+void DeleteMacro(Driver& driver, MacroPageState& page) {
+  MacroPageControls* c = page.MacroPage.Controls;
+  if (!c || c->MacroList.Count() == 0 || page.MacroPageRecorder.Recording()) return;
   int count = MacroCount;
   // Without a selection (or with a list that names more macros than the table holds) there is
   // no macro to delete.
@@ -75,7 +73,7 @@ void DeleteMacro(Driver& driver) {
   c->MacroList.Delete(j);
   int s = j > 0 ? j - 1 : 0;
   c->MacroList.Select(s);
-  CurrentMacro = s;
+  page.CurrentMacro = s;
   if (c->MacroList.Count() == 0) {
     c->MacroNameEdit.SetText("");
     c->RepeatCountEdit.SetText("1");
@@ -89,14 +87,14 @@ void DeleteMacro(Driver& driver) {
   last.SetRepeatCount(1);
   last.SetEventCount(0);
   MacroCount = static_cast<std::int16_t>(std::max(count - 1, 0));
-  MacroTableChanged();
+  MacroTableChanged(page);
   FollowMacroDelete(j, count, ConfigFilePath);
   driver.MouseProfile.FollowMacroDelete(j, count);
-  ShowMacroEvents(s);
+  ShowMacroEvents(page, s);
 }
 
-void SetRepeatCount() {
-  MacroPageControls* c = MacroPage.Controls;
+void SetRepeatCount(MacroPageState& page) {
+  MacroPageControls* c = page.MacroPage.Controls;
   if (!c) return;
   int n = WToI(c->RepeatCountEdit.Text());
   if (n < 1) {
@@ -106,14 +104,14 @@ void SetRepeatCount() {
     n = MaxRepeatCount;
     c->RepeatCountEdit.SetText("65535");
   }
-  if (IsMacroSlot(CurrentMacro)) MacroTable[CurrentMacro].SetRepeatCount(static_cast<std::uint16_t>(n));
-  MacroTableChanged();
+  if (IsMacroSlot(page.CurrentMacro)) MacroTable[page.CurrentMacro].SetRepeatCount(static_cast<std::uint16_t>(n));
+  MacroTableChanged(page);
 }
 
-void ToggleRepeatMode() {
-  MacroPageControls* c = MacroPage.Controls;
-  if (!c || !IsMacroSlot(CurrentMacro)) return;
-  MacroRecord& macro = MacroTable[CurrentMacro];
+void ToggleRepeatMode(MacroPageState& page) {
+  MacroPageControls* c = page.MacroPage.Controls;
+  if (!c || !IsMacroSlot(page.CurrentMacro)) return;
+  MacroRecord& macro = MacroTable[page.CurrentMacro];
   if (macro.RepeatMode() == 0) {
     macro.SetRepeatMode(1);
     c->RepeatCountEdit.SetText(std::to_string(macro.RepeatCount()));
@@ -123,7 +121,7 @@ void ToggleRepeatMode() {
     c->RepeatCountEdit.SetText("1");
     c->RepeatCountEdit.SetEnabled(false);
   }
-  MacroTableChanged();
+  MacroTableChanged(page);
   RequestRepaint();
 }
 

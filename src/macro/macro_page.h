@@ -64,21 +64,56 @@ struct MacroPageBinding {
   std::function<void()> BeginEventEdit;
 };
 
-// Bound by the window (its place in the register is in macro_state.h).
-extern MacroPageBinding MacroPage;
+// The macro page's state below the window, the window's own (held in ui/window_state.h's
+// WindowState) and handed by reference to every action here, the lists, the event editing and the
+// macro file's window-side loads; a test builds a fresh one. Window thread (W) only: debug builds
+// stop any other thread that touches it (device/window_thread_only.h).
+//
+//   name                  type                 writers                 readers        starts as
+//   MacroPage             MacroPageBinding     W (binds its controls)  W              unbound
+//   CurrentMacro          int32                W                       W              0
+//   EventListLine         int32                W                       W              0
+//   MacroPageRecorder     MacroRecorder        W (item 4, the window's W              not recording,
+//                         (recorder.h: the     key messages, its end)                 nothing held,
+//                         recording, held and                                         capture unbound
+//                         last keys, the
+//                         keyboard taken)
+//   MacroTextTranslation  function             W (the window binds)    W (messages)   unbound
+//   DownLineCount         int32                W (the event list)      W (painting)   0
+//   UpLineCount           int32                W (the event list)      W (painting)   0
+struct MacroPageState {
+  MacroPageState() = default;
+  MacroPageState(const MacroPageState&) = delete;
+  MacroPageState& operator=(const MacroPageState&) = delete;
+
+  MacroPageBinding MacroPage;
+  // The macro selected in the macro list.
+  WindowThreadOnly<std::int32_t> CurrentMacro = 0;
+  // The line EventList selects after every refill (and the line the event editing works on).
+  WindowThreadOnly<std::int32_t> EventListLine = 0;
+  // The macro page's recorder; while it records, deleting and the event editing are refused.
+  MacroRecorder MacroPageRecorder{*this};
+  // The user's language for the macro file's messages, which name files and so are translated
+  // before the names go in: bound by the window, unbound (the text as written) in tests.
+  WindowThreadOnly<MacroTextTranslator> MacroTextTranslation = MacroTextTranslator();
+  // The event list's counts of key-down and key-up lines, kept by the list as it fills and shown
+  // under it.
+  WindowThreadOnly<std::int32_t> DownLineCount = 0;
+  WindowThreadOnly<std::int32_t> UpLineCount = 0;
+};
 
 // Every action below that edits the macro table writes Macro.dat at once (MacroTableChanged).
 // An import is the exception: the chosen file stays where it is, and a wrong choice must not
 // replace Macro.dat; the imported macros reach it with the next change.
 
 // Item 0: load a chosen macro file into the table and show it. Macro.dat is not written.
-void ImportMacros();
+void ImportMacros(MacroPageState& page);
 // Item 1: save the table to a chosen file.
 void ExportMacros();
 // Item 2: a new macro named by MacroNameEdit; or the selection of the macro already so named, and
 // the user told (ExistingMacroMessage); with twelve macros nothing, and the user told
 // (MacroTableFullMessage).
-void AddMacro();
+void AddMacro(MacroPageState& page);
 
 // "A macro named “%1” already exists; no new macro was made." (%1 the name as stored)
 inline constexpr char ExistingMacroMessage[] = KORVANE_TEXT("korvane", "已有名为“%1”的宏，未新建宏。");
@@ -87,10 +122,10 @@ inline constexpr char MacroTableFullMessage[] = KORVANE_TEXT("korvane", "已有 
 // Item 3: delete the selected macro; the macros after it move down one slot, and the buttons
 // bound to macros follow them in memory, in the driver's profile in the mouse and in config.ini
 // (profile/macro_bindings.h).
-void DeleteMacro(Driver& driver);
+void DeleteMacro(Driver& driver, MacroPageState& page);
 // Item 5: apply RepeatCountEdit (clamped to 1..65535) to the selected macro.
-void SetRepeatCount();
+void SetRepeatCount(MacroPageState& page);
 // Item 6: switch the selected macro between playing once and playing repeatCount times.
-void ToggleRepeatMode();
+void ToggleRepeatMode(MacroPageState& page);
 
 }  // namespace korvane

@@ -5,22 +5,13 @@
 //                     (every byte an atomic)    load, delete)
 //   BlankMacroRecord  MacroTable[12]            never                 W (recording)    all bytes 0
 //   MacroCount        atomic int16              W                     W, E             0
-//   CurrentMacro      int32 (W only)            W                     W                0
-//   EventListLine     int32 (W only)            W                     W                0
-//   MacroPageRecorder MacroRecorder (W only;    W (item 4, the        W                not recording,
-//                     recorder.h: the           window's key                           nothing held,
-//                     recording, held and last  messages, its end)                     capture unbound
-//                     keys, the keyboard taken)
-//   MacroTextTranslation function (W only)      W (the window binds)  W (messages)     unbound
-//   DownLineCount     int32 (W only)            W (the event list)    W (painting)     0
-//   UpLineCount       int32 (W only)            W (the event list)    W (painting)     0
-//   MacroPage         MacroPageBinding          W (binds its          W                unbound
-//                     (macro_page.h, beside     controls)
-//                     its type)
 //
-// "W only" names check their thread: debug builds stop any thread but the window's that touches
-// them (device/window_thread_only.h). What the last right-click on the event list saw belongs to
-// the window's message filter that takes the click (EventMenuRecord, event_editing.h).
+// The macro page's own state (the selected macro, the event list's line and counts, the recorder,
+// the messages' language, the page's controls) belongs to the window: MacroPageState,
+// macro_page.h, with its register.
+//
+// What the last right-click on the event list saw belongs to the window's message filter that
+// takes the click (EventMenuRecord, event_editing.h).
 //
 // Macro i is the button function 41 + i, so a button names a slot; a delete moves the buttons'
 // bindings along with the macros (profile/macro_bindings.h).
@@ -48,26 +39,13 @@ extern MacroRecord& BlankMacroRecord;
 
 // Macros in use: slots 0..MacroCount-1, never more than 12.
 extern std::atomic<std::int16_t> MacroCount;
-// The macro selected in the macro list.
-extern WindowThreadOnly<std::int32_t> CurrentMacro;
-
-// The line EventList selects after every refill (and the line the event editing works on).
-extern WindowThreadOnly<std::int32_t> EventListLine;
-
-// The macro page's recorder; while it records, deleting and the event editing are refused.
-extern MacroRecorder MacroPageRecorder;
-
-// The user's language for the macro file's messages, which name files and so are translated
-// before the names go in: bound by the window, unbound (the text as written) in tests.
+// How the macro file's messages reach the user's language (MacroPageState's MacroTextTranslation).
 using MacroTextTranslator = std::function<std::string(const char* text)>;
-extern WindowThreadOnly<MacroTextTranslator> MacroTextTranslation;
 
-// The event list's counts of key-down and key-up lines, kept by the list as it fills and shown
-// under it.
-extern WindowThreadOnly<std::int32_t> DownLineCount;
-extern WindowThreadOnly<std::int32_t> UpLineCount;
+// The macro page's state, the window's (macro_page.h).
+struct MacroPageState;
 
-// Puts every name above except MacroPage back to its start-up value. No executor may be playing.
+// Puts every name above back to its start-up value. No executor may be playing.
 void ResetMacroState();
 
 }  // namespace korvane

@@ -69,20 +69,20 @@ void MacroRecorder::Start(int slot) {
 
 void MacroRecorder::Toggle() {
   Check();
-  MacroPageControls* c = MacroPage.Controls;
+  MacroPageControls* c = page_.MacroPage.Controls;
   if (!c) return;
   c->EventList.Focus();
   if (c->MacroList.Count() == 0) return;
   const int s = std::clamp(c->MacroList.Selection(), 0, MacroSlotCount - 1);
   if (recording_) return End();
   Start(s);
-  UpLineCount = 0;
-  DownLineCount = 0;
+  page_.UpLineCount = 0;
+  page_.DownLineCount = 0;
 
   MacroRecord& macro = MacroTable[s];
   CopyMacroRecord(macro, BlankMacroRecord);
   macro.SetName(Utf16FromUtf8(c->MacroList.Line(s)));
-  CurrentMacro = s;
+  page_.CurrentMacro = s;
   macro.SetRepeatMode(0);
   macro.SetRepeatCount(1);
 
@@ -99,7 +99,7 @@ void MacroRecorder::End() {
   recording_ = false;
   if (IsMacroSlot(slot_)) MacroTable[slot_].SetEventCount(static_cast<std::uint8_t>(eventCount_));
   RemoveKeyboardHook();
-  MacroTableChanged();
+  MacroTableChanged(page_);
   RequestRepaint();
 }
 
@@ -122,7 +122,7 @@ void MacroRecorder::RecordKeyMessage(KeyMessage kind, std::uint32_t code, std::u
   if (!repeat && eventCount_ < MaxRecordedEvents && IsMacroSlot(slot_)) {
     // A refused press does not count as the last message: its release is refused too, and a
     // second press of the same key is judged afresh.
-    if (down && DownLineCount >= MaxRecordedPresses) return;
+    if (down && page_.DownLineCount >= MaxRecordedPresses) return;
     const int k = eventCount_;
     const auto byte = static_cast<std::uint8_t>(code & 0xFF);
     std::uint8_t action = KeyDownAction;
@@ -140,7 +140,7 @@ void MacroRecorder::RecordKeyMessage(KeyMessage kind, std::uint32_t code, std::u
     } else {
       macro.SetEvent(k, byte, action, 0);
     }
-    AppendEventLines(slot_, k, recording_);
+    AppendEventLines(page_, slot_, k, recording_);
     ++eventCount_;
   }
   lastKind_ = kind;

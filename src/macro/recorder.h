@@ -44,17 +44,20 @@ struct KeyboardCaptureBinding {
   std::function<void()> remove;
 };
 
+struct MacroPageState;
+
 // One recorder's state: whether it records and into which slot, the events written so far (at
 // most 216), the keys whose press it recorded and whose release it has not seen yet (oldest
 // first), the last key message that passed the duplicate test (kept from one recording to the
 // next), the time of the last recorded message, and whether it holds the desktop's keys. The
-// macro page has one, MacroPageRecorder (macro_state.h); every member runs on the window thread
+// macro page has one, MacroPageRecorder (macro_page.h), which acts on its page's controls, selected
+// macro and line counts; every member runs on the window thread
 // and debug builds stop any other.
 class MacroRecorder {
  public:
   static constexpr int HeldKeySlots = 9;
 
-  MacroRecorder() = default;
+  explicit MacroRecorder(MacroPageState& page) : page_(page) {}
   MacroRecorder(const MacroRecorder&) = delete;
   MacroRecorder& operator=(const MacroRecorder&) = delete;
 
@@ -106,6 +109,7 @@ class MacroRecorder {
   // becomes the last one.
   std::uint16_t MsSinceLastEvent(std::uint32_t time);
 
+  MacroPageState& page_;
   bool recording_ = false;
   std::int32_t slot_ = 0;
   std::int32_t eventCount_ = 0;

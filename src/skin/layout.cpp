@@ -11,14 +11,6 @@
 
 namespace korvane {
 
-std::array<LayoutItem, MainItemCount> MainLayout;
-std::array<LayoutItem, ColorItemCount> ColorLayout;
-std::array<LayoutItem, AdvanceItemCount> AdvanceLayout;
-std::array<LayoutItem, WarningItemCount> WarningLayout;
-std::array<std::string, FunctionTextCount> FunctionTexts;
-std::array<LayoutItem, ControlCount> ControlLayouts;
-std::array<ControlRect, ControlCount> ControlRects;
-
 bool LayoutItem::Contains(std::int32_t px, std::int32_t py) const {
   return std::int64_t{x} <= px && px < std::int64_t{x} + width && std::int64_t{y} <= py &&
          py < std::int64_t{y} + height;
@@ -51,42 +43,32 @@ std::int32_t FarEdge(std::int32_t start, std::int32_t size) {
 
 }  // namespace
 
-bool LoadSkinLayout() {
+bool LoadSkinLayout(SkinLayout& skin) {
   const std::filesystem::path mainIni = SkinDirectory / SkinMainIni;
-  if (!ReadItems(mainIni, MainLayout)) return false;
+  if (!ReadItems(mainIni, skin.MainLayout)) return false;
   for (int k = 1; k < FunctionTextCount; ++k) {
     std::optional<IniFields> fields = ReadIniFields(mainIni, FunStringSection, k);
     if (!fields) return false;
-    FunctionTexts[k] = (*fields)[0];
+    skin.FunctionTexts[k] = (*fields)[0];
   }
-  if (!ReadItems(SkinDirectory / SkinColorIni, ColorLayout)) return false;
+  if (!ReadItems(SkinDirectory / SkinColorIni, skin.ColorLayout)) return false;
 
   const std::filesystem::path advanceIni = SkinDirectory / SkinAdvanceIni;
-  if (!ReadItems(advanceIni, AdvanceLayout)) return false;
+  if (!ReadItems(advanceIni, skin.AdvanceLayout)) return false;
   std::array<LayoutItem, 2> edits;
   std::array<LayoutItem, 2> lists;
   if (!ReadItems(advanceIni, edits, 3, EditSection)) return false;
   if (!ReadItems(advanceIni, lists, 1, MacroDisplaySection)) return false;
-  ControlLayouts = {edits[0], edits[1], lists[0], lists[1]};
+  skin.ControlLayouts = {edits[0], edits[1], lists[0], lists[1]};
   return true;
 }
 
-bool CompleteSkinLayout() {
+bool CompleteSkinLayout(SkinLayout& skin) {
   for (int c = 0; c < ControlCount; ++c) {
-    const LayoutItem& box = ControlLayouts[c];
-    ControlRects[c] = {box.x, box.y, FarEdge(box.x, box.width), FarEdge(box.y, box.height)};
+    const LayoutItem& box = skin.ControlLayouts[c];
+    skin.ControlRects[c] = {box.x, box.y, FarEdge(box.x, box.width), FarEdge(box.y, box.height)};
   }
-  return ReadItems(SkinDirectory / WarningIni, WarningLayout);
-}
-
-void ResetSkinState() {
-  MainLayout = {};
-  ColorLayout = {};
-  AdvanceLayout = {};
-  WarningLayout = {};
-  FunctionTexts = {};
-  ControlLayouts = {};
-  ControlRects = {};
+  return ReadItems(SkinDirectory / WarningIni, skin.WarningLayout);
 }
 
 }  // namespace korvane

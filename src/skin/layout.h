@@ -2,9 +2,22 @@
 // the skin's INI files once at start-up. Item numbers are the INI key numbers; what each one means
 // is in layout_items.h.
 //
-// The tables are written at start-up and read by the window thread only. A few items show texts
-// that change (the status line, the record button, the two counters): painting draws those from
-// texts it takes for each paint and leaves the tables as the skin gives them.
+// The tables are one value, SkinLayout, read once at start-up into the window's own (held in
+// ui/window_state.h's WindowState) and read by the window thread (W) only; a test reads a fresh
+// one. A few items show texts that change (the status line, the record button, the two counters):
+// painting draws those from texts it takes for each paint and leaves the tables as the skin gives
+// them.
+//
+//   name            holds                                   writers                  readers
+//   MainLayout      skin_main.ini [BUTTONPOS] 0..79         LoadSkinLayout           W (painting,
+//   FunctionTexts   skin_main.ini [FUN_STRING] 1..54        LoadSkinLayout           hit tests,
+//   ColorLayout     skin_color.ini [BUTTONPOS] 0..11        LoadSkinLayout           the lists,
+//   AdvanceLayout   skin_advance.ini [BUTTONPOS] 0..19      LoadSkinLayout           the controls,
+//   ControlLayouts  skin_advance.ini [EDIT], [MACRODISPLAY] LoadSkinLayout           the bus's
+//   ControlRects    ControlLayouts as rectangles            CompleteSkinLayout       profile names)
+//   WarningLayout   LBWarning.ini [BUTTONPOS] 0..2          CompleteSkinLayout
+//
+// Every table starts empty (all items 0 x 0, no texts).
 #pragma once
 
 #include <array>
@@ -32,12 +45,6 @@ constexpr int AdvanceItemCount = 20;
 constexpr int WarningItemCount = 3;
 constexpr int FunctionTextCount = 55;  // entry k names function code k; entry 0 stays empty
 
-extern std::array<LayoutItem, MainItemCount> MainLayout;
-extern std::array<LayoutItem, ColorItemCount> ColorLayout;
-extern std::array<LayoutItem, AdvanceItemCount> AdvanceLayout;
-extern std::array<LayoutItem, WarningItemCount> WarningLayout;
-extern std::array<std::string, FunctionTextCount> FunctionTexts;
-
 // The macro page's four standard controls, in the order of ControlLayouts and ControlRects.
 enum ControlIndex { RepeatCountEditIndex = 0, MacroNameEditIndex, MacroListIndex, EventListIndex };
 constexpr int ControlCount = 4;
@@ -56,21 +63,27 @@ struct ControlRect {
   std::int32_t right = 0;
   std::int32_t bottom = 0;
 };
-extern std::array<LayoutItem, ControlCount> ControlLayouts;
-extern std::array<ControlRect, ControlCount> ControlRects;
+
+struct SkinLayout {
+  std::array<LayoutItem, MainItemCount> MainLayout;
+  std::array<LayoutItem, ColorItemCount> ColorLayout;
+  std::array<LayoutItem, AdvanceItemCount> AdvanceLayout;
+  std::array<LayoutItem, WarningItemCount> WarningLayout;
+  std::array<std::string, FunctionTextCount> FunctionTexts;
+  std::array<LayoutItem, ControlCount> ControlLayouts;
+  std::array<ControlRect, ControlCount> ControlRects;
+};
 
 // Start-up reading, before the settings are loaded, in this order: skin_main.ini [BUTTONPOS] 0..79
 // into MainLayout, skin_main.ini [FUN_STRING] 1..54 (the first field) into FunctionTexts,
 // skin_color.ini [BUTTONPOS] 0..11, skin_advance.ini [BUTTONPOS] 0..19, then skin_advance.ini
-// [EDIT] 3 and 4 and [MACRODISPLAY] 1 and 2 into ControlLayouts. All files are in SkinDirectory.
-// A missing file has already run HandleMissingSkinFile when this returns false; start-up must stop.
-bool LoadSkinLayout();
+// [EDIT] 3 and 4 and [MACRODISPLAY] 1 and 2 into ControlLayouts, all of skin. All files are in
+// SkinDirectory. A missing file has already run HandleMissingSkinFile when this returns false;
+// start-up must stop.
+bool LoadSkinLayout(SkinLayout& skin);
 
 // Start-up reading after the settings are loaded: ControlRects from ControlLayouts, then
 // LBWarning.ini [BUTTONPOS] 0..2 into WarningLayout. False as for LoadSkinLayout.
-bool CompleteSkinLayout();
-
-// Puts every table above back to its start-up value (all items empty).
-void ResetSkinState();
+bool CompleteSkinLayout(SkinLayout& skin);
 
 }  // namespace korvane

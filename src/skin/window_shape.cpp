@@ -11,11 +11,6 @@
 
 namespace korvane {
 
-QRegion WindowRegion;
-QRegion MacroPageRepaintRegion;
-int MaskWidth = 0;
-int MaskHeight = 0;
-
 namespace {
 
 QRect ToQRect(const ControlRect& r) {
@@ -28,21 +23,12 @@ QRect ToQRect(const ControlRect& r) {
 
 }  // namespace
 
-void ShapeMainWindow(QSize fallback) {
-  MaskShape shape = MaskToRegion(SkinDirectory / MainMaskPicture, fallback);
-  WindowRegion = shape.region;
-  MaskWidth = shape.width;
-  MaskHeight = shape.height;
-  MacroPageRepaintRegion = WindowRegion;
+WindowShape ShapeMainWindow(const SkinLayout& skin, QSize fallback) {
+  const MaskShape mask = MaskToRegion(SkinDirectory / MainMaskPicture, fallback);
+  WindowShape shape{mask.region, mask.region, mask.width, mask.height};
   for (ControlIndex c : {MacroNameEditIndex, EventListIndex, MacroListIndex})
-    MacroPageRepaintRegion = MacroPageRepaintRegion.xored(QRegion(ToQRect(ControlRects[c])));
-}
-
-void ResetWindowShape() {
-  WindowRegion = QRegion();
-  MacroPageRepaintRegion = QRegion();
-  MaskWidth = 0;
-  MaskHeight = 0;
+    shape.MacroPageRepaintRegion = shape.MacroPageRepaintRegion.xored(QRegion(ToQRect(skin.ControlRects[c])));
+  return shape;
 }
 
 }  // namespace korvane

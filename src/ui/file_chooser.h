@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <QFileDialog>
@@ -19,7 +20,6 @@
 #include <QWidget>
 
 #include "platform/translatable_text.h"
-#include "ui/window_thread_only.h"
 
 namespace korvane {
 
@@ -39,16 +39,19 @@ inline constexpr FileChooser ProfileExportChooser{QFileDialog::AcceptSave, Profi
 inline constexpr FileChooser MacroImportChooser{QFileDialog::AcceptOpen, MacroFilesFilter, "", false};
 inline constexpr FileChooser MacroExportChooser{QFileDialog::AcceptSave, MacroFilesFilter, "dat", true};
 
-// The folder of the last file a chooser gave (empty: none yet). Window-thread state.
-extern WindowThreadOnly<std::filesystem::path> LastChooserFolder;
+// How the window asks for a file: the chooser's kind, and the window's LastChooserFolder, which a
+// chosen file moves. RunFileChooser is the real one; tests answer without a dialog.
+using ChooseFileFunction = std::function<std::optional<std::filesystem::path>(
+    QWidget* owner, const FileChooser& chooser, std::filesystem::path& lastFolder)>;
 
 // Gives a dialog the chooser's mode, filters, suffix and overwrite prompt, and its starting
-// folder: LastChooserFolder while it exists, else the home folder. An open chooser takes only an
-// existing file.
-void ConfigureFileDialog(QFileDialog& dialog, const FileChooser& chooser);
+// folder: lastFolder (the window's LastChooserFolder) while it exists, else the home folder. An
+// open chooser takes only an existing file.
+void ConfigureFileDialog(QFileDialog& dialog, const FileChooser& chooser, const std::filesystem::path& lastFolder);
 
-// Shows the chooser modally over owner; the chosen path (its folder becomes LastChooserFolder),
-// or nothing when it was cancelled.
-std::optional<std::filesystem::path> RunFileChooser(QWidget* owner, const FileChooser& chooser);
+// Shows the chooser modally over owner; the chosen path (its folder becomes lastFolder), or
+// nothing when it was cancelled.
+std::optional<std::filesystem::path> RunFileChooser(QWidget* owner, const FileChooser& chooser,
+                                                    std::filesystem::path& lastFolder);
 
 }  // namespace korvane

@@ -18,16 +18,10 @@
 #include "skin/layout_items.h"
 #include "skin/skin_files.h"
 #include "ui/hit_test.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
+#include "ui/window_state.h"
 
 namespace korvane {
-
-FunctionPopUp PopUp;
-WindowThreadOnly<std::int32_t> MenuHotRow = NoRow;
-WindowThreadOnly<bool> MenuHeld = false;
-WindowThreadOnly<std::int32_t> SubMenuItemCount = 0;
-WindowThreadOnly<std::int32_t> LastSubMenuChoice = 0;
 
 namespace {
 
@@ -111,43 +105,29 @@ QPoint KeepOffField(QRect field, QSize size) {
   return KeepOffField(field, size, screen->availableGeometry());
 }
 
-QWidget* FunctionListAt(QPoint screenPoint) {
-  for (QWidget* list : {static_cast<QWidget*>(PopUp.SubMenu.data()), PopUp.FunctionMenu.data()}) {
+QWidget* FunctionListAt(const FunctionPopUp& popUp, QPoint screenPoint) {
+  for (QWidget* list : {static_cast<QWidget*>(popUp.SubMenu.data()), popUp.FunctionMenu.data()}) {
     if (!list || !list->isVisible()) continue;
     if (InWindowShape(*list, list->mapFromGlobal(screenPoint))) return list;
   }
   return nullptr;
 }
 
-void CloseFunctionLists() {
-  if (PopUp.FunctionMenu) PopUp.FunctionMenu->hide();
+void CloseFunctionLists(FunctionPopUp& popUp) {
+  if (popUp.FunctionMenu) popUp.FunctionMenu->hide();
   // A second list whose first list is already gone.
-  if (PopUp.SubMenu) PopUp.SubMenu->hide();
+  if (popUp.SubMenu) popUp.SubMenu->hide();
 }
 
-void DestroyFunctionMenu() {
-  DestroyPopUp(PopUp.FunctionMenu.data());
-  PopUp.FunctionMenu = nullptr;
+void DestroyFunctionMenu(FunctionPopUp& popUp) {
+  DestroyPopUp(popUp.FunctionMenu.data());
+  popUp.FunctionMenu = nullptr;
 }
 
-void ActOnCloseFunctionMenu() {
-  if (!PopUp.CloseFunctionMenu) return;
-  PopUp.CloseFunctionMenu = false;
-  DestroyFunctionMenu();
-}
-
-void ResetFunctionMenuState() {
-  DestroyPopUp(PopUp.SubMenu.data());
-  DestroyFunctionMenu();
-  PopUp.FunctionMenu = nullptr;
-  PopUp.FunctionMenuOpen = false;
-  PopUp.CloseFunctionMenu = false;
-  PopUp.SubMenu = nullptr;
-  PopUp.SubMenuOpen = false;
-  MenuHotRow = NoRow;
-  MenuHeld = false;
-  SubMenuItemCount = 0;
-  LastSubMenuChoice = 0;
+void ActOnCloseFunctionMenu(FunctionPopUp& popUp) {
+  if (!popUp.CloseFunctionMenu) return;
+  popUp.CloseFunctionMenu = false;
+  DestroyFunctionMenu(popUp);
 }
 
 std::int32_t HitTestRows(QSize row, int last, QPoint point) {
@@ -175,7 +155,7 @@ std::int32_t SubMenuCode(std::int32_t category, int a) {
   return c ? c->codeBase + a : a;
 }
 
-QString SubMenuText(std::int32_t category, int a) {
+QString SubMenuText(const SkinLayout& skin, std::int32_t category, int a) {
   const FunctionCategory* c = CategoryOfRow(category);
   if (c && c->rows == MacroRows) {
     if (a < 1 || a > MacroSlotCount) return {};
@@ -183,53 +163,54 @@ QString SubMenuText(std::int32_t category, int a) {
   }
   const std::int32_t code = SubMenuCode(category, a);
   if (code < 0 || code >= FunctionTextCount) return {};
-  return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(code)]);
+  return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(code)]);
 }
 
-QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
-  return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held,
-                     [](int i) { return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(i)]); });
+QImage ComposeMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t hotRow, bool held) {
+  return ComposeList(pictures, MenuPictureFiles, row, MenuRowCount, hotRow, held, [&skin](int i) {
+    return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(i)]);
+  });
 }
 
-QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+QImage ComposeSubMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t category, int rows,
                              std::int32_t hotRow, bool held) {
   return ComposeList(pictures, SubMenuPictureFiles, row, rows, hotRow, held,
-                     [category](int a) { return SubMenuText(category, a); });
+                     [&skin, category](int a) { return SubMenuText(skin, category, a); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // CMenuDlg
 
-CMenuDlg::CMenuDlg(QWidget* owner) : QWidget(owner), owner_(owner) {
+CMenuDlg::CMenuDlg(QWidget* owner, WindowState& window) : QWidget(owner), owner_(owner), window_(window) {
   MakePopUpWindow(*this, MenuWindowSize);
   setWindowTitle(QString::fromUtf8(MenuTitle));
   row_ = ListRowSize(pictures_, MenuMaskPicture, MenuPictureFiles.normal, MenuRowCount);
   totalHeight_ = MenuRowCount * row_.height() + 1;
   setMask(QRegion(0, 0, row_.width(), totalHeight_));
-  MenuHotRow = NoRow;
+  window_.menu.MenuHotRow = NoRow;
 }
 
 void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   if (!InWindowShape(*this, point)) return;
   const std::int32_t row = HitTestRows(row_, MenuHitRowCount, point);
-  if (row == MenuHotRow) return;
-  MenuHotRow = row;
+  if (row == window_.menu.MenuHotRow) return;
+  window_.menu.MenuHotRow = row;
   Repaint();
 }
 
 void CMenuDlg::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
-  MenuHeld = true;
+  window_.menu.MenuHeld = true;
   Repaint();
 }
 
 void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !InWindowShape(*this, event->position().toPoint())) return;
-  MenuHeld = false;
+  window_.menu.MenuHeld = false;
   Repaint();
-  if (MenuHotRow < 1 || MenuHotRow > LastDirectRow) return;  // categories act by hover
-  AssignButtonFunction(ButtonOfItem(EditedButtonItem), MenuHotRow);
+  if (window_.menu.MenuHotRow < 1 || window_.menu.MenuHotRow > LastDirectRow) return;  // categories act by hover
+  AssignButtonFunction(ButtonOfItem(window_.ui.EditedButtonItem), window_.menu.MenuHotRow);
   // The main window shows the new function name at its next paint.
   if (owner_) owner_->update();
   DestroyPopUp(this);
@@ -237,7 +218,8 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeMenuPicture(pictures_, row_, MenuHotRow, MenuHeld));
+  window.drawImage(0, 0,
+                   ComposeMenuPicture(window_.skin, pictures_, row_, window_.menu.MenuHotRow, window_.menu.MenuHeld));
 }
 
 void CMenuDlg::keyPressEvent(QKeyEvent* event) {
@@ -248,30 +230,30 @@ void CMenuDlg::keyPressEvent(QKeyEvent* event) {
 void CMenuDlg::hideEvent(QHideEvent*) {
   // The second list is a window of its own: hiding this one would leave it on screen until this
   // object is deleted, which a modal dialog opened at once (the warning, a file chooser) delays.
-  if (!PopUp.SubMenuOpen) return;
-  PopUp.SubMenuOpen = false;
-  DestroyPopUp(PopUp.SubMenu.data());
-  PopUp.SubMenu = nullptr;
+  if (!window_.menu.PopUp.SubMenuOpen) return;
+  window_.menu.PopUp.SubMenuOpen = false;
+  DestroyPopUp(window_.menu.PopUp.SubMenu.data());
+  window_.menu.PopUp.SubMenu = nullptr;
 }
 
 void CMenuDlg::Repaint() {
   update();
-  if (PopUp.SubMenuOpen) {
-    PopUp.SubMenuOpen = false;
-    DestroyPopUp(PopUp.SubMenu.data());
-    PopUp.SubMenu = nullptr;
+  if (window_.menu.PopUp.SubMenuOpen) {
+    window_.menu.PopUp.SubMenuOpen = false;
+    DestroyPopUp(window_.menu.PopUp.SubMenu.data());
+    window_.menu.PopUp.SubMenu = nullptr;
   }
-  if (CategoryOfRow(MenuHotRow)) OpenSubMenu();
+  if (CategoryOfRow(window_.menu.MenuHotRow)) OpenSubMenu();
 }
 
 void CMenuDlg::OpenSubMenu() {
   auto* list = new CSubMenuDlg(this);
-  PopUp.SubMenu = list;
-  PopUp.SubMenuOpen = true;
+  window_.menu.PopUp.SubMenu = list;
+  window_.menu.PopUp.SubMenuOpen = true;
   const QPoint corner = mapToGlobal(QPoint(0, 0));
   const int h = row_.height();
-  const FunctionCategory* category = CategoryOfRow(MenuHotRow);
-  const int top = corner.y() + (category ? SubMenuTopRows(*category, SubMenuRowCount(MenuHotRow)) * h : 0);
+  const FunctionCategory* category = CategoryOfRow(window_.menu.MenuHotRow);
+  const int top = corner.y() + (category ? SubMenuTopRows(*category, SubMenuRowCount(window_.menu.MenuHotRow)) * h : 0);
   const QSize shown(list->RowSize().width(), list->TotalHeight());
   QPoint at = KeepOnScreen(QPoint(corner.x() + row_.width(), top), shown);
   // Squeezed against the right edge it would cover the first list: it opens on the left instead.
@@ -287,18 +269,20 @@ void CMenuDlg::OpenSubMenu() {
 CSubMenuDlg::CSubMenuDlg(CMenuDlg* menu) : QWidget(menu), menu_(menu) {
   MakePopUpWindow(*this, SubMenuWindowSize);
   row_ = ListRowSize(pictures_, SubMenuMaskPicture, SubMenuPictureFiles.normal, SubMenuMaskRowCount);
-  SubMenuItemCount = SubMenuRowCount(MenuHotRow);
-  totalHeight_ = SubMenuItemCount > 0 ? SubMenuItemCount * row_.height() + 1 : 0;
+  Menu().SubMenuItemCount = SubMenuRowCount(Menu().MenuHotRow);
+  totalHeight_ = Menu().SubMenuItemCount > 0 ? Menu().SubMenuItemCount * row_.height() + 1 : 0;
   setMask(QRegion(0, 0, row_.width(), totalHeight_));
   hotRow_ = NoRow;
-  PopUp.CloseFunctionMenu = false;
+  Menu().PopUp.CloseFunctionMenu = false;
   held_ = false;
 }
+
+FunctionMenuState& CSubMenuDlg::Menu() const { return menu_->Window().menu; }
 
 void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   if (!InWindowShape(*this, point)) return;
-  const std::int32_t row = HitTestRows(row_, SubMenuItemCount, point);
+  const std::int32_t row = HitTestRows(row_, Menu().SubMenuItemCount, point);
   if (row == hotRow_) return;
   hotRow_ = row;
   update();
@@ -317,13 +301,13 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     update();
     return;
   }
-  std::int32_t code = LastSubMenuChoice;
-  if (CategoryOfRow(MenuHotRow)) {
-    code = SubMenuCode(MenuHotRow, hotRow_);
-    LastSubMenuChoice = code;
+  std::int32_t code = Menu().LastSubMenuChoice;
+  if (CategoryOfRow(Menu().MenuHotRow)) {
+    code = SubMenuCode(Menu().MenuHotRow, hotRow_);
+    Menu().LastSubMenuChoice = code;
   }
-  AssignButtonFunction(ButtonOfItem(EditedButtonItem), code);
-  PopUp.CloseFunctionMenu = true;
+  AssignButtonFunction(ButtonOfItem(menu_->Window().ui.EditedButtonItem), code);
+  Menu().PopUp.CloseFunctionMenu = true;
   // Both lists close through the main window's paint, made at once; it destroys the first list
   // and with it this one.
   menu_->hide();
@@ -333,7 +317,9 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
   QPainter window(this);
-  window.drawImage(0, 0, ComposeSubMenuPicture(pictures_, row_, MenuHotRow, SubMenuItemCount, hotRow_, held_));
+  window.drawImage(0, 0,
+                   ComposeSubMenuPicture(menu_->Window().skin, pictures_, row_, Menu().MenuHotRow,
+                                         Menu().SubMenuItemCount, hotRow_, held_));
 }
 
 void CSubMenuDlg::keyPressEvent(QKeyEvent* event) {

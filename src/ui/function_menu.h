@@ -34,7 +34,16 @@
 // window's next paint (CloseFunctionMenu), which is made at once: the paint acts on the request
 // before it composes anything.
 //
-// Everything here runs on the window thread.
+// Everything here runs on the window thread (W). The pop-up's state is the window's own
+// (FunctionMenuState, held in ui/window_state.h's WindowState); a test builds a fresh one:
+//
+//   name               type           writers                          readers          starts as
+//   PopUp              FunctionPopUp  W (the lists, the main window's  W                no lists, no
+//                                     press and paint)                                  requests
+//   MenuHotRow         int32          W (first list)                   W (its paint)    NoRow
+//   MenuHeld           bool           W (first list)                   W (its paint)    false
+//   SubMenuItemCount   int32          W (second list)                  W                0
+//   LastSubMenuChoice  int32          W (second list)                  W                0
 #pragma once
 
 #include <cstdint>
@@ -46,12 +55,14 @@
 #include <QWidget>
 
 #include "profile/function_catalogue.h"
+#include "skin/layout.h"
 #include "ui/picture_cache.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
 
 class CSubMenuDlg;
+struct WindowState;
 
 inline constexpr char MenuTitle[] = "MainMenuDlg";
 constexpr QSize MenuWindowSize(300, 300);
@@ -71,13 +82,15 @@ struct FunctionPopUp {
   WindowThreadPointer<CSubMenuDlg> SubMenu;  // the open second list
   WindowThreadOnly<bool> SubMenuOpen = false;
 };
-extern FunctionPopUp PopUp;
 
-// The rows' state, one set for every pop-up.
-extern WindowThreadOnly<std::int32_t> MenuHotRow;         // first-list row under the pointer, or NoRow
-extern WindowThreadOnly<bool> MenuHeld;                   // left button held in the first list
-extern WindowThreadOnly<std::int32_t> SubMenuItemCount;   // rows of the second list
-extern WindowThreadOnly<std::int32_t> LastSubMenuChoice;  // function code of the last second-list choice
+// The open pop-up and its rows' state, one set for every pop-up of a window.
+struct FunctionMenuState {
+  FunctionPopUp PopUp;
+  WindowThreadOnly<std::int32_t> MenuHotRow = NoRow;     // first-list row under the pointer, or NoRow
+  WindowThreadOnly<bool> MenuHeld = false;               // left button held in the first list
+  WindowThreadOnly<std::int32_t> SubMenuItemCount = 0;   // rows of the second list
+  WindowThreadOnly<std::int32_t> LastSubMenuChoice = 0;  // function code of the last second-list choice
+};
 
 // Where a list of size goes so that all of it can be reached: wanted, moved up and left as far
 // as needed to end inside the available area of the screen that holds wanted's corner (its top
@@ -91,23 +104,20 @@ QPoint KeepInside(QRect wanted, QRect area);
 QPoint KeepOffField(QRect field, QSize size);
 QPoint KeepOffField(QRect field, QSize size, QRect area);
 
-// The visible list whose shape holds the screen point (the second list first, as it may lie over
-// the first), or null.
-QWidget* FunctionListAt(QPoint screenPoint);
+// The visible list of popUp whose shape holds the screen point (the second list first, as it may
+// lie over the first), or null.
+QWidget* FunctionListAt(const FunctionPopUp& popUp, QPoint screenPoint);
 
 // Hides both lists, as Escape does; they are destroyed later, as after any other hide.
-void CloseFunctionLists();
+void CloseFunctionLists(FunctionPopUp& popUp);
 
 // Destroys FunctionMenu's window; nothing when it is already gone. The window goes at once, the
 // object once control is back in the event loop, so this is safe from the pop-ups' own handlers.
-void DestroyFunctionMenu();
+void DestroyFunctionMenu(FunctionPopUp& popUp);
 
 // The main window's paint, before it composes: when CloseFunctionMenu asks for it, clears the
 // request and destroys FunctionMenu.
-void ActOnCloseFunctionMenu();
-
-// Back to the start-up values; destroys open lists.
-void ResetFunctionMenuState();
+void ActOnCloseFunctionMenu(FunctionPopUp& popUp);
 
 // The row r (first .. last) whose band holds y, for x inside the row width; NoRow for none.
 std::int32_t HitTestRows(QSize row, int last, QPoint point);
@@ -117,25 +127,28 @@ std::int32_t HitTestRows(QSize row, int last, QPoint point);
 // rows; without either the rows are empty and nothing shows.
 QSize ListRowSize(PictureCache& pictures, const char* mask, const char* normal, int rows);
 
-// The second list of first-list row `category` (7..10): its rows, the code and text of row a.
+// The second list of first-list row `category` (7..10): its rows, the code and text of row a (in
+// the skin's FunctionTexts).
 int SubMenuRowCount(std::int32_t category);
 std::int32_t SubMenuCode(std::int32_t category, int a);
-QString SubMenuText(std::int32_t category, int a);
+QString SubMenuText(const SkinLayout& skin, std::int32_t category, int a);
 
 // The lists' pictures, row.width() x (rows x row.height() + 1): the normal picture with the hot
 // row's strip from the over picture (down while held) and the row texts, centred, red on the hot
-// row and white elsewhere.
-QImage ComposeMenuPicture(PictureCache& pictures, QSize row, std::int32_t hotRow, bool held);
-QImage ComposeSubMenuPicture(PictureCache& pictures, QSize row, std::int32_t category, int rows,
+// row and white elsewhere; the texts are the skin's.
+QImage ComposeMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t hotRow, bool held);
+QImage ComposeSubMenuPicture(const SkinLayout& skin, PictureCache& pictures, QSize row, std::int32_t category, int rows,
                              std::int32_t hotRow, bool held);
 
 // The first-level list, window title "MainMenuDlg", shaped to its ten rows and a closing line.
 class CMenuDlg : public QWidget {
  public:
-  // owner is the main window: it is repainted once a choice is made.
-  explicit CMenuDlg(QWidget* owner);
+  // owner is the main window: it is repainted once a choice is made; window is its state (the
+  // pop-up's rows, and the EditedButtonItem a choice assigns).
+  CMenuDlg(QWidget* owner, WindowState& window);
 
   QSize RowSize() const { return row_; }  // MenuItemWidth x MenuItemHeight
+  WindowState& Window() const { return window_; }
   int TotalHeight() const { return totalHeight_; }
 
  protected:
@@ -152,6 +165,7 @@ class CMenuDlg : public QWidget {
   void OpenSubMenu();
 
   QWidget* owner_;
+  WindowState& window_;
   QSize row_;
   int totalHeight_ = 0;
   PictureCache pictures_;
@@ -177,6 +191,9 @@ class CSubMenuDlg : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The pop-up's state, the first list's window's.
+  FunctionMenuState& Menu() const;
+
   CMenuDlg* menu_;
   QSize row_;
   int totalHeight_ = 0;

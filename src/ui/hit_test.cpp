@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "device/window_flags.h"
 #include "skin/layout_items.h"
 #include "ui/ui_state.h"
 

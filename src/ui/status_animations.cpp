@@ -1,15 +1,11 @@
 #include "ui/status_animations.h"
 
 #include "device/driver.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "profile/led_modes.h"
 #include "profile/profile_state.h"
 
 namespace korvane {
-
-WindowThreadOnly<std::int32_t> BlinkVisible{1};
-WindowThreadOnly<std::int32_t> PreviewColorIndex{0};
-WindowThreadOnly<std::int32_t> PreviewDark{0};
 
 namespace {
 
@@ -20,44 +16,46 @@ constexpr std::chrono::milliseconds LevelChangeHold{2000};
 
 }  // namespace
 
-void LedSwatchTimeline::Begin(std::int32_t level) {
-  PreviewColorIndex = level;
+void LedSwatchTimeline::Begin(AnimationFrame& frame, std::int32_t level) {
+  frame.PreviewColorIndex = level;
   lastSeenLevel_ = level;
 }
 
-std::chrono::milliseconds LedSwatchTimeline::Step(std::int32_t level, std::uint8_t ledMode) {
+std::chrono::milliseconds LedSwatchTimeline::Step(AnimationFrame& frame, std::int32_t level, std::uint8_t ledMode) {
   const std::chrono::milliseconds phase = ledMode == LedFastCycleMode ? FastPhase : SlowPhase;
   if (ledMode == LedDarkMode) {
-    PreviewDark = 1;
-    PreviewColorIndex = level;
+    frame.PreviewDark = 1;
+    frame.PreviewColorIndex = level;
   } else if (ledMode == LedSteadyMode) {
-    PreviewDark = 0;
-    PreviewColorIndex = level;
+    frame.PreviewDark = 0;
+    frame.PreviewColorIndex = level;
   } else if (level != lastSeenLevel_) {
-    PreviewColorIndex = level;
-    PreviewDark = 0;
+    frame.PreviewColorIndex = level;
+    frame.PreviewDark = 0;
     lastSeenLevel_ = level;
     return LevelChangeHold + phase;
-  } else if (PreviewDark == 1) {
-    PreviewDark = 0;
+  } else if (frame.PreviewDark == 1) {
+    frame.PreviewDark = 0;
   } else {
-    PreviewDark = 1;
-    PreviewColorIndex = PreviewColorIndex == LastColor ? 0 : PreviewColorIndex + 1;
+    frame.PreviewDark = 1;
+    frame.PreviewColorIndex = frame.PreviewColorIndex == LastColor ? 0 : frame.PreviewColorIndex + 1;
   }
   return phase;
 }
 
-StatusAnimations::Inputs StatusAnimations::ProgramInputs(const Driver& driver, std::function<void()> repaint) {
+StatusAnimations::Inputs StatusAnimations::ProgramInputs(const Driver& driver, const UiState& window,
+                                                         std::function<void()> repaint) {
   return {
       .waitingForPress = [&driver] { return driver.DriverRunning == 0; },
-      .page = [] { return static_cast<int>(CurrentPage); },
+      .page = [&window] { return window.CurrentPage.get(); },
       .dpiLevel = [] { return CurrentProfile.DpiLevel.load(); },
       .ledMode = [&driver] { return driver.DownloadedLedMode.load(); },
       .repaint = std::move(repaint),
   };
 }
 
-StatusAnimations::StatusAnimations(Inputs inputs, QObject* parent) : QObject(parent), inputs_(std::move(inputs)) {
+StatusAnimations::StatusAnimations(Inputs inputs, AnimationFrame& frame, QObject* parent)
+    : QObject(parent), inputs_(std::move(inputs)), frame_(frame) {
   blink_.setInterval(BlinkFlipPause);
   swatch_.setSingleShot(true);
   connect(&blink_, &QTimer::timeout, this, &StatusAnimations::FlipPrompt);
@@ -70,7 +68,7 @@ bool StatusAnimations::SwatchWanted() const { return inputs_.page() == ColorPage
 void StatusAnimations::Follow() {
   if (held_) return;
   if (BlinkWanted() != blink_.isActive()) {
-    BlinkVisible = 1;
+    frame_.BlinkVisible = 1;
     if (blink_.isActive()) blink_.stop();
     else blink_.start();
   }
@@ -78,7 +76,7 @@ void StatusAnimations::Follow() {
     if (swatch_.isActive()) {
       swatch_.stop();
     } else {
-      timeline_.Begin(inputs_.dpiLevel());
+      timeline_.Begin(frame_, inputs_.dpiLevel());
       StepSwatch();
     }
   }
@@ -95,9 +93,9 @@ void StatusAnimations::FlipPrompt() {
   if (held_) return;
   if (!BlinkWanted()) {
     blink_.stop();
-    BlinkVisible = 1;
+    frame_.BlinkVisible = 1;
   } else {
-    BlinkVisible = BlinkVisible == 0 ? 1 : 0;
+    frame_.BlinkVisible = frame_.BlinkVisible == 0 ? 1 : 0;
   }
   inputs_.repaint();
 }
@@ -108,7 +106,7 @@ void StatusAnimations::StepSwatch() {
     swatch_.stop();
     return;
   }
-  swatch_.start(timeline_.Step(inputs_.dpiLevel(), inputs_.ledMode()));
+  swatch_.start(timeline_.Step(frame_, inputs_.dpiLevel(), inputs_.ledMode()));
   inputs_.repaint();
 }
 

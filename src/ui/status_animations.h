@@ -34,23 +34,32 @@
 #include <QTimer>
 
 #include "device/driver.h"
+#include "ui/ui_state.h"
 #include "ui/window_thread_only.h"
 
 namespace korvane {
 
-// What painting shows of the two animations (ui/window_state.h's register).
-extern WindowThreadOnly<std::int32_t> BlinkVisible;       // 1 shows the prompt's number and marker
-extern WindowThreadOnly<std::int32_t> PreviewColorIndex;  // the colour 0..3 the LED swatch shows
-extern WindowThreadOnly<std::int32_t> PreviewDark;        // 1: the swatch is drawn dark
+// What painting shows of the two animations, the window's own (held in ui/window_state.h's
+// WindowState), all on the window thread (W):
+//
+//   name               type   writers                  readers       starts as
+//   BlinkVisible       int32  W (the blink's timer)    W (painting)  1
+//   PreviewColorIndex  int32  W (the swatch's timer)   W (painting)  0
+//   PreviewDark        int32  W (the swatch's timer)   W (painting)  0
+struct AnimationFrame {
+  WindowThreadOnly<std::int32_t> BlinkVisible{1};       // 1 shows the prompt's number and marker
+  WindowThreadOnly<std::int32_t> PreviewColorIndex{0};  // the colour 0..3 the LED swatch shows
+  WindowThreadOnly<std::int32_t> PreviewDark{0};        // 1: the swatch is drawn dark
+};
 
 inline constexpr std::chrono::milliseconds BlinkFlipPause{500};
 
 // The swatch's timeline as data: Begin when the page is entered, then Step at every phase; Step
-// writes PreviewColorIndex and PreviewDark and returns the pause before the next phase.
+// writes the frame's PreviewColorIndex and PreviewDark and returns the pause before the next phase.
 class LedSwatchTimeline {
  public:
-  void Begin(std::int32_t level);
-  std::chrono::milliseconds Step(std::int32_t level, std::uint8_t ledMode);
+  void Begin(AnimationFrame& frame, std::int32_t level);
+  std::chrono::milliseconds Step(AnimationFrame& frame, std::int32_t level, std::uint8_t ledMode);
 
  private:
   std::int32_t lastSeenLevel_ = 0;
@@ -66,11 +75,12 @@ class StatusAnimations : public QObject {
     std::function<std::uint8_t()> ledMode;  // the LED mode in the mouse
     std::function<void()> repaint;
   };
-  // The program's: the driver's DriverRunning, CurrentPage, the profile's DPI level, the driver's
-  // DownloadedLedMode.
-  static Inputs ProgramInputs(const Driver& driver, std::function<void()> repaint);
+  // The program's: the driver's DriverRunning, the window's CurrentPage, the profile's DPI level,
+  // the driver's DownloadedLedMode.
+  static Inputs ProgramInputs(const Driver& driver, const UiState& window, std::function<void()> repaint);
 
-  explicit StatusAnimations(Inputs inputs, QObject* parent = nullptr);
+  // frame is the window's, which the timers write and painting reads.
+  StatusAnimations(Inputs inputs, AnimationFrame& frame, QObject* parent = nullptr);
 
   // Starts or stops each animation for what the device and the window now show; the window calls
   // it on every paint and page change. Nothing runs while held.
@@ -90,6 +100,7 @@ class StatusAnimations : public QObject {
   bool SwatchWanted() const;
 
   Inputs inputs_;
+  AnimationFrame& frame_;
   QTimer blink_;
   QTimer swatch_;
   LedSwatchTimeline timeline_;

@@ -13,7 +13,6 @@
 #include "skin/mask_region.h"
 #include "skin/skin_files.h"
 #include "ui/hit_test.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
 
 namespace korvane {
@@ -25,25 +24,26 @@ QRect Rect(const LayoutItem& item) { return QRect(item.x, item.y, item.width, it
 
 // Where the mask cannot be read the dialog is a rectangle as large as its picture, or else just
 // large enough for its three items.
-QSize FallbackSize(PictureCache& pictures) {
+QSize FallbackSize(const SkinLayout& skin, PictureCache& pictures) {
   const QImage& normal = pictures.Get(SkinDirectory / WarningNormalPicture);
   if (!normal.isNull()) return normal.size();
   QRect items;
-  for (const LayoutItem& item : WarningLayout) items |= Rect(item);
+  for (const LayoutItem& item : skin.WarningLayout) items |= Rect(item);
   return QSize(std::max(items.right() + 1, 1), std::max(items.bottom() + 1, 1));
 }
 
 }  // namespace
 
-WarningDlg::WarningDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+WarningDlg::WarningDlg(QWidget* owner, const SkinLayout& skin, QPoint topLeft)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), skin_(skin) {
   setModal(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
-  const MaskShape shape = MaskToRegion(SkinDirectory / WarningMaskPicture, FallbackSize(pictures_));
+  const MaskShape shape = MaskToRegion(SkinDirectory / WarningMaskPicture, FallbackSize(skin_, pictures_));
   size_ = QSize(shape.width, shape.height);
   setMask(shape.region);
-  setGeometry(PopupLeft, PopupTop, size_.width(), size_.height());
+  setGeometry(topLeft.x(), topLeft.y(), size_.width(), size_.height());
   setFixedSize(size_);
 }
 
@@ -53,8 +53,8 @@ void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (!InWindowShape(*this, p)) return;
   std::int32_t hot = NoButton;
-  if (WarningLayout[WarningConfirmItem].Contains(p.x(), p.y())) hot = 1;
-  else if (WarningLayout[WarningCancelItem].Contains(p.x(), p.y())) hot = 2;
+  if (skin_.WarningLayout[WarningConfirmItem].Contains(p.x(), p.y())) hot = 1;
+  else if (skin_.WarningLayout[WarningCancelItem].Contains(p.x(), p.y())) hot = 2;
   if (hot == hotButton_) return;
   hotButton_ = hot;
   update();
@@ -77,7 +77,7 @@ void WarningDlg::paintEvent(QPaintEvent*) {
     }
   }
   QPainter painter(this);
-  PaintWarning(painter, pictures_, size_, hotButton_);
+  PaintWarning(skin_, painter, pictures_, size_, hotButton_);
 }
 
 void WarningDlg::keyPressEvent(QKeyEvent* event) {
@@ -97,19 +97,19 @@ void WarningDlg::EndGrab() {
   releaseMouse();
 }
 
-void PaintWarning(QPainter& p, PictureCache& pictures, QSize size, std::int32_t hotButton) {
+void PaintWarning(const SkinLayout& skin, QPainter& p, PictureCache& pictures, QSize size, std::int32_t hotButton) {
   const QImage& normal = pictures.Get(SkinDirectory / WarningNormalPicture);
   if (!normal.isNull()) p.drawImage(QPoint(0, 0), normal, QRect(QPoint(0, 0), size));
   if (hotButton == 1 || hotButton == 2) {
     const QImage& over = pictures.Get(SkinDirectory / WarningOverPicture);
-    const QRect r = Rect(WarningLayout[static_cast<std::size_t>(hotButton - 1)]);
+    const QRect r = Rect(skin.WarningLayout[static_cast<std::size_t>(hotButton - 1)]);
     if (!over.isNull()) p.drawImage(r.topLeft(), over, r);
   }
   p.setFont(WindowFont());
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(HotTextColour);
   const QFontMetrics m(p.font());
-  for (const LayoutItem& item : WarningLayout) {
+  for (const LayoutItem& item : skin.WarningLayout) {
     const QString text = QString::fromStdString(item.text);
     const std::int64_t x = item.x + (std::int64_t{item.width} - m.horizontalAdvance(text)) / 2;
     const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QSize>
 
+#include "skin/layout.h"
 #include "ui/picture_cache.h"
 
 namespace korvane {
@@ -33,7 +34,9 @@ class WarningDlg : public QDialog {
   static constexpr int Confirmed = 1;
   static constexpr int Cancelled = 2;
 
-  explicit WarningDlg(QWidget* owner);
+  // Its top-left corner at topLeft (the window's PopupLeft, PopupTop), in screen pixels; its items
+  // are skin's WarningLayout (the window's skin, which outlives the dialog).
+  WarningDlg(QWidget* owner, const SkinLayout& skin, QPoint topLeft);
 
   // 1 while the pointer is on the confirm button, 2 on the cancel button, else 255.
   std::int32_t WarningHotButton() const { return hotButton_; }
@@ -51,6 +54,7 @@ class WarningDlg : public QDialog {
  private:
   void EndGrab();
 
+  const SkinLayout& skin_;
   std::int32_t hotButton_ = 255;
   bool grabChecked_ = false;  // the first paint looked whether the opening press is still held
   bool grabbing_ = false;
@@ -59,6 +63,7 @@ class WarningDlg : public QDialog {
 };
 
 // The dialog's look at size: warning_normal.jpg, the hot button from warning_over.jpg, the texts.
-void PaintWarning(QPainter& painter, PictureCache& pictures, QSize size, std::int32_t hotButton);
+void PaintWarning(const SkinLayout& skin, QPainter& painter, PictureCache& pictures, QSize size,
+                  std::int32_t hotButton);
 
 }  // namespace korvane

@@ -13,7 +13,7 @@
 
 #include "device/device_discovery.h"
 #include "device/driver.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "platform/translatable_text.h"
@@ -23,7 +23,6 @@
 #include "skin/window_shape.h"
 #include "ui/app_icon.h"
 #include "ui/status_animations.h"
-#include "ui/ui_state.h"
 
 namespace korvane {
 namespace {
@@ -72,38 +71,41 @@ void DrawKnob(QPainter& picture, const QImage& knob, const LayoutItem* stop) {
   picture.drawImage(QPoint(stop->x, stop->y), knob, source);
 }
 
-void DrawMainPageState(const Driver& driver, QPainter& p, const QImage& over, const QImage& down,
+void DrawMainPageState(const Driver& driver, const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
                        PictureCache& pictures) {
   const Profile& profile = CurrentProfile;
-  CopyItem(p, down, ItemAt(MainLayout, DpiMarkerItem(profile.DpiLevel)));
+  CopyItem(p, down, ItemAt(window.skin.MainLayout, DpiMarkerItem(profile.DpiLevel)));
   const QImage& knob = pictures.Get(SkinDirectory / DpiKnobPicture);
   for (int k = 0; k < DpiLevelCount; ++k) {
-    DrawKnob(p, knob, ItemAt(MainLayout, profile.DpiStepItem[k]));
-    if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(MainLayout, FirstDpiEnableItem + k));
+    DrawKnob(p, knob, ItemAt(window.skin.MainLayout, profile.DpiStepItem[k]));
+    if (profile.DpiEnabled[k] == 1) CopyItem(p, down, ItemAt(window.skin.MainLayout, FirstDpiEnableItem + k));
   }
-  CopyItem(p, down, ItemAt(MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
+  CopyItem(p, down, ItemAt(window.skin.MainLayout, profile.WheelMode == 0 ? FirstWheelItem : FirstWheelItem + 1));
   if (driver.DriverRunning == 0)
-    CopyItem(p, BlinkVisible != 0 ? over : down, ItemAt(MainLayout, MouseButtonItem(driver.PromptButtonNumber)));
+    CopyItem(p, window.animation.BlinkVisible != 0 ? over : down,
+             ItemAt(window.skin.MainLayout, MouseButtonItem(driver.PromptButtonNumber)));
 }
 
-void DrawAdvancedPageState(QPainter& p, const QImage& down) {
+void DrawAdvancedPageState(const WindowState& window, QPainter& p, const QImage& down) {
   const Profile& profile = CurrentProfile;
-  if (MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(AdvanceLayout, RecordItem));
-  CopyItem(p, down, ItemAt(AdvanceLayout, profile.PointerSpeed));
-  if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(AdvanceLayout, MacroModeItem));
-  if (CurrentMacro >= 0 && CurrentMacro < static_cast<std::int32_t>(MacroTable.size()) &&
-      MacroTable[static_cast<std::size_t>(CurrentMacro)].RepeatMode() == 1)
-    CopyItem(p, down, ItemAt(AdvanceLayout, RepeatModeItem));
+  if (window.macro.MacroPageRecorder.Recording()) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RecordItem));
+  CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, profile.PointerSpeed));
+  if (profile.MacroMode != 0) CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, MacroModeItem));
+  const std::int32_t current = window.macro.CurrentMacro;
+  if (current >= 0 && current < static_cast<std::int32_t>(MacroTable.size()) &&
+      MacroTable[static_cast<std::size_t>(current)].RepeatMode() == 1)
+    CopyItem(p, down, ItemAt(window.skin.AdvanceLayout, RepeatModeItem));
 }
 
-void DrawColorPageState(QPainter& p, const QImage& over, const QImage& down, PictureCache& pictures) {
-  CopyItem(p, down, ItemAt(ColorLayout, CurrentProfile.LedMode));
-  const LayoutItem* swatch = ItemAt(ColorLayout, LedSwatchItem);
-  if (PreviewDark != 0) {
+void DrawColorPageState(const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
+                        PictureCache& pictures) {
+  CopyItem(p, down, ItemAt(window.skin.ColorLayout, CurrentProfile.LedMode));
+  const LayoutItem* swatch = ItemAt(window.skin.ColorLayout, LedSwatchItem);
+  if (window.animation.PreviewDark != 0) {
     CopyItem(p, pictures.Get(SkinDirectory / LedDarkPicture), swatch);
     return;
   }
-  switch (PreviewColorIndex) {
+  switch (window.animation.PreviewColorIndex) {
     case 0: CopyItem(p, pictures.Get(SkinDirectory / LedBluePicture), swatch); break;
     case 2: CopyItem(p, over, swatch); break;
     case 3: CopyItem(p, down, swatch); break;
@@ -120,16 +122,16 @@ ItemText Centred(const LayoutItem& item, const QString& text, const QFontMetrics
 QString TextOf(const LayoutItem& item) { return QString::fromStdString(item.text); }
 
 // The page's layout and hot item.
-std::span<const LayoutItem> PageLayout(int page) {
-  if (page == AdvancedPage) return AdvanceLayout;
-  if (page == ColorPage) return ColorLayout;
-  return MainLayout;
+std::span<const LayoutItem> PageLayout(const SkinLayout& skin, int page) {
+  if (page == AdvancedPage) return skin.AdvanceLayout;
+  if (page == ColorPage) return skin.ColorLayout;
+  return skin.MainLayout;
 }
 
-std::int32_t PageHotItem(int page) {
-  if (page == AdvancedPage) return AdvanceHotItem;
-  if (page == ColorPage) return ColorHotItem;
-  return MainHotItem;
+std::int32_t PageHotItem(const UiState& ui, int page) {
+  if (page == AdvancedPage) return ui.AdvanceHotItem;
+  if (page == ColorPage) return ui.ColorHotItem;
+  return ui.MainHotItem;
 }
 
 }  // namespace
@@ -144,24 +146,23 @@ QFont WindowFont() {
   return font;
 }
 
-std::string StatusNote;
-
-std::string StatusText(const Driver& driver) {
+std::string StatusText(const Driver& driver, const WindowState& window) {
   // Waiting in the tray for the mouse (a start with --hidden), the window may be brought up: no
   // driver runs without a mouse.
   if (driver.DeviceLink.DevicePresent == 0)
     return QCoreApplication::translate(TextContext, std::string(InsertMouseMessage).c_str()).toStdString();
   if (driver.DriverRunning != 0) {
     const std::string running = QCoreApplication::translate("korvane", "驱动运行中...").toStdString();
-    return StatusNote.empty() ? running : running + "  " + StatusNote;
+    const std::string& note = window.ui.StatusNote;
+    return note.empty() ? running : running + "  " + note;
   }
-  const QString number = BlinkVisible != 0 ? QString::number(driver.PromptButtonNumber) : QStringLiteral(" ");
+  const QString number = window.animation.BlinkVisible != 0 ? QString::number(driver.PromptButtonNumber) : QStringLiteral(" ");
   return QCoreApplication::translate("korvane", "配置完成，请点击鼠标第[%1]键运行驱动").arg(number).toStdString();
 }
 
-std::optional<QString> ButtonFunctionName(FunctionCode f) {
+std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f) {
   if (f < 0) return std::nullopt;
-  if (f < FirstMacroFunction) return QString::fromStdString(FunctionTexts[static_cast<std::size_t>(f)]);
+  if (f < FirstMacroFunction) return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(f)]);
   const std::int64_t m = std::int64_t{f} - FirstMacroFunction;
   if (m >= static_cast<std::int64_t>(MacroTable.size())) return std::nullopt;
   // The Chinese window shows the bare name; the English one says that it is a macro.
@@ -169,24 +170,26 @@ std::optional<QString> ButtonFunctionName(FunctionCode f) {
       .arg(QString::fromStdU16String(MacroTable[static_cast<std::size_t>(m)].Name()));
 }
 
-PaintTexts CurrentPaintTexts(const Driver& driver) {
-  const char* record = MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止") : QT_TRANSLATE_NOOP("korvane", "录制");
-  return {StatusText(driver), QCoreApplication::translate(TextContext, record).toStdString(),
-          "↓" + std::to_string(DownLineCount), "↑" + std::to_string(UpLineCount)};
+PaintTexts CurrentPaintTexts(const Driver& driver, const WindowState& window) {
+  const char* record = window.macro.MacroPageRecorder.Recording() ? QT_TRANSLATE_NOOP("korvane", "停止")
+                                                                  : QT_TRANSLATE_NOOP("korvane", "录制");
+  return {StatusText(driver, window), QCoreApplication::translate(TextContext, record).toStdString(),
+          "↓" + std::to_string(window.macro.DownLineCount), "↑" + std::to_string(window.macro.UpLineCount)};
 }
 
-std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMetrics& m, const PaintTexts& texts) {
-  const int page = CurrentPage;
+std::optional<ItemText> PlaceItemText(const Driver& driver, const WindowState& window, int b, const QFontMetrics& m,
+                                      const PaintTexts& texts) {
+  const int page = window.ui.CurrentPage;
   if (page == MainPage && b >= FirstButtonItem && b <= LastButtonItem) {
-    const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
-    const std::optional<QString> name = ButtonFunctionName(CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
+    const LayoutItem& item = window.skin.MainLayout[static_cast<std::size_t>(b)];
+    const std::optional<QString> name = ButtonFunctionName(window.skin, CurrentProfile.ButtonFunction[ButtonOfItem(b)]);
     if (!name) return std::nullopt;
     const std::int64_t y = item.y + (std::int64_t{item.height} - m.height()) / 2;
     return ItemText{*name, QPoint(ClampToInt(std::int64_t{item.x} + FunctionNameMargin), ClampToInt(y)),
-                    b == MainHotItem ? HotTextColour : TextColour};
+                    b == window.ui.MainHotItem ? HotTextColour : TextColour};
   }
   if (b <= LastHeaderItem || page == MainPage) {
-    const LayoutItem* item = ItemAt(MainLayout, b);
+    const LayoutItem* item = ItemAt(window.skin.MainLayout, b);
     if (!item) return std::nullopt;
     if (b == StatusLineItem) return Centred(*item, QString::fromStdString(texts.status), m, StatusLineColour);
     return Centred(*item, TextOf(*item), m, TextColour);
@@ -194,7 +197,7 @@ std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMe
 
   const int i = b - (LastHeaderItem + 1);
   if (page == ColorPage) {
-    const LayoutItem* item = ItemAt(ColorLayout, i);
+    const LayoutItem* item = ItemAt(window.skin.ColorLayout, i);
     if (!item) return std::nullopt;
     if (i != DpiReadoutItem) return Centred(*item, TextOf(*item), m, TextColour);
     const std::int32_t level = CurrentProfile.DpiLevel;
@@ -204,64 +207,64 @@ std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMe
     return Centred(*item, QString::number(dpi), m, TextColour);
   }
 
-  const LayoutItem* item = ItemAt(AdvanceLayout, i);
+  const LayoutItem* item = ItemAt(window.skin.AdvanceLayout, i);
   if (!item) return std::nullopt;
   const std::string& text = i == RecordItem         ? texts.record
                             : i == KeyDownCountItem ? texts.keyDownCount
                             : i == KeyUpCountItem   ? texts.keyUpCount
                                                     : item->text;
-  return Centred(*item, QString::fromStdString(text), m, i == AdvanceHotItem ? HotTextColour : TextColour);
+  return Centred(*item, QString::fromStdString(text), m, i == window.ui.AdvanceHotItem ? HotTextColour : TextColour);
 }
 
-void DrawPageState(const Driver& driver, QPainter& p, const QImage& over, const QImage& down,
+void DrawPageState(const Driver& driver, const WindowState& window, QPainter& p, const QImage& over, const QImage& down,
                    std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures) {
-  if (hotItem != NoItem) CopyItem(p, ButtonHeld ? down : over, ItemAt(layout, hotItem));
-  switch (CurrentPage) {
-    case MainPage: DrawMainPageState(driver, p, over, down, pictures); break;
-    case AdvancedPage: DrawAdvancedPageState(p, down); break;
-    case ColorPage: DrawColorPageState(p, over, down, pictures); break;
+  if (hotItem != NoItem) CopyItem(p, window.ui.ButtonHeld ? down : over, ItemAt(layout, hotItem));
+  switch (window.ui.CurrentPage) {
+    case MainPage: DrawMainPageState(driver, window, p, over, down, pictures); break;
+    case AdvancedPage: DrawAdvancedPageState(window, p, down); break;
+    case ColorPage: DrawColorPageState(window, p, over, down, pictures); break;
     default: break;
   }
 }
 
-void DrawHeaderItems(QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
+void DrawHeaderItems(const WindowState& window, QPainter& p, const QImage& over, const QImage& down, std::int32_t tab) {
   const std::int64_t currentProfileItem = ItemOfProfile(CurrentProfileNumber);
   for (int i = 0; i <= LastHeaderItem; ++i) {
-    const LayoutItem* item = &MainLayout[static_cast<std::size_t>(i)];
+    const LayoutItem* item = &window.skin.MainLayout[static_cast<std::size_t>(i)];
     if (i == currentProfileItem) CopyItem(p, down, item);
-    else if (i == MainHotItem) CopyItem(p, ButtonHeld ? down : over, item);
+    else if (i == window.ui.MainHotItem) CopyItem(p, window.ui.ButtonHeld ? down : over, item);
     else if (i == tab) CopyItem(p, down, item);
   }
 }
 
-void DrawItemTexts(const Driver& driver, QPainter& p, int count, const PaintTexts& texts) {
+void DrawItemTexts(const Driver& driver, const WindowState& window, QPainter& p, int count, const PaintTexts& texts) {
   p.setFont(WindowFont());
   p.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics(p.font());
   for (int b = 0; b < count; ++b) {
-    const std::optional<ItemText> text = PlaceItemText(driver, b, metrics, texts);
+    const std::optional<ItemText> text = PlaceItemText(driver, window, b, metrics, texts);
     if (!text || text->text.isEmpty()) continue;
     p.setPen(text->colour);
     p.drawText(text->topLeft + QPoint(0, metrics.ascent()), text->text);
   }
 }
 
-QImage ComposePicture(const Driver& driver, PictureCache& pictures, const PaintTexts& texts) {
-  const int page = CurrentPage;
+QImage ComposePicture(const Driver& driver, const WindowState& window, PictureCache& pictures, const PaintTexts& texts) {
+  const int page = window.ui.CurrentPage;
   const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(std::clamp(page, 0, 2))];
   const QImage& normal = pictures.Get(SkinDirectory / files.normal);
   const QImage& over = pictures.Get(SkinDirectory / files.over);
   const QImage& down = pictures.Get(SkinDirectory / files.down);
 
   // copy() fills whatever lies beyond the normal picture with black.
-  QImage picture = normal.isNull() ? QImage(MaskWidth, MaskHeight, QImage::Format_RGB32)
-                                   : normal.copy(0, 0, MaskWidth, MaskHeight);
+  QImage picture = normal.isNull() ? QImage(window.shape.MaskWidth, window.shape.MaskHeight, QImage::Format_RGB32)
+                                   : normal.copy(0, 0, window.shape.MaskWidth, window.shape.MaskHeight);
   if (normal.isNull()) picture.fill(Qt::black);
   if (picture.isNull()) return picture;
   QPainter p(&picture);
-  DrawPageState(driver, p, over, down, PageLayout(page), PageHotItem(page), pictures);
-  DrawHeaderItems(p, over, down, TabItemOfPage(page));
-  DrawItemTexts(driver, p,
+  DrawPageState(driver, window, p, over, down, PageLayout(window.skin, page), PageHotItem(window.ui, page), pictures);
+  DrawHeaderItems(window, p, over, down, TabItemOfPage(page));
+  DrawItemTexts(driver, window, p,
                 page == ColorPage      ? ColorTextCount
                 : page == AdvancedPage ? AdvancedTextCount
                                        : MainTextCount,
@@ -269,15 +272,14 @@ QImage ComposePicture(const Driver& driver, PictureCache& pictures, const PaintT
   return picture;
 }
 
-void ComposeWindow(const Driver& driver, QPainter& window, QSize client, bool minimised, PictureCache& pictures) {
+void ComposeWindow(const Driver& driver, const WindowState& window, QPainter& painter, QSize client, bool minimised, PictureCache& pictures) {
   if (minimised) {
-    window.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
+    painter.fillRect(QRect(QPoint(0, 0), client), QApplication::palette().window());
     const int size = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
-    window.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2,
-                      AppIcon().pixmap(size, size));
+    painter.drawPixmap((client.width() - size + 1) / 2, (client.height() - size + 1) / 2, AppIcon().pixmap(size, size));
     return;
   }
-  window.drawImage(0, 0, ComposePicture(driver, pictures, CurrentPaintTexts(driver)));
+  painter.drawImage(0, 0, ComposePicture(driver, window, pictures, CurrentPaintTexts(driver, window)));
   pictures.EndPaint();
 }
 

@@ -6,7 +6,7 @@
 // What decides each look, per page:
 //   every page    the hot item: over picture, or down while ButtonHeld; header items 0..16: the
 //                 current profile (ItemOfProfile(CurrentProfileNumber)) down, the hot one over or down,
-//                 the page's own tab (TabItemOfPage(CurrentPage)) down
+//                 the page's own tab (TabItemOfPage of the window's CurrentPage) down
 //   main page     DPI level marker DpiMarkerItem(DpiLevel) down; the knob of every level at its step item;
 //                 enabled levels 27 + level down; wheel item 32 or 33 down; while the driver waits,
 //                 the prompted button's marker MouseButtonItem(n) over (number shown) or down (number hidden)
@@ -43,6 +43,7 @@
 #include "profile/profile.h"
 #include "skin/layout.h"
 #include "ui/picture_cache.h"
+#include "ui/window_state.h"
 
 namespace korvane {
 
@@ -55,30 +56,28 @@ constexpr QColor HotTextColour(255, 0, 0);
 // screen has.
 QFont WindowFont();
 
+// Every function below paints or places what the window's state (ui/window_state.h) says.
+
 // The status line: without a mouse (DevicePresent 0: a start into the tray waits for it)
-// "请插入【Korva】USB鼠标"; "驱动运行中..." and StatusNote while DriverRunning is set; else
+// "请插入【Korva】USB鼠标"; "驱动运行中..." and the window's StatusNote while DriverRunning is set; else
 // "配置完成，请点击鼠标第[" and PromptButtonNumber (a single space in the hidden blink phase) and
 // "]键运行驱动" (the request to press fills the line on its own).
-std::string StatusText(const Driver& driver);
+std::string StatusText(const Driver& driver, const WindowState& window);
 
-// What the status line adds while the driver runs: the profile in the mouse and the application
-// that chose it ("配置 2：firefox"); empty adds nothing. Window thread; ResetWindowState empties it.
-extern std::string StatusNote;
-
-// The name a button's function field shows: FunctionTexts[f] below 41, else the name held in
+// The name a button's function field shows: the skin's FunctionTexts[f] below 41, else the name held in
 // MacroTable[f - 41] (used or not). Nothing for a code outside both tables.
-std::optional<QString> ButtonFunctionName(FunctionCode f);
+std::optional<QString> ButtonFunctionName(const SkinLayout& skin, FunctionCode f);
 
 // The texts that change from paint to paint, taken once before a paint composes anything: the
 // status line (MainLayout item 1) and, on the macro page, the record button and the two counters
 // (AdvanceLayout items 4, 14 and 15). The layouts keep the skin's texts.
 struct PaintTexts {
-  std::string status;        // StatusText()
+  std::string status;        // StatusText(driver, window)
   std::string record;        // "停止" while recording, else "录制"
   std::string keyDownCount;  // "↓" and DownLineCount
   std::string keyUpCount;    // "↑" and UpLineCount
 };
-PaintTexts CurrentPaintTexts(const Driver& driver);
+PaintTexts CurrentPaintTexts(const Driver& driver, const WindowState& window);
 
 // One text as DrawItemTexts writes it: the text's top-left corner and its colour.
 struct ItemText {
@@ -92,24 +91,25 @@ struct ItemText {
 // AdvanceLayout b - 17. Function names (main page, 17..23) sit 5 pixels from the item's left edge
 // and turn red under the pointer; every other text is centred in its item, with divisions
 // truncating toward zero. Nothing when the text is skipped.
-std::optional<ItemText> PlaceItemText(const Driver& driver, int b, const QFontMetrics& metrics,
+std::optional<ItemText> PlaceItemText(const Driver& driver, const WindowState& window, int b, const QFontMetrics& metrics,
                                       const PaintTexts& texts);
 
 // The page's own states (see above) and its hot item h of layout L.
-void DrawPageState(const Driver& driver, QPainter& picture, const QImage& over, const QImage& down,
+void DrawPageState(const Driver& driver, const WindowState& window, QPainter& picture, const QImage& over, const QImage& down,
                    std::span<const LayoutItem> layout, std::int32_t hotItem, PictureCache& pictures);
 // Header items 0..16: the current profile, the hot item, the tab of the page shown.
-void DrawHeaderItems(QPainter& picture, const QImage& over, const QImage& down, std::int32_t tab);
+void DrawHeaderItems(const WindowState& window, QPainter& picture, const QImage& over, const QImage& down,
+                     std::int32_t tab);
 // Texts 0 .. count - 1 in the window font.
-void DrawItemTexts(const Driver& driver, QPainter& picture, int count, const PaintTexts& texts);
+void DrawItemTexts(const Driver& driver, const WindowState& window, QPainter& picture, int count, const PaintTexts& texts);
 
 // The whole picture of the page shown, MaskWidth x MaskHeight, with the given texts. Where the
 // page's normal picture cannot be read the picture is black; other pictures that cannot be read
 // are left out. Nothing outside the picture changes.
-QImage ComposePicture(const Driver& driver, PictureCache& pictures, const PaintTexts& texts);
+QImage ComposePicture(const Driver& driver, const WindowState& window, PictureCache& pictures, const PaintTexts& texts);
 
 // One paint of the window: a minimised window shows only the program's icon, centred; otherwise
 // the picture composed with the current texts is copied to the window at 0, 0.
-void ComposeWindow(const Driver& driver, QPainter& window, QSize client, bool minimised, PictureCache& pictures);
+void ComposeWindow(const Driver& driver, const WindowState& window, QPainter& painter, QSize client, bool minimised, PictureCache& pictures);
 
 }  // namespace korvane

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "device/profile_switch.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "profile/settings_file.h"
 #include "skin/layout_items.h"
 #include "app/start_up_fixture.h"
@@ -21,19 +21,20 @@
 
 namespace korvane {
 
-inline bool OnNoItem(int x, int y) {
-  for (const auto& layout : {std::span<const LayoutItem>(MainLayout), std::span<const LayoutItem>(ColorLayout),
-                             std::span<const LayoutItem>(AdvanceLayout)})
+inline bool OnNoItem(const SkinLayout& skin, int x, int y) {
+  for (const auto& layout :
+       {std::span<const LayoutItem>(skin.MainLayout), std::span<const LayoutItem>(skin.ColorLayout),
+        std::span<const LayoutItem>(skin.AdvanceLayout)})
     for (const LayoutItem& item : layout)
       if (item.Contains(x, y)) return false;
   return true;
 }
 
-// A point of the window's shape that lies on no item of any layout.
-inline QPoint EmptyPoint() {
-  for (int y = 0; y < MaskHeight; y += 4)
-    for (int x = 0; x < MaskWidth; x += 4)
-      if (WindowRegion.contains(QPoint(x, y)) && OnNoItem(x, y)) return QPoint(x, y);
+// A point of the window's shape that lies on no item of any of its layouts.
+inline QPoint EmptyPoint(const WindowState& window) {
+  for (int y = 0; y < window.shape.MaskHeight; y += 4)
+    for (int x = 0; x < window.shape.MaskWidth; x += 4)
+      if (window.shape.WindowRegion.contains(QPoint(x, y)) && OnNoItem(window.skin, x, y)) return QPoint(x, y);
   return {};
 }
 
@@ -41,7 +42,7 @@ class InteractionTest : public StartUpTest {
  protected:
   void SetUp() override {
     StartUpTest::SetUp();
-    services_.chooseFile = [this](QWidget* owner, const FileChooser& chooser) {
+    services_.chooseFile = [this](QWidget* owner, const FileChooser& chooser, std::filesystem::path&) {
       choosers_.push_back(&chooser);
       chooserOwners_.push_back(owner);
       return chooserAnswer_;
@@ -99,8 +100,8 @@ class InteractionTest : public StartUpTest {
   void Click(const LayoutItem& item) { Click(Centre(item)); }
 
   void GoToPage(int page) {
-    Click(MainLayout[static_cast<std::size_t>(MainTabItem + page)]);
-    ASSERT_EQ(CurrentPage, page);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + page)]);
+    ASSERT_EQ(window_->State().ui.CurrentPage, page);
   }
 
   // Confirms the start-up download's wait, as the user's press of the prompted button does.

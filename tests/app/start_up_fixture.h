@@ -39,8 +39,6 @@
 #include "support/timeline.h"
 #include "support/window_events.h"
 #include "ui/function_menu.h"
-#include "ui/ui_state.h"
-#include "ui/window_state.h"
 
 namespace korvane {
 
@@ -123,7 +121,7 @@ class StartUpTest : public testing::Test {
  protected:
   Driver driver_;
   void SetUp() override {
-    ResetAll();
+    ResetProcessState();
     dir_ = FreshTestFolder("app");
     SetAppDirectory(dir_);
     std::filesystem::create_directory_symlink(KORVANE_SKIN_DIR, SkinDirectory);
@@ -149,13 +147,8 @@ class StartUpTest : public testing::Test {
     driver_.workers.Stop();
     window_.reset();
     QApplication::processEvents();
-    ResetAll();
-    std::filesystem::remove_all(dir_);
-  }
-
-  static void ResetAll() {
     ResetProcessState();
-    ResetWindowState();
+    std::filesystem::remove_all(dir_);
   }
 
   // Runs the window thread's events until condition holds.

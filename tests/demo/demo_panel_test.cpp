@@ -27,9 +27,10 @@ class DemoPanelTest : public testing::Test {
       QCoreApplication::removeTranslator(t);
       delete t;
     }
-    ResetSkinState();
   }
 
+  // The panel's names come from the window's skin, here none read.
+  SkinLayout skin_;
   EmulatedMouse mouse_;
   PointerSpeedDouble speed_;
 };
@@ -37,7 +38,7 @@ class DemoPanelTest : public testing::Test {
 // Qt's offscreen platform activates every window it shows, so what is checked here is that no
 // control of the panel takes the focus on a press.
 TEST_F(DemoPanelTest, APressOnItsButtonsTakesNoFocus) {
-  korvanedemo::VirtualMousePanel panel(mouse_, speed_);
+  korvanedemo::VirtualMousePanel panel(skin_, mouse_, speed_);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   const QList<QPushButton*> buttons = panel.findChildren<QPushButton*>();
@@ -55,7 +56,7 @@ TEST_F(DemoPanelTest, ItsReportListCountsAllAndShowsTheNewest) {
   const std::size_t sent = MouseFirmware::FeatureLogKept + 44;
   for (std::size_t i = 0; i < sent; ++i)
     ASSERT_TRUE(handle->SetFeature(std::vector<std::uint8_t>{0x07, 0x11, static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0}));
-  korvanedemo::VirtualMousePanel panel(mouse_, speed_);
+  korvanedemo::VirtualMousePanel panel(skin_, mouse_, speed_);
   panel.Refresh();
   const QString head = QCoreApplication::translate("korvanedemo", "共 %1 条，最近的：\n").arg(sent);
   QLabel* list = nullptr;
@@ -80,7 +81,7 @@ TEST_F(DemoPanelTest, TheSessionWaitingForItsConfirmationShowsWholeInEnglish) {
   report[3] = HostFunctionCode;
   ASSERT_TRUE(handle->SetFeature(report));
   ASSERT_TRUE(mouse_.Firmware().awaitingConfirmation);
-  korvanedemo::VirtualMousePanel panel(mouse_, speed_);
+  korvanedemo::VirtualMousePanel panel(skin_, mouse_, speed_);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   const QString waiting = QCoreApplication::translate("korvanedemo", "会话打开") +

@@ -78,7 +78,8 @@ class DemoScreenTest : public StartUpTest {
     ASSERT_FALSE(window_->IsDestroyed());
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    panel_ = std::make_unique<korvanedemo::VirtualMousePanel>(mouse_, speed_, korvanedemo::PanelWidthBeside(*window_));
+    panel_ = std::make_unique<korvanedemo::VirtualMousePanel>(window_->State().skin, mouse_, speed_,
+                                                              korvanedemo::PanelWidthBeside(*window_));
     korvanedemo::PlaceBeside(*window_, *panel_);
     panel_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));
@@ -145,12 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Languages, DemoScreenLanguageTest, testing::Values("", 
 // above the field rather than over it.
 TEST_F(DemoScreenTest, TheLowestButtonsListLeavesItsFieldInSight) {
   ASSERT_NO_FATAL_FAILURE(Start(""));
-  const LayoutItem& item = MainLayout[FirstButtonItem + 6];
+  const LayoutItem& item = window_->State().skin.MainLayout[FirstButtonItem + 6];
   QTest::mouseMove(window_.get(), Centre(item));
   QTest::mousePress(window_.get(), Qt::LeftButton, {}, Centre(item));
   QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, Centre(item));
-  ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); }));
-  auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data());
+  ASSERT_TRUE(Eventually([this] {
+    return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+  }));
+  auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(menu->mapToGlobal(QPoint(0, 0)), QSize(menu->RowSize().width(), menu->TotalHeight()));
   const QRect field(window_->mapToGlobal(QPoint(item.x, item.y)), QSize(item.width, item.height));

@@ -21,8 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "device/driver.h"
-#include "device/window_flags.h"
+#include "ui/window_pages.h"
 #include "macro/macro_file.h"
+#include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
 #include "skin/layout.h"
@@ -128,8 +129,8 @@ class MacroDemoX11Test : public testing::Test {
 
     // The window's items, from the same skin.
     SetAppDirectory(app_);
-    ASSERT_TRUE(LoadSkinLayout());
-    ASSERT_TRUE(CompleteSkinLayout());
+    ASSERT_TRUE(LoadSkinLayout(skin_));
+    ASSERT_TRUE(CompleteSkinLayout(skin_));
 
     const std::string program = (app_ / "korvane-demo").string();
     const std::vector<std::string> env = {"DISPLAY=" + server_.Display(), "XDG_RUNTIME_DIR=" + (folder / "run").string(),
@@ -184,7 +185,7 @@ class MacroDemoX11Test : public testing::Test {
 
   // A point on the first line of the event list.
   void ClickFirstEventLine(int button) {
-    const ControlRect& r = ControlRects[EventListIndex];
+    const ControlRect& r = skin_.ControlRects[EventListIndex];
     ClickAt((r.left + r.right) / 2, r.top + 5, button);
   }
 
@@ -223,7 +224,8 @@ class MacroDemoX11Test : public testing::Test {
   // Macro i's events as Macro.dat holds them now.
   static std::vector<Event> SavedEvents(int i) {
     ResetMacroState();
-    LoadMacroFile(MacroFilePath);
+    MacroPageState page;  // the demo's window is another process's: only the table is read
+    LoadMacroFile(page, MacroFilePath);
     std::vector<Event> events;
     if (i >= MacroCount) return events;
     for (int k = 0; k < MacroTable[i].EventCount(); ++k)
@@ -243,7 +245,7 @@ class MacroDemoX11Test : public testing::Test {
   // right of the line's text and left of the scroll bar: its first and its last row. The
   // highlight is blue (its shade may vary from row to row) on the list's black.
   std::pair<int, int> HighlightAround(int y) {
-    const ControlRect& r = ControlRects[EventListIndex];
+    const ControlRect& r = skin_.ControlRects[EventListIndex];
     const int x = r.right - 24;
     auto lit = [&](int row) { return (PixelAt(x, row) & 0xFF) > 0x80; };
     int top = y, bottom = y;
@@ -256,6 +258,7 @@ class MacroDemoX11Test : public testing::Test {
   std::unique_ptr<XClient> client_;
   std::unique_ptr<Openbox> openbox_;
   std::filesystem::path app_;
+  SkinLayout skin_;
   pid_t pid_ = -1;
   std::string window_;
   int origin_x_ = 0;
@@ -265,16 +268,17 @@ class MacroDemoX11Test : public testing::Test {
 TEST_F(MacroDemoX11Test, RecordingAndEventMenuEditsAreOnDiskAtOnceAndAfterSigterm) {
   // The page's body shows it: a function field of the main page, the black event list of the
   // macro page.
-  ASSERT_TRUE(ClickAndSeeChange(MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
+  ASSERT_TRUE(ClickAndSeeChange(skin_.MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
   // The page opens on the last macro.
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  MacroPageState page;  // the demo's window is another process's: only the table is read
+  LoadMacroFile(page, MacroFilePath);
   const int macro = MacroCount - 1;
   ASSERT_GE(macro, 0);
 
   // Recorded: A and B typed, each delay as measured, the last one 30.
   // The record button's face turns red while it records, and back.
-  const LayoutItem& record = AdvanceLayout[RecordItem];
+  const LayoutItem& record = skin_.AdvanceLayout[RecordItem];
   const int faceX = record.x + record.width - 8;
   const int faceY = record.y + record.height / 2;
   ASSERT_TRUE(ClickAndSeeChange(record, faceX, faceY));
@@ -331,19 +335,20 @@ class DelayEditByKeysTest : public MacroDemoX11Test, public testing::WithParamIn
 };
 
 TEST_P(DelayEditByKeysTest, EditDelayChosenWithTheKeysOpensAnEditorThatKeepsTheTypedDelay) {
-  ASSERT_TRUE(ClickAndSeeChange(MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
+  ASSERT_TRUE(ClickAndSeeChange(skin_.MainLayout[TabItemOfPage(AdvancedPage)], 300, 200, 10));
   // The first macro shown from its first line: line 1 is its first event's delay.
-  const ControlRect& macros = ControlRects[MacroListIndex];
+  const ControlRect& macros = skin_.ControlRects[MacroListIndex];
   ClickAt((macros.left + macros.right) / 2, macros.top + 5);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  MacroPageState page;  // the demo's window is another process's: only the table is read
+  LoadMacroFile(page, MacroFilePath);
   ASSERT_GT(MacroCount, 0);
   std::vector<Event> events = SavedEvents(0);
   ASSERT_FALSE(events.empty());
   ASSERT_NE(events[0].delay, 777);
 
   // Line 0 selected shows where lines lie; the right-click on line 1 opens the menu there.
-  const ControlRect& r = ControlRects[EventListIndex];
+  const ControlRect& r = skin_.ControlRects[EventListIndex];
   ClickFirstEventLine(1);
   const auto [top, bottom] = HighlightAround(r.top + 5);
   const int height = bottom - top + 1;

@@ -5,7 +5,6 @@
 
 #include "device/device_discovery.h"
 #include "device/feature_reports.h"
-#include "device/window_flags.h"
 #include "device_fixture.h"
 #include "platform/ini/ini_file.h"
 #include "profile/settings_file.h"

@@ -57,7 +57,8 @@ TEST_F(WindowHooksTest, SkinAndMacroPageCallTheBoundRecord) {
                      return std::optional<std::filesystem::path>();
                    }});
   HandleMissingSkinFile("skins/skin_main.ini");
-  ImportMacros();
+  MacroPageState page;
+  ImportMacros(page);
   std::string message = MissingSkinFileMessage;
   message.replace(message.find("%1"), 2, "skins/skin_main.ini");
   EXPECT_EQ(events, (std::vector<std::string>{"message " + message, "shutdown", "choose"}));

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "device/emulated_mouse.h"
-#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
@@ -52,35 +51,7 @@ const StateRow Rows[] = {
     {"MacroTable", [] { MacroTable[11].SetByte(1063, 9); }, [] { return MacroTable[11].Byte(1063) == 0; }},
     {"BlankMacroRecord", [] { BlankMacroRecord.SetByte(0, 1); }, [] { return BlankMacroRecord.Byte(0) == 0; }},
     {"MacroCount", [] { MacroCount = 12; }, [] { return MacroCount == 0; }},
-    {"CurrentMacro", [] { CurrentMacro = 5; }, [] { return CurrentMacro == 0; }},
-    {"EventListLine", [] { EventListLine = 4; }, [] { return EventListLine == 0; }},
-    {"MacroPageRecorder",
-     [] {
-       MacroPageRecorder.Start(3);
-       MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'A', 5);
-     },
-     [] {
-       return !MacroPageRecorder.Recording() && MacroPageRecorder.Slot() == 0 && MacroPageRecorder.EventCount() == 0 &&
-              MacroPageRecorder.LastCode() == 0 && !MacroPageRecorder.KeyboardTaken();
-     }},
-    // A capture bound by a window that is gone: unbound, a start takes the keys without it.
-    {"the recorder's keyboard capture",
-     [] { MacroPageRecorder.BindKeyboardCapture({.install = [] { return false; }, .remove = [] {}}); },
-     [] {
-       MacroPageRecorder.Start(0);
-       const bool taken = MacroPageRecorder.KeyboardTaken();
-       MacroPageRecorder.Reset();
-       return taken;
-     }},
-    {"MacroTextTranslation", [] { MacroTextTranslation = [](const char*) { return std::string("x"); }; },
-     [] { return !MacroTextTranslation.get(); }},
-    {"DownLineCount", [] { DownLineCount = 2; }, [] { return DownLineCount == 0; }},
-    {"UpLineCount", [] { UpLineCount = 2; }, [] { return UpLineCount == 0; }},
-    // The pointer is only compared, never followed.
-    {"MacroPage", [] { MacroPage.Controls = reinterpret_cast<MacroPageControls*>(&Mouse); },
-     [] { return MacroPage.Controls == nullptr; }},
     // device
-    {"CurrentPage", [] { CurrentPage = ColorPage; }, [] { return CurrentPage == MainPage; }},
     {"window hooks",
      [] {
        WindowHooks hooks;

@@ -23,22 +23,21 @@ TEST_F(TableEditRaceTest, PlayingWhileTheTableIsEditedIsSafe) {
   FakeEdit name, count;
   FakeList macros, events;
   MacroPageControls controls{name, count, macros, events};
-  MacroPage = MacroPageBinding{};
-  MacroPage.Controls = &controls;
+  MacroPageState page;
+  page.MacroPage.Controls = &controls;
   for (int round = 0; round < 40; ++round) {
     PressButton(1 + round % 2);
     name.text = "m" + std::to_string(round);
-    AddMacro();
+    AddMacro(page);
     MacroTable[round % 3].SetEvent(round % 5, static_cast<std::uint8_t>('C' + round % 20), KeyDownAction, 1);
     MacroTable[round % 3].SetEventCount(static_cast<std::uint8_t>(1 + round % 6));
     macros.Select(0);
-    DeleteMacro(driver_);
-    if (round % 10 == 0) LoadMacroFile(MacroFilePath);
+    DeleteMacro(driver_, page);
+    if (round % 10 == 0) LoadMacroFile(page, MacroFilePath);
     if (round % 10 == 5) SaveMacroFile(dir_ / "copy.dat");
     Report(0);  // release: ends the hold-mode macro
     ASSERT_TRUE(WaitIdle());
   }
-  MacroPage = MacroPageBinding{};
   EXPECT_FALSE(injector_.Calls().empty());
 }
 

@@ -27,7 +27,7 @@ class EventEditingTest : public MacroPageFixture {
   void SetUp() override {
     MacroPageFixture::SetUp();
     OpenPage();
-    MacroPage.BeginEventEdit = [this] { ++edits_; };
+    page_.MacroPage.BeginEventEdit = [this] { ++edits_; };
     Fill(FiveEvents);
   }
 
@@ -37,7 +37,7 @@ class EventEditingTest : public MacroPageFixture {
     for (std::size_t k = 0; k < events.size(); ++k)
       MacroTable[0].SetEvent(static_cast<int>(k), events[k].code, events[k].action, events[k].delay);
     MacroCount = 1;
-    RefreshMacroList();
+    RefreshMacroList(page_);
   }
 
   static std::vector<Event> Events() {
@@ -49,12 +49,13 @@ class EventEditingTest : public MacroPageFixture {
 
   // A right-button release over line `line` of the list (not scrolled), the menu noted as shown.
   void RightClick(int line, bool inside = true) {
-    RightClickStep(menu_, {ListTop, 0, LineHeight, ListTop + line * LineHeight + 5, inside}, [this] { ++menus_; });
+    RightClickStep(page_, menu_, {ListTop, 0, LineHeight, ListTop + line * LineHeight + 5, inside},
+                   [this] { ++menus_; });
   }
 
   void Choose(int line, int command) {
     RightClick(line);
-    EventMenuCommand(menu_, command);
+    EventMenuCommand(page_, menu_, command);
   }
 
   // The record the window's message filter keeps.
@@ -84,7 +85,7 @@ TEST(ClickedLineTest, CountsLinesFromTheListsTopAndScrollPosition) {
 TEST_F(EventEditingTest, TheRightClickNotesLineMacroAndEventAndOpensTheMenuOnALine) {
   RightClick(3);
   EXPECT_EQ(menus_, 1);
-  EXPECT_EQ(EventListLine, 3);
+  EXPECT_EQ(page_.EventListLine, 3);
   EXPECT_EQ(eventList_.selection, 3);
   EXPECT_EQ(menu_.lineCount, 9);
   EXPECT_EQ(menu_.listLine, 3);
@@ -94,7 +95,7 @@ TEST_F(EventEditingTest, TheRightClickNotesLineMacroAndEventAndOpensTheMenuOnALi
   RightClick(9);
   RightClick(2, false);
   EXPECT_EQ(menus_, 1);
-  EXPECT_EQ(EventListLine, 2);
+  EXPECT_EQ(page_.EventListLine, 2);
   RightClick(9);
   EXPECT_EQ(eventList_.selection, -1);
   EXPECT_EQ(menu_.listLine, -1);
@@ -110,9 +111,9 @@ TEST_F(EventEditingTest, AMacroLineBeyond11CountsAs11AndNoSelectionAs_1) {
   RightClick(0);
   EXPECT_EQ(menu_.macro, -1);
   // Without a selected macro no command changes anything.
-  EventMenuCommand(menu_, 32802);
-  EventMenuCommand(menu_, DeleteEventCommand);
-  EventMenuCommand(menu_, ModifyDelayCommand);
+  EventMenuCommand(page_, menu_, 32802);
+  EventMenuCommand(page_, menu_, DeleteEventCommand);
+  EventMenuCommand(page_, menu_, ModifyDelayCommand);
   EXPECT_EQ(Events(), FiveEvents);
   EXPECT_EQ(edits_, 0);
 }
@@ -130,7 +131,7 @@ class MenuCommandTest : public EventEditingTest, public testing::WithParamInterf
 TEST_P(MenuCommandTest, OnAFiveEventMacro) {
   Choose(GetParam().line, GetParam().command);
   EXPECT_EQ(Events(), GetParam().events);
-  EXPECT_EQ(EventListLine, GetParam().selected);
+  EXPECT_EQ(page_.EventListLine, GetParam().selected);
   EXPECT_EQ(eventList_.selection, GetParam().selected);
   EXPECT_EQ(eventList_.Count(), 2 * static_cast<int>(GetParam().events.size()) - 1);
 }
@@ -205,11 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EventEditingTest, AddAfterOnAnEmptyListInsertsEvent0AndSelectsLine0) {
   Fill({});
   ASSERT_TRUE(eventList_.lines.empty());
-  EventListLine = 8;
+  page_.EventListLine = 8;
   Choose(0, 32813);
   EXPECT_EQ(menus_, 1);
   EXPECT_EQ(Events(), (std::vector<Event>{{242, 1, 30}}));
-  EXPECT_EQ(EventListLine, 0);
+  EXPECT_EQ(page_.EventListLine, 0);
   EXPECT_EQ(eventList_.lines, std::vector<std::string>{"[↓]Middle_Key"});
   EXPECT_EQ(eventList_.selection, 0);
 }
@@ -219,7 +220,7 @@ TEST_F(EventEditingTest, DeletingTheOnlyEventLeavesAnEmptyList) {
   Choose(0, DeleteEventCommand);
   EXPECT_EQ(MacroTable[0].EventCount(), 0);
   EXPECT_TRUE(eventList_.lines.empty());
-  EXPECT_EQ(EventListLine, 0);
+  EXPECT_EQ(page_.EventListLine, 0);
   // Once more on the empty list: the count stays 0.
   Choose(0, DeleteEventCommand);
   EXPECT_EQ(MacroTable[0].EventCount(), 0);
@@ -235,17 +236,17 @@ TEST_F(EventEditingTest, A253EventMacroTakesExactlyOneMoreInsert) {
   EXPECT_EQ(MacroTable[0].EventCount(), 254);
   EXPECT_EQ(MacroTable[0].EventCode(1), 'A');
   EXPECT_EQ(messages_, std::vector<std::string>{"Overflow!!!"});
-  EXPECT_EQ(EventListLine, 0);
+  EXPECT_EQ(page_.EventListLine, 0);
 }
 
 TEST_F(EventEditingTest, NothingWhileRecording) {
   RightClick(3);
-  MacroPageRecorder.Start(0);
-  for (const InsertCommand& command : InsertCommands) EventMenuCommand(menu_, command.id);
-  EventMenuCommand(menu_, DeleteEventCommand);
-  EventMenuCommand(menu_, ModifyDelayCommand);
+  page_.MacroPageRecorder.Start(0);
+  for (const InsertCommand& command : InsertCommands) EventMenuCommand(page_, menu_, command.id);
+  EventMenuCommand(page_, menu_, DeleteEventCommand);
+  EventMenuCommand(page_, menu_, ModifyDelayCommand);
   EXPECT_EQ(Events(), FiveEvents);
-  EXPECT_EQ(EventListLine, 3);
+  EXPECT_EQ(page_.EventListLine, 3);
   EXPECT_EQ(edits_, 0);
 }
 
@@ -262,8 +263,8 @@ TEST_F(EventEditingTest, ModifyDelayOpensTheEditorOnDelayLinesOnly) {
   Fill({});
   edits_ = 0;
   Choose(0, ModifyDelayCommand);
-  EventListLine = 1;
-  EventMenuCommand(menu_, ModifyDelayCommand);
+  page_.EventListLine = 1;
+  EventMenuCommand(page_, menu_, ModifyDelayCommand);
   EXPECT_EQ(edits_, 0);
 }
 
@@ -296,10 +297,10 @@ TEST_F(EventEditingTest, AnEditedDelayLineStoresItsNumberWithinTheDelaysRangeAnd
                                          {"-", 110},
                                          {"ms500", 110}}) {
     MacroTable[0].SetDelay(1, 110);
-    ASSERT_TRUE(MacroTableChanged());
+    ASSERT_TRUE(MacroTableChanged(page_));
     RightClick(3);
     eventList_.lines[3] = c.text;
-    ApplyEditedDelay(menu_);
+    ApplyEditedDelay(page_, menu_);
     EXPECT_EQ(MacroTable[0].Delay(1), c.delay) << c.text;
     EXPECT_EQ(eventList_.lines[3], "    " + std::to_string(c.delay) + "ms") << c.text;
     EXPECT_EQ(eventList_.selection, 3) << c.text;
@@ -317,9 +318,9 @@ TEST_F(EventEditingTest, AnEditedDelayLineStoresItsNumberWithinTheDelaysRangeAnd
 TEST_F(EventEditingTest, CtrlAOnADelayLineEditsThatDelayOfTheSelectedMacro) {
   ASSERT_EQ(menu_.macro, -1);
   eventList_.Select(5);
-  ASSERT_TRUE(KeyboardEditStep(menu_));
+  ASSERT_TRUE(KeyboardEditStep(page_, menu_));
   eventList_.lines[5] = "250";
-  ApplyEditedDelay(menu_);
+  ApplyEditedDelay(page_, menu_);
   EXPECT_EQ(MacroTable[0].Delay(2), 250);
   EXPECT_EQ(eventList_.lines[5], "    250ms");
   EXPECT_NE(ReadFile(MacroFilePath).find("067001250000"), std::string::npos);
@@ -335,8 +336,8 @@ TEST_F(EventEditingTest, CtrlAOnADelayLineEditsThatDelayOfTheSelectedMacro) {
   for (const Case& c : refused) {
     eventList_.Select(c.line);
     macroList_.Select(c.macro);
-    c.recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
-    EXPECT_FALSE(KeyboardEditStep(menu_)) << c.what;
+    c.recording ? page_.MacroPageRecorder.Start(0) : page_.MacroPageRecorder.Reset();
+    EXPECT_FALSE(KeyboardEditStep(page_, menu_)) << c.what;
   }
 }
 

@@ -38,12 +38,12 @@ TEST_F(EventListTest, FourEventsFillSevenLinesWithTheDelaysOnTheOddLines) {
   MacroTable[0].SetEvent(2, 'B', KeyDownAction, 310);
   MacroTable[0].SetEvent(3, 'B', KeyUpAction, 30);
   MacroCount = 1;
-  EventListLine = 2;
-  ShowMacroEvents(0);
+  page_.EventListLine = 2;
+  ShowMacroEvents(page_, 0);
   EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A", "    95ms", "[↓]B",
                                                          "    310ms", "[↑]B"}));
-  EXPECT_EQ(DownLineCount, 2);
-  EXPECT_EQ(UpLineCount, 2);
+  EXPECT_EQ(page_.DownLineCount, 2);
+  EXPECT_EQ(page_.UpLineCount, 2);
   EXPECT_EQ(eventList_.selection, 2);
   EXPECT_EQ(repaints_, 4);  // the counters change with every event
 }
@@ -53,22 +53,22 @@ TEST_F(EventListTest, OtherActionsAndUnknownCodesShowTheirNamesOnly) {
   MacroTable[0].SetEvent(0, 150, KeyDownAction, 0);
   MacroTable[0].SetEvent(1, MouseLeftCode, 7, 65535);
   MacroTable[0].SetEvent(2, 220, KeyUpAction, 1);
-  ShowMacroEvents(0);
+  ShowMacroEvents(page_, 0);
   EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]不可录制", "    0ms", "Left_Key", "    65535ms", "[↑]\\|"}));
-  EXPECT_EQ(DownLineCount, 1);
-  EXPECT_EQ(UpLineCount, 1);
+  EXPECT_EQ(page_.DownLineCount, 1);
+  EXPECT_EQ(page_.UpLineCount, 1);
 }
 
 TEST_F(EventListTest, ARefillClearsTheCountersAndSelectsTheLastLineWhileRecording) {
   Macros(3);
-  DownLineCount = 40;
-  UpLineCount = 40;
-  MacroPageRecorder.Start(2);
-  ShowMacroEvents(2);
+  page_.DownLineCount = 40;
+  page_.UpLineCount = 40;
+  page_.MacroPageRecorder.Start(2);
+  ShowMacroEvents(page_, 2);
   EXPECT_EQ(eventList_.lines.size(), 5u);
   EXPECT_EQ(eventList_.selection, 4);
-  EXPECT_EQ(DownLineCount, 3);
-  EXPECT_EQ(UpLineCount, 0);
+  EXPECT_EQ(page_.DownLineCount, 3);
+  EXPECT_EQ(page_.UpLineCount, 0);
 }
 
 struct RepeatShownRow {
@@ -83,7 +83,7 @@ TEST_P(RepeatShownTest, TheCountIsShownOnlyWhileTheModeIsExactlyOne) {
   Macros(1);
   MacroTable[0].SetRepeatCount(25);
   MacroTable[0].SetRepeatMode(GetParam().repeatMode);
-  ShowMacroEvents(0);
+  ShowMacroEvents(page_, 0);
   EXPECT_EQ(countEdit_.text, GetParam().shown);
   EXPECT_EQ(countEdit_.enabled, GetParam().enabled);
 }
@@ -97,10 +97,10 @@ TEST_F(EventListTest, AMacroWithoutEventsEmptiesTheListButKeepsTheRepeatCount) {
   MacroTable[0].SetEventCount(0);
   eventList_.lines = {"old"};
   countEdit_.text = "9";
-  ShowMacroEvents(0);
+  ShowMacroEvents(page_, 0);
   EXPECT_TRUE(eventList_.lines.empty());
   EXPECT_EQ(countEdit_.text, "9");
-  ShowMacroEvents(12);  // no macro slot: nothing to show
+  ShowMacroEvents(page_, 12);  // no macro slot: nothing to show
   EXPECT_TRUE(eventList_.lines.empty());
 }
 
@@ -114,12 +114,12 @@ class RefreshTest : public EventListTest, public testing::WithParamInterface<Ref
 
 TEST_P(RefreshTest, ListsTheMacrosAndShowsTheOneSelected) {
   Macros(GetParam().macros);
-  CurrentMacro = GetParam().currentMacro;
-  RefreshMacroList();
+  page_.CurrentMacro = GetParam().currentMacro;
+  RefreshMacroList(page_);
   const int s = GetParam().selected;
   ASSERT_EQ(macroList_.Count(), GetParam().macros);
   EXPECT_EQ(macroList_.selection, s);
-  EXPECT_EQ(CurrentMacro, s);
+  EXPECT_EQ(page_.CurrentMacro, s);
   EXPECT_EQ(nameEdit_.text, macroList_.lines[static_cast<std::size_t>(s)]);
   EXPECT_EQ(eventList_.lines.size(), static_cast<std::size_t>(2 * (s + 1) - 1));
 }
@@ -132,7 +132,7 @@ TEST_F(EventListTest, RefreshWithoutMacrosLeavesTheOtherControlsAlone) {
   macroList_.lines = {"gone"};
   nameEdit_.text = "name";
   eventList_.lines = {"[↓]A"};
-  RefreshMacroList();
+  RefreshMacroList(page_);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(nameEdit_.text, "name");
   EXPECT_EQ(eventList_.lines, std::vector<std::string>{"[↓]A"});
@@ -140,24 +140,24 @@ TEST_F(EventListTest, RefreshWithoutMacrosLeavesTheOtherControlsAlone) {
 
 TEST_F(EventListTest, SelectMacroFollowsTheListAndIgnoresNoSelection) {
   Macros(3);
-  RefreshMacroList();
+  RefreshMacroList(page_);
   macroList_.Select(1);
-  SelectMacro();
-  EXPECT_EQ(CurrentMacro, 1);
+  SelectMacro(page_);
+  EXPECT_EQ(page_.CurrentMacro, 1);
   EXPECT_EQ(nameEdit_.text, "m1");
   EXPECT_EQ(eventList_.lines.size(), 3u);
   macroList_.Select(-1);
-  SelectMacro();
-  EXPECT_EQ(CurrentMacro, 1);
+  SelectMacro(page_);
+  EXPECT_EQ(page_.CurrentMacro, 1);
   EXPECT_EQ(eventList_.lines.size(), 3u);
 }
 
 TEST_F(EventListTest, NothingHappensWhileThePageIsClosed) {
   Macros(2);
-  MacroPage.Controls = nullptr;
-  RefreshMacroList();
-  ShowMacroEvents(1);
-  AppendEventLines(1, 0, false);
+  page_.MacroPage.Controls = nullptr;
+  RefreshMacroList(page_);
+  ShowMacroEvents(page_, 1);
+  AppendEventLines(page_, 1, 0, false);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_TRUE(eventList_.lines.empty());
   EXPECT_EQ(repaints_, 0);

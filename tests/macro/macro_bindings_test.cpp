@@ -52,7 +52,7 @@ class MacroDeleteBindingsTest : public MacroPageFixture {
     OpenPage();
     for (const char* name : {"A", "B", "C"}) {
       nameEdit_.text = name;
-      AddMacro();
+      AddMacro(page_);
     }
   }
 
@@ -67,7 +67,7 @@ class MacroDeleteBindingsTest : public MacroPageFixture {
 
   void DeleteB() {
     macroList_.Select(1);
-    DeleteMacro(driver_);
+    DeleteMacro(driver_, page_);
     ASSERT_EQ(MacroCount, 2);
   }
 };
@@ -126,7 +126,7 @@ TEST_F(MacroDeleteBindingsTest, AProfileWithoutALeftClickGetsOneOnTheFreedButton
 TEST_F(MacroDeleteBindingsTest, DeletingTheLastMacroLeavesTheOthersBound) {
   SetButtons({0, 1, 41, 42, 43, 0, 0, 0});
   macroList_.Select(2);
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(Buttons(), (std::array<FunctionCode, ButtonCount + 1>{0, 1, 41, 42, 0, 0, 0, 0}));
 }
 

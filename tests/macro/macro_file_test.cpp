@@ -46,10 +46,10 @@ TEST_F(MacroFileTest, TheExampleMacroSavesAsTheGoldenFile) {
 }
 
 TEST_F(MacroFileTest, TheGoldenFileLoadsAsTheExampleMacro) {
-  CurrentMacro = 5;
-  LoadMacroFile(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat");
+  page_.CurrentMacro = 5;
+  LoadMacroFile(page_, std::filesystem::path(FIXTURE_DIR) / "example_macro.dat");
   ASSERT_EQ(MacroCount, 1);
-  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(page_.CurrentMacro, 0);
   const MacroRecord& m = MacroTable[0];
   EXPECT_EQ(m.Name(), u"A");
   EXPECT_EQ(m.RepeatMode(), 0);
@@ -77,9 +77,9 @@ TEST_F(MacroFileTest, SaveThenLoadRestoresEveryByteOfEveryMacroInUse) {
   ASSERT_TRUE(SaveMacroFile(dir_ / "all.dat"));
 
   ResetMacroState();
-  LoadMacroFile(dir_ / "all.dat");
+  LoadMacroFile(page_, dir_ / "all.dat");
   ASSERT_EQ(MacroCount, 12);
-  EXPECT_EQ(CurrentMacro, 11);
+  EXPECT_EQ(page_.CurrentMacro, 11);
   for (int i = 0; i < MacroSlotCount; ++i)
     for (std::size_t b = 0; b < MacroRecordSize; ++b)
       ASSERT_EQ(MacroTable[i].Byte(b), saved[i][b]) << "macro " << i << " byte " << b;
@@ -110,7 +110,7 @@ TEST_P(DamagedLineTest, ReadsAsDocumented) {
   // Old bytes must not show through the zeros of a short line.
   for (std::size_t b = 0; b < MacroRecordSize; ++b) MacroTable[0].SetByte(b, 0xAA);
   WriteFile(dir_ / "damaged.dat", MacroFile("1", {GetParam().line}));
-  LoadMacroFile(dir_ / "damaged.dat");
+  LoadMacroFile(page_, dir_ / "damaged.dat");
   ASSERT_EQ(MacroCount, 1);
   std::vector<std::uint8_t> expected(MacroRecordSize, 0);
   for (auto [offset, value] : GetParam().bytes) expected[offset] = value;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MacroFileTest, AMissingLineGivesAnEmptyNamedMacroWithoutEvents) {
   PutExampleMacro(MacroTable[1]);
   WriteFile(dir_ / "gap.dat", "[Macros]\r\nmacroNum=2\r\n0=065\r\n");
-  LoadMacroFile(dir_ / "gap.dat");
+  LoadMacroFile(page_, dir_ / "gap.dat");
   ASSERT_EQ(MacroCount, 2);
   EXPECT_EQ(MacroTable[1].Name(), u"");
   EXPECT_EQ(MacroTable[1].EventCount(), 0);
@@ -159,9 +159,9 @@ TEST_F(MacroFileTest, OnlyAsManyMacrosAsMacroNumSaysAreTaken) {
   }
   MacroTable[3].SetName(u"keep");
   WriteFile(dir_ / "six.dat", MacroFile("3", lines));
-  LoadMacroFile(dir_ / "six.dat");
+  LoadMacroFile(page_, dir_ / "six.dat");
   EXPECT_EQ(MacroCount, 3);
-  EXPECT_EQ(CurrentMacro, 2);
+  EXPECT_EQ(page_.CurrentMacro, 2);
   EXPECT_EQ(MacroTable[2].Name(), u"c");
   EXPECT_EQ(MacroTable[3].Name(), u"keep");
 }
@@ -177,9 +177,9 @@ class MacroNumTest : public MacroPageFixture, public testing::WithParamInterface
 TEST_P(MacroNumTest, GivesTheCountWithinTheTable) {
   std::vector<std::string> lines(13, "065");
   WriteFile(dir_ / "count.dat", MacroFile(GetParam().text, lines));
-  LoadMacroFile(dir_ / "count.dat");
+  LoadMacroFile(page_, dir_ / "count.dat");
   EXPECT_EQ(MacroCount, GetParam().count);
-  EXPECT_EQ(CurrentMacro, std::max(GetParam().count - 1, 0));
+  EXPECT_EQ(page_.CurrentMacro, std::max(GetParam().count - 1, 0));
   for (std::size_t b = 0; b < MacroRecordSize; ++b) ASSERT_EQ(BlankMacroRecord.Byte(b), 0);
 }
 
@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, MacroNumTest,
 TEST_F(MacroFileTest, AMissingFileSaysSoAndLeavesNoMacros) {
   PutExampleMacro(MacroTable[0]);
   MacroCount = 1;
-  CurrentMacro = 0;
-  LoadMacroFile(dir_ / "absent.dat");
+  page_.CurrentMacro = 0;
+  LoadMacroFile(page_, dir_ / "absent.dat");
   EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
   EXPECT_EQ(MacroCount, 0);
   EXPECT_EQ(MacroTable[0].Name(), u"A");  // unlisted, but still in memory
@@ -209,7 +209,7 @@ TEST_F(MacroFileTest, LinesOfRemovedMacrosStayInTheFileAndAreIgnored) {
   EXPECT_NE(text.find("\r\n2=065000"), std::string::npos);
 
   ResetMacroState();
-  LoadMacroFile(dir_ / "Macro.dat");
+  LoadMacroFile(page_, dir_ / "Macro.dat");
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[1].Name(), u"");
 }
@@ -268,7 +268,7 @@ class UserMacroFileTest : public MacroPageFixture {
 };
 
 TEST_F(UserMacroFileTest, AMissingMacroDatIsMadeFromTheDefaultMacrosAndTheUserTold) {
-  LoadUserMacroFile(false);
+  LoadUserMacroFile(page_, false);
   EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_EQ(MacroTable[1].Name(), u"e");
@@ -281,7 +281,7 @@ TEST_F(UserMacroFileTest, AFirstStartMakesMacroDatFromTheDefaultMacrosWithoutAWo
   using std::filesystem::perms;
   std::filesystem::permissions(SkinDirectory / "defMacro.dat",
                                perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
-  LoadUserMacroFile(true);
+  LoadUserMacroFile(page_, true);
   EXPECT_EQ(ReadFile(MacroFilePath), defaults_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_TRUE(messages_.empty());
@@ -291,7 +291,7 @@ TEST_F(UserMacroFileTest, AFirstStartMakesMacroDatFromTheDefaultMacrosWithoutAWo
 TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNone) {
   std::filesystem::remove(SkinDirectory / "defMacro.dat");
   MacroCount = 3;
-  LoadUserMacroFile(false);
+  LoadUserMacroFile(page_, false);
   EXPECT_EQ(MacroCount, 0);
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
   EXPECT_EQ(messages_, std::vector<std::string>{"找不到宏文件 " + MacroFilePath.string() +
@@ -301,7 +301,7 @@ TEST_F(UserMacroFileTest, WithoutTheDefaultMacrosTooTheUserIsToldThatThereAreNon
 TEST_F(UserMacroFileTest, AWholeMacroDatIsLoadedWithoutAWord) {
   const std::string mine = MacroFile("1", {WholeLine('m')});
   WriteFile(MacroFilePath, mine);
-  LoadUserMacroFile(false);
+  LoadUserMacroFile(page_, false);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"m");
   EXPECT_TRUE(messages_.empty());
@@ -317,7 +317,7 @@ TEST_F(UserMacroFileTest, ADamagedMacroDatIsKeptAsideAndWhatCouldBeReadIsKept) {
   const std::string whole = MacroFile("7", lines);
   const std::string cut = whole.substr(0, whole.find("4=") + 2 + 1000);
   WriteFile(MacroFilePath, cut);
-  LoadUserMacroFile(false);
+  LoadUserMacroFile(page_, false);
 
   ASSERT_EQ(MacroCount, 7);
   EXPECT_EQ(MacroTable[3].Name(), u"d");
@@ -332,7 +332,7 @@ TEST_F(UserMacroFileTest, ADamagedMacroDatIsKeptAsideAndWhatCouldBeReadIsKept) {
 
   // A second damaged file in the same second gets a name of its own.
   WriteFile(MacroFilePath, cut);
-  LoadUserMacroFile(false);
+  LoadUserMacroFile(page_, false);
   EXPECT_EQ(FilesIn(dir_).size(), 3u);
 }
 

@@ -22,7 +22,7 @@ class MacroPageTest : public MacroPageFixture {
 
   void Add(const std::string& name) {
     nameEdit_.text = name;
-    AddMacro();
+    AddMacro(page_);
   }
 
   // Three macros A, B, C, each with its own events and repeat setting.
@@ -41,18 +41,18 @@ TEST_F(MacroPageTest, AddMacroListsANewNameAndSelectsIt) {
   eventList_.lines = {"[↓]A"};
   MacroTable[0].SetEventCount(9);
   // The counts under the list of the macro shown before.
-  DownLineCount = 5;
-  UpLineCount = 4;
+  page_.DownLineCount = 5;
+  page_.UpLineCount = 4;
   Add("连点");
   EXPECT_EQ(MacroCount, 1);
-  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(page_.CurrentMacro, 0);
   EXPECT_EQ(MacroTable[0].Name(), u"连点");
   EXPECT_EQ(MacroTable[0].EventCount(), 0);
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"连点"});
   EXPECT_EQ(macroList_.selection, 0);
   EXPECT_TRUE(eventList_.lines.empty());
-  EXPECT_EQ(DownLineCount, 0);
-  EXPECT_EQ(UpLineCount, 0);
+  EXPECT_EQ(page_.DownLineCount, 0);
+  EXPECT_EQ(page_.UpLineCount, 0);
   EXPECT_EQ(macroList_.focusCount, 1);
 }
 
@@ -62,7 +62,7 @@ TEST_F(MacroPageTest, AnExistingNameSelectsThatMacroAddsNothingAndSaysWhy) {
   ASSERT_TRUE(messages_.empty());
   Add("B");
   EXPECT_EQ(MacroCount, 3);
-  EXPECT_EQ(CurrentMacro, 1);
+  EXPECT_EQ(page_.CurrentMacro, 1);
   EXPECT_EQ(macroList_.selection, 1);
   EXPECT_EQ(macroList_.lines.size(), 3u);
   EXPECT_EQ(MacroTable[1].EventCount(), 2);  // untouched
@@ -124,11 +124,11 @@ TEST_F(MacroPageTest, FindMacroByNameLooksOnlyAtMacrosInUse) {
 TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
   AddThree();
   macroList_.Select(0);
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(macroList_.selection, 0);
-  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(page_.CurrentMacro, 0);
   EXPECT_EQ(nameEdit_.text, "B");
   EXPECT_EQ(MacroTable[0].Name(), u"B");
   EXPECT_EQ(MacroTable[0].RepeatCount(), 11);
@@ -148,10 +148,10 @@ TEST_F(MacroPageTest, DeletingTheFirstOfThreeMovesTheOthersDown) {
 TEST_F(MacroPageTest, DeletingALaterMacroSelectsTheOneBefore) {
   AddThree();
   macroList_.Select(2);
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(macroList_.lines, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(macroList_.selection, 1);
-  EXPECT_EQ(CurrentMacro, 1);
+  EXPECT_EQ(page_.CurrentMacro, 1);
   EXPECT_EQ(nameEdit_.text, "B");
   EXPECT_EQ(MacroTable[1].Name(), u"B");
   EXPECT_EQ(eventList_.lines, (std::vector<std::string>{"[↓]B", "    40ms", "不可录制"}));
@@ -161,7 +161,7 @@ TEST_F(MacroPageTest, DeletingTheOnlyMacroEmptiesTheBoxes) {
   Add("A");
   countEdit_.text = "7";
   eventList_.lines = {"stale"};
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(MacroCount, 0);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(nameEdit_.text, "");
@@ -174,18 +174,18 @@ TEST_F(MacroPageTest, DeleteNeedsASelectedMacroAndNoRecording) {
   AddThree();
   eventList_.lines = {"stale"};
   macroList_.selection = -1;
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(MacroCount, 3);
   macroList_.Select(1);
-  MacroPageRecorder.Start(1);
-  DeleteMacro(driver_);
+  page_.MacroPageRecorder.Start(1);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 3u);
   // A list line that names no macro in the table.
-  MacroPageRecorder.Reset();
+  page_.MacroPageRecorder.Reset();
   macroList_.Append("stray");
   macroList_.Select(3);
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(macroList_.lines.size(), 4u);
   EXPECT_EQ(eventList_.lines, std::vector<std::string>{"stale"});  // no macro was shown
@@ -202,13 +202,13 @@ class RepeatCountTest : public MacroPageTest, public testing::WithParamInterface
 TEST_P(RepeatCountTest, IsClampedStoredAndSaved) {
   Add("A");
   Add("B");
-  CurrentMacro = 0;  // stored whatever the repeat mode
+  page_.CurrentMacro = 0;  // stored whatever the repeat mode
   countEdit_.text = GetParam().typed;
-  SetRepeatCount();
+  SetRepeatCount(page_);
   EXPECT_EQ(countEdit_.text, GetParam().shown);
   EXPECT_EQ(MacroTable[0].RepeatCount(), GetParam().stored);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(page_, MacroFilePath);
   EXPECT_EQ(MacroCount, 2);
   EXPECT_EQ(MacroTable[0].RepeatCount(), GetParam().stored);
 }
@@ -223,11 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
   Add("A");
   MacroTable[0].SetRepeatCount(5);
-  ToggleRepeatMode();
+  ToggleRepeatMode(page_);
   EXPECT_EQ(MacroTable[0].RepeatMode(), 1);
   EXPECT_EQ(countEdit_.text, "5");
   EXPECT_TRUE(countEdit_.enabled);
-  ToggleRepeatMode();
+  ToggleRepeatMode(page_);
   EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
   EXPECT_EQ(countEdit_.text, "1");
   EXPECT_FALSE(countEdit_.enabled);
@@ -235,13 +235,13 @@ TEST_F(MacroPageTest, ToggleRepeatModeShowsTheCountOnlyWhileRepeating) {
   EXPECT_EQ(repaints_, 2);
 
   MacroTable[0].SetRepeatMode(2);  // as a file may hold it
-  ToggleRepeatMode();
+  ToggleRepeatMode(page_);
   EXPECT_EQ(MacroTable[0].RepeatMode(), 0);
 }
 
 TEST_F(MacroPageTest, ImportLoadsShowsAndWritesTheChosenFileAtOnce) {
   BindHooks({.chooseImportFile = [] { return std::filesystem::path(FIXTURE_DIR) / "example_macro.dat"; }});
-  ImportMacros();
+  ImportMacros(page_);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"A");
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
@@ -250,13 +250,13 @@ TEST_F(MacroPageTest, ImportLoadsShowsAndWritesTheChosenFileAtOnce) {
   EXPECT_EQ(repaints_, 3);  // one for each event line, one after the import
   // The imported macros are in Macro.dat: a program ended now loses none of them.
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(page_, MacroFilePath);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"A");
 
   BindHooks({.chooseImportFile = [] { return std::optional<std::filesystem::path>(); }});
   MacroCount = 0;
-  ImportMacros();
+  ImportMacros(page_);
   EXPECT_EQ(MacroCount, 0);
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
   EXPECT_EQ(repaints_, 3);
@@ -268,7 +268,7 @@ TEST_F(MacroPageTest, AFileThatIsNoMacroFileReplacesNothing) {
   const std::filesystem::path picture = dir_ / "photo.jpg";
   std::ofstream(picture, std::ios::binary) << "\xff\xd8\xff\xe0 not macros";
   BindHooks({.chooseImportFile = [picture] { return picture; }});
-  ImportMacros();
+  ImportMacros(page_);
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(ReadFile(MacroFilePath), kept);
   EXPECT_EQ(messages_, std::vector<std::string>{picture.string() + " 不是宏文件，宏未作任何更改。"});
@@ -280,7 +280,7 @@ TEST_F(MacroPageTest, ExportSavesToTheChosenFile) {
   BindHooks({.chooseExportFile = [this] { return dir_ / "out.dat"; }});
   ExportMacros();
   ResetMacroState();
-  LoadMacroFile(dir_ / "out.dat");
+  LoadMacroFile(page_, dir_ / "out.dat");
   EXPECT_EQ(MacroCount, 3);
   EXPECT_EQ(MacroTable[2].RepeatCount(), 12);
   EXPECT_EQ(ReadFile(MacroFilePath), kept);  // Macro.dat is not the export's
@@ -290,7 +290,7 @@ TEST_F(MacroPageTest, RestoreDefaultsLoadsShowsAndSavesTheDefaultFile) {
   std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat",
                              SkinDirectory / "defMacro.dat");
   AddThree();
-  RestoreDefaultMacros();
+  RestoreDefaultMacros(page_);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(macroList_.lines, std::vector<std::string>{"A"});
   EXPECT_EQ(eventList_.lines.size(), 3u);
@@ -300,7 +300,7 @@ TEST_F(MacroPageTest, RestoreDefaultsLoadsShowsAndSavesTheDefaultFile) {
   const std::string defaults = ReadFile(SkinDirectory / "defMacro.dat");
   EXPECT_EQ(saved.substr(0, defaults.size()), defaults);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(page_, MacroFilePath);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(MacroTable[0].Name(), u"A");
 }
@@ -308,8 +308,8 @@ TEST_F(MacroPageTest, RestoreDefaultsLoadsShowsAndSavesTheDefaultFile) {
 TEST_F(MacroPageTest, RestoreDefaultsWithTheMacroPageClosedOnlyLoadsAndSaves) {
   std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "example_macro.dat",
                              SkinDirectory / "defMacro.dat");
-  MacroPage.Controls = nullptr;
-  RestoreDefaultMacros();
+  page_.MacroPage.Controls = nullptr;
+  RestoreDefaultMacros(page_);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_TRUE(macroList_.lines.empty());
   EXPECT_EQ(repaints_, 0);
@@ -318,7 +318,7 @@ TEST_F(MacroPageTest, RestoreDefaultsWithTheMacroPageClosedOnlyLoadsAndSaves) {
 
 TEST_F(MacroPageTest, RestoreDefaultsWithoutTheDefaultFileSavesNoMacros) {
   AddThree();
-  RestoreDefaultMacros();
+  RestoreDefaultMacros(page_);
   EXPECT_EQ(messages_, std::vector<std::string>{"找不到配置文件"});
   EXPECT_EQ(MacroCount, 0);
   const std::string none = "[Macros]\r\nmacroNum=0\r\n";

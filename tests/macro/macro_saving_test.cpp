@@ -38,18 +38,18 @@ TableCopy CopyOfTable() {
 }
 
 // What a restarted program would load.
-TableCopy TableInMacroFile() {
+TableCopy TableInMacroFile(MacroPageState& page) {
   const TableCopy kept = CopyOfTable();
-  const int current = CurrentMacro;
+  const int current = page.CurrentMacro;
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(page, MacroFilePath);
   TableCopy loaded = CopyOfTable();
   // Back to the table as it was, for the rest of the test.
   ResetMacroState();
   for (int i = 0; i < kept.count; ++i)
     for (std::size_t b = 0; b < MacroRecordSize; ++b) MacroTable[i].SetByte(b, kept.macros[i][b]);
   MacroCount = static_cast<std::int16_t>(kept.count);
-  CurrentMacro = current;
+  page.CurrentMacro = current;
   return loaded;
 }
 
@@ -67,7 +67,7 @@ class MacroSavingTest : public MacroPageFixture {
 
   void Add(const std::string& name) {
     nameEdit_.text = name;
-    AddMacro();
+    AddMacro(page_);
   }
 
   // Three macros with events of their own, as a recording leaves them, and saved.
@@ -78,17 +78,17 @@ class MacroSavingTest : public MacroPageFixture {
       MacroTable[i].SetEvent(0, static_cast<std::uint8_t>('A' + i), KeyDownAction, 40);
       MacroTable[i].SetEvent(1, static_cast<std::uint8_t>('A' + i), KeyUpAction, 25);
     }
-    ASSERT_TRUE(MacroTableChanged());
+    ASSERT_TRUE(MacroTableChanged(page_));
   }
 
   // Z typed into macro B, the recording ended by stop.
   void RecordIntoB(void (MacroRecorder::*stop)()) {
     macroList_.Select(1);
-    MacroPageRecorder.Toggle();
-    MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'Z', 1000);
-    MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'Z', 1040);
-    (MacroPageRecorder.*stop)();
-    ASSERT_FALSE(MacroPageRecorder.Recording());
+    page_.MacroPageRecorder.Toggle();
+    page_.MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'Z', 1000);
+    page_.MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'Z', 1040);
+    (page_.MacroPageRecorder.*stop)();
+    ASSERT_FALSE(page_.MacroPageRecorder.Recording());
     ASSERT_EQ(MacroTable[1].EventCount(), 2);
   }
 
@@ -106,36 +106,36 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
       {"delete the first",
        [this] {
          macroList_.Select(0);
-         DeleteMacro(driver_);
+         DeleteMacro(driver_, page_);
        }},
       {"delete the last",
        [this] {
          macroList_.Select(2);
-         DeleteMacro(driver_);
+         DeleteMacro(driver_, page_);
        }},
       {"delete the only one left",
        [this] {
          for (int n = 0; n < 3; ++n) {
            macroList_.Select(0);
-           DeleteMacro(driver_);
+           DeleteMacro(driver_, page_);
          }
        }},
-      {"repeat mode", [] { ToggleRepeatMode(); }},
+      {"repeat mode", [this] { ToggleRepeatMode(page_); }},
       {"repeat count",
        [this] {
          countEdit_.text = "9";
-         SetRepeatCount();
+         SetRepeatCount(page_);
        }},
       {"the stop of a recording", [this] { RecordIntoB(&MacroRecorder::Toggle); }},
       {"a recording ended by the window going", [this] { RecordIntoB(&MacroRecorder::End); }},
-      {"an event inserted", [] { EventMenuCommand({.macro = 1, .event = 1}, 32811); }},
-      {"an event deleted", [] { EventMenuCommand({.macro = 1, .event = 0}, DeleteEventCommand); }},
+      {"an event inserted", [this] { EventMenuCommand(page_, {.macro = 1, .event = 1}, 32811); }},
+      {"an event deleted", [this] { EventMenuCommand(page_, {.macro = 1, .event = 0}, DeleteEventCommand); }},
       {"a delay edit kept",
        [this] {
-         ShowMacroEvents(1);
-         EventListLine = 1;
+         ShowMacroEvents(page_, 1);
+         page_.EventListLine = 1;
          eventList_.lines[1] = "333";
-         ApplyEditedDelay({.macro = 1, .event = 0});
+         ApplyEditedDelay(page_, {.macro = 1, .event = 0});
        }},
   };
   for (const UserAction& action : actions) {
@@ -144,10 +144,10 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
     macroList_.Clear();
     std::filesystem::remove(MacroFilePath);
     RecordThree();
-    CurrentMacro = 1;
+    page_.CurrentMacro = 1;
     action.run();
     const TableCopy memory = CopyOfTable();
-    const TableCopy file = TableInMacroFile();
+    const TableCopy file = TableInMacroFile(page_);
     EXPECT_EQ(file.count, memory.count);
     EXPECT_EQ(file.macros, memory.macros);
   }
@@ -159,9 +159,9 @@ TEST_F(MacroSavingTest, EveryChangeOfTheTableIsInMacroDatAtOnce) {
 TEST_F(MacroSavingTest, ADelayEditThatChangesNothingWritesNothing) {
   RecordThree();
   std::filesystem::remove(MacroFilePath);
-  ShowMacroEvents(1);
-  EventListLine = 1;
-  ApplyEditedDelay({.macro = 1, .event = 0});
+  ShowMacroEvents(page_, 1);
+  page_.EventListLine = 1;
+  ApplyEditedDelay(page_, {.macro = 1, .event = 0});
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 }
 
@@ -183,9 +183,9 @@ TEST_F(MacroSavingTest, AMacroDatThatCannotBeWrittenIsLoggedAndReported) {
   // The user is told too, in the user's language, with the file's name and the system's reason.
   const std::string reason = std::strerror(ENOENT);
   EXPECT_EQ(messages_, std::vector<std::string>{"无法保存宏到 " + MacroFilePath.string() + "：" + reason + "。"});
-  MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1: %2."); };
+  page_.MacroTextTranslation = [](const char*) { return std::string("Could not save the macros to %1: %2."); };
 
-  EXPECT_FALSE(MacroTableChanged());
+  EXPECT_FALSE(MacroTableChanged(page_));
   EXPECT_EQ(log_.size(), 2u);
   EXPECT_EQ(messages_.back(), "Could not save the macros to " + MacroFilePath.string() + ": " + reason + ".");
   EXPECT_FALSE(SaveMacroFile(dir_ / "gone" / "export.dat"));

@@ -30,23 +30,23 @@ class RecorderTest : public MacroPageFixture {
     // Two macros: "old" with events of its own, and "rec".
     for (const char* name : {"old", "rec"}) {
       nameEdit_.text = name;
-      AddMacro();
+      AddMacro(page_);
     }
     MacroTable[1].SetEventCount(3);
     MacroTable[1].SetRepeatMode(1);
     MacroTable[1].SetRepeatCount(9);
     MacroTable[1].SetEvent(0, 'Q', KeyDownAction, 77);
     macroList_.Select(1);
-    MacroPageRecorder.BindKeyboardCapture({.install =
-                                               [this] {
-                                                 captures_.push_back("install");
-                                                 return installs_;
-                                               },
-                                           .remove = [this] { captures_.push_back("remove"); }});
+    page_.MacroPageRecorder.BindKeyboardCapture({.install =
+                                                     [this] {
+                                                       captures_.push_back("install");
+                                                       return installs_;
+                                                     },
+                                                 .remove = [this] { captures_.push_back("remove"); }});
   }
 
-  static void Type(const std::vector<Key>& keys) {
-    for (const Key& key : keys) MacroPageRecorder.RecordKeyMessage(key.kind, key.code, key.time);
+  void Type(const std::vector<Key>& keys) {
+    for (const Key& key : keys) page_.MacroPageRecorder.RecordKeyMessage(key.kind, key.code, key.time);
   }
 
   static std::vector<Event> Events(int slot) {
@@ -58,11 +58,11 @@ class RecorderTest : public MacroPageFixture {
 
   // A whole recording into the selected macro.
   std::vector<Event> Record(const std::vector<Key>& keys) {
-    MacroPageRecorder.Toggle();
-    EXPECT_TRUE(MacroPageRecorder.Recording());
+    page_.MacroPageRecorder.Toggle();
+    EXPECT_TRUE(page_.MacroPageRecorder.Recording());
     Type(keys);
-    MacroPageRecorder.Toggle();
-    EXPECT_FALSE(MacroPageRecorder.Recording());
+    page_.MacroPageRecorder.Toggle();
+    EXPECT_FALSE(page_.MacroPageRecorder.Recording());
     return Events(1);
   }
 
@@ -71,26 +71,26 @@ class RecorderTest : public MacroPageFixture {
 };
 
 TEST_F(RecorderTest, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasuredDelays) {
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   Type({{KeyDownMessage, 'A', 5000}, {KeyUpMessage, 'A', 5120}, {KeyDownMessage, 'B', 5200}, {KeyUpMessage, 'B', 5290}});
   // The slot plays nothing until the stop.
   EXPECT_EQ(MacroTable[1].EventCount(), 0);
   EXPECT_EQ(eventList_.lines,
             (std::vector<std::string>{"[↓]A", "    120ms", "[↑]A", "    80ms", "[↓]B", "    90ms", "[↑]B"}));
   EXPECT_EQ(eventList_.selection, 6);
-  EXPECT_EQ(DownLineCount, 2);
-  EXPECT_EQ(UpLineCount, 2);
-  MacroPageRecorder.Toggle();
+  EXPECT_EQ(page_.DownLineCount, 2);
+  EXPECT_EQ(page_.UpLineCount, 2);
+  page_.MacroPageRecorder.Toggle();
   EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 120}, {'A', 2, 80}, {'B', 1, 90}, {'B', 2, 30}}));
 }
 
 TEST_F(RecorderTest, AStartClearsTheSelectedSlotAndTakesTheKeyboardUntilTheStop) {
   countEdit_.text = "9";
   eventList_.lines = {"[↓]Q"};
-  MacroPageRecorder.Toggle();
-  EXPECT_TRUE(MacroPageRecorder.Recording());
-  EXPECT_EQ(MacroPageRecorder.Slot(), 1);
-  EXPECT_EQ(CurrentMacro, 1);
+  page_.MacroPageRecorder.Toggle();
+  EXPECT_TRUE(page_.MacroPageRecorder.Recording());
+  EXPECT_EQ(page_.MacroPageRecorder.Slot(), 1);
+  EXPECT_EQ(page_.CurrentMacro, 1);
   EXPECT_EQ(MacroTable[1].Name(), u"rec");
   EXPECT_EQ(MacroTable[1].RepeatMode(), 0);
   EXPECT_EQ(MacroTable[1].RepeatCount(), 1);
@@ -101,9 +101,9 @@ TEST_F(RecorderTest, AStartClearsTheSelectedSlotAndTakesTheKeyboardUntilTheStop)
   EXPECT_TRUE(eventList_.lines.empty());
   EXPECT_EQ(eventList_.focusCount, 1);
   EXPECT_EQ(captures_, std::vector<std::string>{"install"});
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
-  EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
+  EXPECT_FALSE(page_.MacroPageRecorder.KeyboardTaken());
 }
 
 TEST_F(RecorderTest, AKeyboardThatCouldNotBeTakenIsNotGivenBack) {
@@ -113,12 +113,12 @@ TEST_F(RecorderTest, AKeyboardThatCouldNotBeTakenIsNotGivenBack) {
 }
 
 TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   macroList_.Select(0);
-  DeleteMacro(driver_);
+  DeleteMacro(driver_, page_);
   ASSERT_EQ(macroList_.Count(), 0);
-  MacroPageRecorder.Toggle();
-  EXPECT_FALSE(MacroPageRecorder.Recording());
+  page_.MacroPageRecorder.Toggle();
+  EXPECT_FALSE(page_.MacroPageRecorder.Recording());
   EXPECT_TRUE(captures_.empty());
 }
 
@@ -127,23 +127,23 @@ TEST_F(RecorderTest, WithoutMacrosItem4DoesNothing) {
 TEST_F(RecorderTest, TheEndOfARecordingWritesItAtOnce) {
   for (void (MacroRecorder::*stop)() : {&MacroRecorder::Toggle, &MacroRecorder::End}) {
     const std::string saved = ReadFile(MacroFilePath);
-    MacroPageRecorder.Toggle();
+    page_.MacroPageRecorder.Toggle();
     EXPECT_EQ(ReadFile(MacroFilePath), saved);
     Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 50}});
-    (MacroPageRecorder.*stop)();
-    EXPECT_FALSE(MacroPageRecorder.Recording());
-    EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
+    (page_.MacroPageRecorder.*stop)();
+    EXPECT_FALSE(page_.MacroPageRecorder.Recording());
+    EXPECT_FALSE(page_.MacroPageRecorder.KeyboardTaken());
     const std::vector<Event> recorded = Events(1);
     ResetMacroState();
-    LoadMacroFile(MacroFilePath);
+    LoadMacroFile(page_, MacroFilePath);
     EXPECT_EQ(Events(1), recorded);
     EXPECT_EQ(recorded, (std::vector<Event>{{'A', 1, 50}, {'A', 2, 30}}));
-    RefreshMacroList();
+    RefreshMacroList(page_);
     macroList_.Select(1);
   }
   // Without a recording, ending one does nothing.
   std::filesystem::remove(MacroFilePath);
-  MacroPageRecorder.End();
+  page_.MacroPageRecorder.End();
   EXPECT_FALSE(std::filesystem::exists(MacroFilePath));
 }
 
@@ -207,16 +207,16 @@ std::vector<Key> UpToThePressLimit() {
 }
 
 TEST_F(RecorderTest, The109thPressIsRefusedWhileReleasesOfHeldKeysStillRecordUpTo216Events) {
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   Type(UpToThePressLimit());
-  ASSERT_EQ(MacroPageRecorder.EventCount(), 212);
-  ASSERT_EQ(DownLineCount, 108);
+  ASSERT_EQ(page_.MacroPageRecorder.EventCount(), 212);
+  ASSERT_EQ(page_.DownLineCount, 108);
   // The 109th press and its release; then releases of the held keys.
   Type({{KeyDownMessage, 'G', 0}, {KeyUpMessage, 'G', 0}, {KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}});
-  EXPECT_EQ(MacroPageRecorder.EventCount(), 214);
+  EXPECT_EQ(page_.MacroPageRecorder.EventCount(), 214);
   Type({{KeyDownMessage, 'H', 0}, {KeyUpMessage, 'E', 0}, {KeyUpMessage, 'F', 0}});
-  EXPECT_EQ(MacroPageRecorder.EventCount(), 216);
-  MacroPageRecorder.Toggle();
+  EXPECT_EQ(page_.MacroPageRecorder.EventCount(), 216);
+  page_.MacroPageRecorder.Toggle();
   const std::vector<Event> events = Events(1);
   ASSERT_EQ(events.size(), 216u);
   EXPECT_EQ(events[212], (Event{'C', 2, 0}));
@@ -225,21 +225,21 @@ TEST_F(RecorderTest, The109thPressIsRefusedWhileReleasesOfHeldKeysStillRecordUpT
 }
 
 TEST_F(RecorderTest, AtMost216EventsEvenWhenMoreReleasesFollow) {
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   Type(UpToThePressLimit());
   // Another macro chosen in the list meanwhile: the press counter now counts that macro's lines,
   // so three more presses pass and reach 215 events with seven keys held.
   macroList_.Select(0);
-  SelectMacro();
+  SelectMacro(page_);
   Type({{KeyDownMessage, 'G', 0}, {KeyDownMessage, 'H', 0}, {KeyDownMessage, 'I', 0}});
-  ASSERT_EQ(MacroPageRecorder.EventCount(), 215);
+  ASSERT_EQ(page_.MacroPageRecorder.EventCount(), 215);
   Type({{KeyUpMessage, 'C', 0}, {KeyUpMessage, 'D', 0}, {KeyUpMessage, 'E', 0}});
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   EXPECT_EQ(MacroTable[1].EventCount(), 216);
   EXPECT_EQ(MacroTable[1].EventCode(215), 'C');
   // The refused release still counts as the last message.
-  EXPECT_EQ(MacroPageRecorder.LastKind(), KeyUpMessage);
-  EXPECT_EQ(MacroPageRecorder.LastCode(), static_cast<std::uint32_t>('E'));
+  EXPECT_EQ(page_.MacroPageRecorder.LastKind(), KeyUpMessage);
+  EXPECT_EQ(page_.MacroPageRecorder.LastCode(), static_cast<std::uint32_t>('E'));
 }
 
 TEST_F(RecorderTest, TheLastKeyMessageCarriesIntoTheNextRecordingAsADuplicate) {
@@ -250,48 +250,49 @@ TEST_F(RecorderTest, TheLastKeyMessageCarriesIntoTheNextRecordingAsADuplicate) {
 }
 
 TEST_F(RecorderTest, ARecordingOnAnotherPageCountsItsPressesAndStopsThere) {
-  MacroPageRecorder.Toggle();
-  MacroPage.Controls = nullptr;
+  page_.MacroPageRecorder.Toggle();
+  page_.MacroPage.Controls = nullptr;
   Type({{KeyDownMessage, 'A', 0}, {KeyUpMessage, 'A', 10}});
-  EXPECT_EQ(DownLineCount, 1);
+  EXPECT_EQ(page_.DownLineCount, 1);
   OpenPage();
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 10}, {'A', 2, 30}}));
 }
 
 // Each recorder keeps its own keys, counts, last message and time: a second one recording beside
 // the page's neither sees the page's key as its auto-repeat nor measures from the page's time.
 TEST_F(RecorderTest, TwoRecordersShareNoState) {
-  MacroRecorder other;
-  MacroPageRecorder.Start(0);
+  MacroPageState otherPage;
+  MacroRecorder other(otherPage);
+  page_.MacroPageRecorder.Start(0);
   other.Start(1);
-  MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'A', 0);
+  page_.MacroPageRecorder.RecordKeyMessage(KeyDownMessage, 'A', 0);
   other.RecordKeyMessage(KeyDownMessage, 'A', 10);
-  MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'A', 40);
+  page_.MacroPageRecorder.RecordKeyMessage(KeyUpMessage, 'A', 40);
   other.RecordKeyMessage(KeyUpMessage, 'B', 50);  // B was never pressed for this one
   other.RecordKeyMessage(KeyUpMessage, 'A', 70);
-  EXPECT_EQ(MacroPageRecorder.EventCount(), 2);
+  EXPECT_EQ(page_.MacroPageRecorder.EventCount(), 2);
   EXPECT_EQ(other.EventCount(), 2);
-  EXPECT_EQ(MacroPageRecorder.Slot(), 0);
+  EXPECT_EQ(page_.MacroPageRecorder.Slot(), 0);
   EXPECT_EQ(other.Slot(), 1);
   // Only the page's recorder has the window's capture.
   EXPECT_TRUE(other.KeyboardTaken());
   other.End();
-  EXPECT_TRUE(MacroPageRecorder.Recording());
+  EXPECT_TRUE(page_.MacroPageRecorder.Recording());
   EXPECT_EQ(captures_, std::vector<std::string>{"install"});
-  MacroPageRecorder.End();
+  page_.MacroPageRecorder.End();
   EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
   EXPECT_EQ(Events(0), (std::vector<Event>{{'A', 1, 40}, {'A', 2, 30}}));
   EXPECT_EQ(Events(1), (std::vector<Event>{{'A', 1, 60}, {'A', 2, 30}}));
 }
 
 TEST_F(RecorderTest, RemovingTheHookKeepsTheRecordingRunning) {
-  MacroPageRecorder.Toggle();
-  MacroPageRecorder.RemoveKeyboardHook();
-  MacroPageRecorder.RemoveKeyboardHook();
-  EXPECT_TRUE(MacroPageRecorder.Recording());
+  page_.MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.RemoveKeyboardHook();
+  page_.MacroPageRecorder.RemoveKeyboardHook();
+  EXPECT_TRUE(page_.MacroPageRecorder.Recording());
   EXPECT_EQ(captures_, (std::vector<std::string>{"install", "remove"}));
-  MacroPageRecorder.Toggle();
+  page_.MacroPageRecorder.Toggle();
   EXPECT_EQ(captures_.size(), 2u);
 }
 

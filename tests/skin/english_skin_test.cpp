@@ -25,8 +25,10 @@ struct SkinTables {
 };
 
 SkinTables Read(const std::string& folder) {
-  ReadShippedSkin(folder);
-  return {MainLayout, ColorLayout, AdvanceLayout, WarningLayout, ControlLayouts, FunctionTexts};
+  SkinLayout skin;
+  ReadShippedSkin(skin, folder);
+  return {skin.MainLayout,    skin.ColorLayout,    skin.AdvanceLayout,
+          skin.WarningLayout, skin.ControlLayouts, skin.FunctionTexts};
 }
 
 std::string FileBytes(const std::filesystem::path& path) {
@@ -69,12 +71,9 @@ class EnglishSkinTest : public testing::Test {
   void SetUp() override {
     zh_ = Read("");
     BindWindowHooks({.showMessageBox = [this](std::string_view text) { messages_.emplace_back(text); }});
-    en_ = Read(EnglishSkinFolder);  // the English skin stays loaded for the tests
+    en_ = Read(EnglishSkinFolder);  // the English skin's pictures stay chosen for the tests
   }
-  void TearDown() override {
-    ResetSkinState();
-    BindWindowHooks({});
-  }
+  void TearDown() override { BindWindowHooks({}); }
 
   std::vector<std::string> messages_;
 

@@ -40,18 +40,16 @@ double Difference(const QImage& a, const QImage& b, const QRect& r) {
 class GeneratedSkinTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSkinState();
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
     BindWindowHooks({.showMessageBox = [this](std::string_view text) { messages_.emplace_back(text); }});
-    ASSERT_TRUE(LoadSkinLayout());
-    ASSERT_TRUE(CompleteSkinLayout());
+    ASSERT_TRUE(LoadSkinLayout(skin_));
+    ASSERT_TRUE(CompleteSkinLayout(skin_));
     window_ = MaskToRegion(SkinDirectory / MainMaskPicture, QSize());
     ASSERT_TRUE(window_.decoded);
   }
-  void TearDown() override {
-    ResetSkinState();
-    BindWindowHooks({});
-  }
+  void TearDown() override { BindWindowHooks({}); }
+
+  SkinLayout skin_;
 
   void ExpectInsideWindow(const QRect& r, const std::string& what) {
     EXPECT_FALSE(r.isEmpty()) << what;
@@ -65,12 +63,13 @@ class GeneratedSkinTest : public testing::Test {
 TEST_F(GeneratedSkinTest, ReadsWithoutMessages) { EXPECT_TRUE(messages_.empty()); }
 
 TEST_F(GeneratedSkinTest, EveryItemThePagesUseIsInsideTheWindow) {
-  for (int i = 0; i <= 75; ++i) ExpectInsideWindow(Rect(MainLayout[i]), "main item " + std::to_string(i));
-  for (int i = 0; i < ColorItemCount; ++i) ExpectInsideWindow(Rect(ColorLayout[i]), "colour item " + std::to_string(i));
+  for (int i = 0; i <= 75; ++i) ExpectInsideWindow(Rect(skin_.MainLayout[i]), "main item " + std::to_string(i));
+  for (int i = 0; i < ColorItemCount; ++i)
+    ExpectInsideWindow(Rect(skin_.ColorLayout[i]), "colour item " + std::to_string(i));
   for (int i = 0; i < AdvanceItemCount; ++i)
-    ExpectInsideWindow(Rect(AdvanceLayout[i]), "macro item " + std::to_string(i));
+    ExpectInsideWindow(Rect(skin_.AdvanceLayout[i]), "macro item " + std::to_string(i));
   for (int c = 0; c < ControlCount; ++c) {
-    const ControlRect& r = ControlRects[c];
+    const ControlRect& r = skin_.ControlRects[c];
     ExpectInsideWindow(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), "control " + std::to_string(c));
   }
 }
@@ -86,21 +85,21 @@ void ExpectReachable(const std::array<LayoutItem, N>& layout, int last, const ch
 }
 
 TEST_F(GeneratedSkinTest, EveryHitTestedItemCanBeReached) {
-  ExpectReachable(MainLayout, 64, "main");
-  ExpectReachable(ColorLayout, 4, "colour");
-  ExpectReachable(AdvanceLayout, 11, "macro");
+  ExpectReachable(skin_.MainLayout, 64, "main");
+  ExpectReachable(skin_.ColorLayout, 4, "colour");
+  ExpectReachable(skin_.AdvanceLayout, 11, "macro");
 }
 
 TEST_F(GeneratedSkinTest, PageItemsKeepClearOfTheHeaderAndTheControls) {
   QRegion header, controls;
-  for (int i = 0; i <= 16; ++i) header += Rect(MainLayout[i]);
-  for (const ControlRect& r : ControlRects) controls += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  for (int i = 0; i <= 4; ++i) EXPECT_FALSE(header.intersects(Rect(ColorLayout[i]))) << "colour item " << i;
+  for (int i = 0; i <= 16; ++i) header += Rect(skin_.MainLayout[i]);
+  for (const ControlRect& r : skin_.ControlRects) controls += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  for (int i = 0; i <= 4; ++i) EXPECT_FALSE(header.intersects(Rect(skin_.ColorLayout[i]))) << "colour item " << i;
   for (int i = 0; i <= 11; ++i) {
-    EXPECT_FALSE(header.intersects(Rect(AdvanceLayout[i]))) << "macro item " << i;
-    EXPECT_FALSE(controls.intersects(Rect(AdvanceLayout[i]))) << "macro item " << i;
+    EXPECT_FALSE(header.intersects(Rect(skin_.AdvanceLayout[i]))) << "macro item " << i;
+    EXPECT_FALSE(controls.intersects(Rect(skin_.AdvanceLayout[i]))) << "macro item " << i;
   }
-  for (int i = 17; i <= 64; ++i) EXPECT_FALSE(header.intersects(Rect(MainLayout[i]))) << "main item " << i;
+  for (int i = 17; i <= 64; ++i) EXPECT_FALSE(header.intersects(Rect(skin_.MainLayout[i]))) << "main item " << i;
 }
 
 TEST_F(GeneratedSkinTest, PagePicturesHaveTheMaskSize) {
@@ -114,8 +113,8 @@ TEST_F(GeneratedSkinTest, PagePicturesHaveTheMaskSize) {
 TEST_F(GeneratedSkinTest, TheKnobCoversEveryStop) {
   const QImage knob = Picture(DpiKnobPicture);
   for (int i = 45; i <= 64; ++i) {
-    EXPECT_GE(knob.width(), MainLayout[i].width) << i;
-    EXPECT_GE(knob.height(), MainLayout[i].height) << i;
+    EXPECT_GE(knob.width(), skin_.MainLayout[i].width) << i;
+    EXPECT_GE(knob.height(), skin_.MainLayout[i].height) << i;
   }
 }
 
@@ -125,8 +124,8 @@ TEST_F(GeneratedSkinTest, EveryOfferedFunctionHasAName) {
   for (int k = 11; k <= 19; ++k) offered.push_back(k);
   for (int k = 21; k <= 26; ++k) offered.push_back(k);
   for (int k = 31; k <= 40; ++k) offered.push_back(k);
-  for (int k : offered) EXPECT_FALSE(FunctionTexts[k].empty()) << "function " << k;
-  EXPECT_TRUE(FunctionTexts[0].empty());
+  for (int k : offered) EXPECT_FALSE(skin_.FunctionTexts[k].empty()) << "function " << k;
+  EXPECT_TRUE(skin_.FunctionTexts[0].empty());
 }
 
 TEST_F(GeneratedSkinTest, TextsFitTheirItems) {
@@ -138,15 +137,16 @@ TEST_F(GeneratedSkinTest, TextsFitTheirItems) {
     EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(item.text)), item.width) << what;
     EXPECT_LE(metrics.height(), item.height) << what;
   };
-  for (int i = 0; i <= 36; ++i) fits(MainLayout[i], "main item " + std::to_string(i));
-  for (int i = 0; i <= 10; ++i) fits(ColorLayout[i], "colour item " + std::to_string(i));
-  for (int i = 0; i < AdvanceItemCount; ++i) fits(AdvanceLayout[i], "macro item " + std::to_string(i));
-  for (int i = 0; i < WarningItemCount; ++i) fits(WarningLayout[i], "warning item " + std::to_string(i));
+  for (int i = 0; i <= 36; ++i) fits(skin_.MainLayout[i], "main item " + std::to_string(i));
+  for (int i = 0; i <= 10; ++i) fits(skin_.ColorLayout[i], "colour item " + std::to_string(i));
+  for (int i = 0; i < AdvanceItemCount; ++i) fits(skin_.AdvanceLayout[i], "macro item " + std::to_string(i));
+  for (int i = 0; i < WarningItemCount; ++i) fits(skin_.WarningLayout[i], "warning item " + std::to_string(i));
   // The longest status text and function name.
-  EXPECT_LE(metrics.horizontalAdvance("配置完成，请点击鼠标第[7]键运行驱动"), MainLayout[1].width);
+  EXPECT_LE(metrics.horizontalAdvance("配置完成，请点击鼠标第[7]键运行驱动"), skin_.MainLayout[1].width);
   for (int b = 17; b <= 23; ++b)
     for (int k = 1; k <= 40; ++k)
-      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(FunctionTexts[k])) + 5, MainLayout[b].width - 30);
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(skin_.FunctionTexts[k])) + 5,
+                skin_.MainLayout[b].width - 30);
 }
 
 // Hover and press must be seen: over differs from normal, down from over.
@@ -160,18 +160,22 @@ void ExpectThreeLooks(const PagePictures& files, const LayoutItem& item, const s
 TEST_F(GeneratedSkinTest, ActiveItemsShowOverAndDown) {
   for (int page = 0; page < 3; ++page)
     for (int i : {0, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16})
-      ExpectThreeLooks(PagePictureFiles[page], MainLayout[i], "page " + std::to_string(page) + " item " + std::to_string(i));
+      ExpectThreeLooks(PagePictureFiles[page], skin_.MainLayout[i],
+                       "page " + std::to_string(page) + " item " + std::to_string(i));
   for (int i = 17; i <= 64; ++i) {
     const bool inert = (i >= 24 && i <= 26) || i == 31 || (i >= 34 && i <= 40);
-    if (!inert) ExpectThreeLooks(PagePictureFiles[0], MainLayout[i], "main item " + std::to_string(i));
+    if (!inert) ExpectThreeLooks(PagePictureFiles[0], skin_.MainLayout[i], "main item " + std::to_string(i));
   }
-  for (int i = 69; i <= 75; ++i) ExpectThreeLooks(PagePictureFiles[0], MainLayout[i], "mouse button " + std::to_string(i));
-  for (int i = 0; i <= 10; ++i) ExpectThreeLooks(PagePictureFiles[1], AdvanceLayout[i], "macro item " + std::to_string(i));
-  for (int i = 0; i <= 3; ++i) ExpectThreeLooks(PagePictureFiles[2], ColorLayout[i], "colour item " + std::to_string(i));
+  for (int i = 69; i <= 75; ++i)
+    ExpectThreeLooks(PagePictureFiles[0], skin_.MainLayout[i], "mouse button " + std::to_string(i));
+  for (int i = 0; i <= 10; ++i)
+    ExpectThreeLooks(PagePictureFiles[1], skin_.AdvanceLayout[i], "macro item " + std::to_string(i));
+  for (int i = 0; i <= 3; ++i)
+    ExpectThreeLooks(PagePictureFiles[2], skin_.ColorLayout[i], "colour item " + std::to_string(i));
 }
 
 TEST_F(GeneratedSkinTest, TheLedSwatchHasFiveDistinctColours) {
-  const QRect swatch = Rect(ColorLayout[11]);
+  const QRect swatch = Rect(skin_.ColorLayout[11]);
   const std::vector<QImage> looks = {Picture(LedBluePicture), Picture(PagePictureFiles[2].normal),
                                      Picture(PagePictureFiles[2].over), Picture(PagePictureFiles[2].down),
                                      Picture(LedDarkPicture)};
@@ -222,13 +226,14 @@ TEST_F(GeneratedSkinTest, TheWarningFitsItsShape) {
   ASSERT_TRUE(shape.decoded);
   EXPECT_EQ(Picture(WarningNormalPicture).size(), QSize(shape.width, shape.height));
   EXPECT_EQ(Picture(WarningOverPicture).size(), QSize(shape.width, shape.height));
-  for (const LayoutItem& item : WarningLayout) {
+  for (const LayoutItem& item : skin_.WarningLayout) {
     EXPECT_FALSE(Rect(item).isEmpty());
     EXPECT_EQ(shape.region.intersected(Rect(item)), QRegion(Rect(item)));
   }
-  EXPECT_FALSE(Rect(WarningLayout[0]).intersects(Rect(WarningLayout[1])));
+  EXPECT_FALSE(Rect(skin_.WarningLayout[0]).intersects(Rect(skin_.WarningLayout[1])));
   for (int b = 0; b < 2; ++b)
-    EXPECT_GT(Difference(Picture(WarningNormalPicture), Picture(WarningOverPicture), Rect(WarningLayout[b])), 3.0);
+    EXPECT_GT(Difference(Picture(WarningNormalPicture), Picture(WarningOverPicture), Rect(skin_.WarningLayout[b])),
+              3.0);
 }
 
 }  // namespace

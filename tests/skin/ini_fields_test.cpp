@@ -18,15 +18,11 @@ namespace {
 class SkinHookTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSkinState();
     BindWindowHooks({.showMessageBox = [this](std::string_view text) { events_.push_back("message " + std::string(text)); },
                      .shutdown = [this] { events_.push_back("shutdown"); }});
     dir_ = FreshTestFolder();
   }
-  void TearDown() override {
-    ResetSkinState();
-    BindWindowHooks({});
-  }
+  void TearDown() override { BindWindowHooks({}); }
 
   std::filesystem::path WriteIni(const std::string& name, const std::string& text) {
     std::filesystem::path p = dir_ / name;
@@ -104,7 +100,7 @@ TEST_F(SkinHookTest, AMissingFileShowsTheMessageNamingItThenShutsDown) {
 }
 
 TEST_F(SkinHookTest, UnboundHooksDoNothing) {
-  ResetSkinState();
+  BindWindowHooks({});
   EXPECT_FALSE(ReadIniFields(dir_ / "absent.ini", "S", 0).has_value());
   EXPECT_EQ(SplitIniFields("a,b,c,d,e,f,g,h")[6], "g,h");
 }

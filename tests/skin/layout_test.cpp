@@ -19,16 +19,12 @@ namespace {
 class LayoutTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSkinState();
     BindWindowHooks({.showMessageBox = [this](std::string_view text) { events_.push_back("message " + std::string(text)); },
                      .shutdown = [this] { events_.push_back("shutdown"); }});
     SetAppDirectory(FreshTestFolder());
     std::filesystem::create_directories(SkinDirectory);
   }
-  void TearDown() override {
-    ResetSkinState();
-    BindWindowHooks({});
-  }
+  void TearDown() override { BindWindowHooks({}); }
 
   void Write(const char* name, const std::string& text) {
     std::ofstream(SkinDirectory / name, std::ios::binary) << text;
@@ -45,43 +41,44 @@ class LayoutTest : public testing::Test {
   }
 
   std::vector<std::string> events_;
+  SkinLayout skin_;
 };
 
 TEST_F(LayoutTest, LoadsEveryTable) {
   WriteAll();
-  ASSERT_TRUE(LoadSkinLayout());
-  EXPECT_EQ(MainLayout[0].text, "保存");
-  EXPECT_EQ(MainLayout[1].x, 120);
-  EXPECT_EQ(MainLayout[1].y, 40);
-  EXPECT_EQ(MainLayout[1].width, 80);
-  EXPECT_EQ(MainLayout[1].height, 24);
-  EXPECT_EQ(MainLayout[1].text, "Apply");
-  EXPECT_EQ(MainLayout[3].width, 24);   // "24px"
-  EXPECT_EQ(MainLayout[3].height, 0);   // no digits
-  EXPECT_EQ(MainLayout[3].text, " Apply");
-  EXPECT_EQ(MainLayout[79].text, "last");
-  EXPECT_EQ(MainLayout[2].width, 0);    // missing key: an empty item
-  EXPECT_EQ(FunctionTexts[0], "");
-  EXPECT_EQ(FunctionTexts[1], "左键");
-  EXPECT_EQ(FunctionTexts[31], "复制");  // a name ends at its first comma
-  EXPECT_EQ(FunctionTexts[54], "end");
-  EXPECT_EQ(ColorLayout[11].height, 10);
-  EXPECT_EQ(AdvanceLayout[19].text, "tip");
+  ASSERT_TRUE(LoadSkinLayout(skin_));
+  EXPECT_EQ(skin_.MainLayout[0].text, "保存");
+  EXPECT_EQ(skin_.MainLayout[1].x, 120);
+  EXPECT_EQ(skin_.MainLayout[1].y, 40);
+  EXPECT_EQ(skin_.MainLayout[1].width, 80);
+  EXPECT_EQ(skin_.MainLayout[1].height, 24);
+  EXPECT_EQ(skin_.MainLayout[1].text, "Apply");
+  EXPECT_EQ(skin_.MainLayout[3].width, 24);  // "24px"
+  EXPECT_EQ(skin_.MainLayout[3].height, 0);  // no digits
+  EXPECT_EQ(skin_.MainLayout[3].text, " Apply");
+  EXPECT_EQ(skin_.MainLayout[79].text, "last");
+  EXPECT_EQ(skin_.MainLayout[2].width, 0);  // missing key: an empty item
+  EXPECT_EQ(skin_.FunctionTexts[0], "");
+  EXPECT_EQ(skin_.FunctionTexts[1], "左键");
+  EXPECT_EQ(skin_.FunctionTexts[31], "复制");  // a name ends at its first comma
+  EXPECT_EQ(skin_.FunctionTexts[54], "end");
+  EXPECT_EQ(skin_.ColorLayout[11].height, 10);
+  EXPECT_EQ(skin_.AdvanceLayout[19].text, "tip");
   // [EDIT] 3, [EDIT] 4, [MACRODISPLAY] 1, [MACRODISPLAY] 2.
-  EXPECT_EQ(ControlLayouts[RepeatCountEditIndex].x, 10);
-  EXPECT_EQ(ControlLayouts[MacroNameEditIndex].x, 20);
-  EXPECT_EQ(ControlLayouts[MacroListIndex].x, 30);
-  EXPECT_EQ(ControlLayouts[EventListIndex].x, 40);
-  EXPECT_EQ(WarningLayout[0].text, "");  // read only after the settings
+  EXPECT_EQ(skin_.ControlLayouts[RepeatCountEditIndex].x, 10);
+  EXPECT_EQ(skin_.ControlLayouts[MacroNameEditIndex].x, 20);
+  EXPECT_EQ(skin_.ControlLayouts[MacroListIndex].x, 30);
+  EXPECT_EQ(skin_.ControlLayouts[EventListIndex].x, 40);
+  EXPECT_EQ(skin_.WarningLayout[0].text, "");  // read only after the settings
   EXPECT_TRUE(events_.empty());
 
-  ASSERT_TRUE(CompleteSkinLayout());
-  EXPECT_EQ(ControlRects[EventListIndex].left, 40);
-  EXPECT_EQ(ControlRects[EventListIndex].top, 41);
-  EXPECT_EQ(ControlRects[EventListIndex].right, 82);
-  EXPECT_EQ(ControlRects[EventListIndex].bottom, 84);
-  EXPECT_EQ(WarningLayout[0].text, "确定");
-  EXPECT_EQ(WarningLayout[2].width, 7);
+  ASSERT_TRUE(CompleteSkinLayout(skin_));
+  EXPECT_EQ(skin_.ControlRects[EventListIndex].left, 40);
+  EXPECT_EQ(skin_.ControlRects[EventListIndex].top, 41);
+  EXPECT_EQ(skin_.ControlRects[EventListIndex].right, 82);
+  EXPECT_EQ(skin_.ControlRects[EventListIndex].bottom, 84);
+  EXPECT_EQ(skin_.WarningLayout[0].text, "确定");
+  EXPECT_EQ(skin_.WarningLayout[2].width, 7);
 }
 
 // Which tables are filled when a file is missing shows the reading order.
@@ -101,13 +98,13 @@ class MissingFileTest : public LayoutTest, public testing::WithParamInterface<Mi
 TEST_P(MissingFileTest, StopsAtTheMissingFileAfterMessageAndShutdown) {
   WriteAll();
   std::filesystem::remove(SkinDirectory / GetParam().missing);
-  EXPECT_FALSE(LoadSkinLayout());
+  EXPECT_FALSE(LoadSkinLayout(skin_));
   EXPECT_EQ(events_, (std::vector<std::string>{MissingMessage(SkinDirectory / GetParam().missing), "shutdown"}));
-  EXPECT_EQ(MainLayout[79].text, GetParam().mainRead ? "last" : "");
-  EXPECT_EQ(FunctionTexts[54], GetParam().mainRead ? "end" : "");
-  EXPECT_EQ(ColorLayout[11].text, GetParam().colorRead ? "swatch" : "");
-  EXPECT_EQ(AdvanceLayout[19].text, GetParam().advanceRead ? "tip" : "");
-  EXPECT_EQ(ControlLayouts[EventListIndex].x, 0);
+  EXPECT_EQ(skin_.MainLayout[79].text, GetParam().mainRead ? "last" : "");
+  EXPECT_EQ(skin_.FunctionTexts[54], GetParam().mainRead ? "end" : "");
+  EXPECT_EQ(skin_.ColorLayout[11].text, GetParam().colorRead ? "swatch" : "");
+  EXPECT_EQ(skin_.AdvanceLayout[19].text, GetParam().advanceRead ? "tip" : "");
+  EXPECT_EQ(skin_.ControlLayouts[EventListIndex].x, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingFileTest,
@@ -117,19 +114,19 @@ INSTANTIATE_TEST_SUITE_P(Files, MissingFileTest,
 
 TEST_F(LayoutTest, AMissingWarningFileStopsTheSecondStep) {
   WriteAll();
-  ASSERT_TRUE(LoadSkinLayout());
+  ASSERT_TRUE(LoadSkinLayout(skin_));
   std::filesystem::remove(SkinDirectory / WarningIni);
-  EXPECT_FALSE(CompleteSkinLayout());
-  EXPECT_EQ(ControlRects[MacroListIndex].right, 62);  // made before the warning file is read
+  EXPECT_FALSE(CompleteSkinLayout(skin_));
+  EXPECT_EQ(skin_.ControlRects[MacroListIndex].right, 62);  // made before the warning file is read
   EXPECT_EQ(events_, (std::vector<std::string>{MissingMessage(SkinDirectory / WarningIni), "shutdown"}));
 }
 
 TEST_F(LayoutTest, ControlRectsOfExtremeValuesStayInRange) {
-  ControlLayouts[MacroNameEditIndex] = {2147483600, -2147483600, 1000, -1000, ""};
+  skin_.ControlLayouts[MacroNameEditIndex] = {2147483600, -2147483600, 1000, -1000, ""};
   WriteAll();
-  ASSERT_TRUE(CompleteSkinLayout());
-  EXPECT_EQ(ControlRects[MacroNameEditIndex].right, 2147483647);
-  EXPECT_EQ(ControlRects[MacroNameEditIndex].bottom, -2147483648);
+  ASSERT_TRUE(CompleteSkinLayout(skin_));
+  EXPECT_EQ(skin_.ControlRects[MacroNameEditIndex].right, 2147483647);
+  EXPECT_EQ(skin_.ControlRects[MacroNameEditIndex].bottom, -2147483648);
 }
 
 struct HitCase {

@@ -78,29 +78,29 @@ class SkinContrastTest : public ShippedSkinTest {
     const auto& color = PagePictureFiles[2];
     // The header: white in every state on every page (the status line yellow).
     for (const PagePictures& page : PagePictureFiles) {
-      AddItems(out, MainLayout, 0, 0, page.normal, TextColour, {page.normal, page.over, page.down});
-      AddItems(out, MainLayout, 1, 1, page.normal, StatusLineColour, {page.normal, page.over, page.down});
-      AddItems(out, MainLayout, 2, 16, page.normal, TextColour, {page.normal, page.over, page.down});
+      AddItems(out, skin_.MainLayout, 0, 0, page.normal, TextColour, {page.normal, page.over, page.down});
+      AddItems(out, skin_.MainLayout, 1, 1, page.normal, StatusLineColour, {page.normal, page.over, page.down});
+      AddItems(out, skin_.MainLayout, 2, 16, page.normal, TextColour, {page.normal, page.over, page.down});
     }
     // The main page's texts (white, in every state of their item).
-    AddItems(out, MainLayout, 24, 36, "main", TextColour, {main.normal, main.over, main.down});
+    AddItems(out, skin_.MainLayout, 24, 36, "main", TextColour, {main.normal, main.over, main.down});
     // Function names, 5 pixels from the field's left: white, red while hot. The widest name counts.
     int widest = 0;
     for (int k = 1; k < FirstMacroFunction; ++k)
-      widest = std::max(widest, metrics_.horizontalAdvance(QString::fromStdString(FunctionTexts[k])));
+      widest = std::max(widest, metrics_.horizontalAdvance(QString::fromStdString(skin_.FunctionTexts[k])));
     for (int b = FirstButtonItem; b <= LastButtonItem; ++b) {
-      const LayoutItem& item = MainLayout[b];
+      const LayoutItem& item = skin_.MainLayout[b];
       const QRect box(item.x + 5, item.y + (item.height - metrics_.height()) / 2, widest, metrics_.height());
       out.push_back({"function field " + std::to_string(b), box, TextColour, {main.normal}});
       out.push_back({"hot function field " + std::to_string(b), box, HotTextColour, {main.over, main.down}});
     }
     // The macro page: white, red while hot; the colour page: white.
-    AddItems(out, AdvanceLayout, 0, AdvanceItemCount - 1, "macro", TextColour, {advanced.normal, advanced.down});
-    AddItems(out, AdvanceLayout, 0, 11, "hot macro", HotTextColour, {advanced.over, advanced.down});
-    AddItems(out, ColorLayout, 0, 10, "colour", TextColour, {color.normal, color.over, color.down});
+    AddItems(out, skin_.AdvanceLayout, 0, AdvanceItemCount - 1, "macro", TextColour, {advanced.normal, advanced.down});
+    AddItems(out, skin_.AdvanceLayout, 0, 11, "hot macro", HotTextColour, {advanced.over, advanced.down});
+    AddItems(out, skin_.ColorLayout, 0, 10, "colour", TextColour, {color.normal, color.over, color.down});
     // The warning: red on the dialog and on its lit buttons.
-    AddItems(out, WarningLayout, 0, 2, "warning", HotTextColour, {WarningNormalPicture});
-    AddItems(out, WarningLayout, 0, 1, "lit warning", HotTextColour, {WarningOverPicture});
+    AddItems(out, skin_.WarningLayout, 0, 2, "warning", HotTextColour, {WarningNormalPicture});
+    AddItems(out, skin_.WarningLayout, 0, 1, "lit warning", HotTextColour, {WarningOverPicture});
     return out;
   }
 
@@ -133,13 +133,13 @@ TEST_P(SkinContrastTest, WindowTextsAreReadableInEveryState) {
 
 TEST_P(SkinContrastTest, PopUpRowsAreReadable) {
   std::vector<QString> first;
-  for (int r = 1; r <= MenuRowCount; ++r) first.push_back(QString::fromStdString(FunctionTexts[r]));
+  for (int r = 1; r <= MenuRowCount; ++r) first.push_back(QString::fromStdString(skin_.FunctionTexts[r]));
   ExpectListReadable(MenuPictureFiles, MenuMaskPicture, MenuRowCount, first);
   for (const FunctionCategory& category : FunctionCategories) {
     if (category.rows == MacroRows) continue;  // the macros' own names
     std::vector<QString> second;
     for (int a = 1; a <= category.rows; ++a)
-      second.push_back(QString::fromStdString(FunctionTexts[category.codeBase + a]));
+      second.push_back(QString::fromStdString(skin_.FunctionTexts[category.codeBase + a]));
     ExpectListReadable(SubMenuPictureFiles, SubMenuMaskPicture, SubMenuMaskRowCount, second);
   }
 }
@@ -150,7 +150,7 @@ TEST_P(SkinContrastTest, DpiScaleIsReadable) {
   for (const char* name : {PagePictureFiles[0].normal, PagePictureFiles[0].over, PagePictureFiles[0].down}) {
     const QImage picture = SkinPicture(name);
     for (int level = 0; level < DpiLevelCount; ++level) {
-      const QRect scale = Rect(MainLayout[37 + level]);
+      const QRect scale = Rect(skin_.MainLayout[37 + level]);
       QRgb darkest = qRgb(255, 255, 255);
       for (int y = scale.top(); y <= scale.bottom(); ++y)
         for (int x = scale.left(); x <= scale.right(); ++x)

@@ -22,13 +22,12 @@ inline std::filesystem::path ShippedSkin(const std::string& folder) {
   return folder.empty() ? std::filesystem::path(KORVANE_SKIN_DIR) : std::filesystem::path(KORVANE_SKIN_DIR) / folder;
 }
 
-// Reads the skin in `folder` of the shipped skin directory ("" for the Chinese skin).
-inline void ReadShippedSkin(const std::string& folder) {
-  ResetSkinState();
+// Reads the skin in `folder` of the shipped skin directory ("" for the Chinese skin) into skin.
+inline void ReadShippedSkin(SkinLayout& skin, const std::string& folder) {
   SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
   SkinDirectory = ShippedSkin(folder);
-  ASSERT_TRUE(LoadSkinLayout());
-  ASSERT_TRUE(CompleteSkinLayout());
+  ASSERT_TRUE(LoadSkinLayout(skin));
+  ASSERT_TRUE(CompleteSkinLayout(skin));
 }
 
 inline QImage SkinPicture(const char* name) {
@@ -37,11 +36,10 @@ inline QImage SkinPicture(const char* name) {
 
 class ShippedSkinTest : public testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override { ReadShippedSkin(GetParam()); }
-  void TearDown() override {
-    ResetSkinState();
-    BindWindowHooks({});
-  }
+  void SetUp() override { ReadShippedSkin(skin_, GetParam()); }
+  void TearDown() override { BindWindowHooks({}); }
+
+  SkinLayout skin_;
 };
 
 inline std::string SkinName(const testing::TestParamInfo<std::string>& info) {

@@ -15,15 +15,11 @@ namespace {
 class WindowShapeTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSkinState();
-    ResetWindowShape();
     SetAppDirectory(FreshTestFolder());
     std::filesystem::create_directories(SkinDirectory);
   }
-  void TearDown() override {
-    ResetSkinState();
-    ResetWindowShape();
-  }
+
+  SkinLayout skin_;
 };
 
 TEST_F(WindowShapeTest, MacroPageRegionIsTheSymmetricDifferenceWithThreeControls) {
@@ -32,15 +28,15 @@ TEST_F(WindowShapeTest, MacroPageRegionIsTheSymmetricDifferenceWithThreeControls
   mask.fill(Qt::white);
   QPainter(&mask).fillRect(0, 0, 64, 48, Qt::black);
   ASSERT_TRUE(mask.save(QString::fromStdString((SkinDirectory / MainMaskPicture).string()), nullptr, 100));
-  ControlRects[RepeatCountEditIndex] = {0, 0, 8, 8};
-  ControlRects[MacroNameEditIndex] = {8, 8, 24, 16};
-  ControlRects[EventListIndex] = {56, 40, 72, 56};  // half outside the visible part
-  ControlRects[MacroListIndex] = {80, 0, 96, 8};    // wholly outside
+  skin_.ControlRects[RepeatCountEditIndex] = {0, 0, 8, 8};
+  skin_.ControlRects[MacroNameEditIndex] = {8, 8, 24, 16};
+  skin_.ControlRects[EventListIndex] = {56, 40, 72, 56};  // half outside the visible part
+  skin_.ControlRects[MacroListIndex] = {80, 0, 96, 8};    // wholly outside
 
-  ShapeMainWindow(QSize(10, 10));
-  EXPECT_EQ(MaskWidth, 96);
-  EXPECT_EQ(MaskHeight, 64);
-  EXPECT_EQ(WindowRegion, QRegion(0, 0, 64, 48));
+  const WindowShape shape = ShapeMainWindow(skin_, QSize(10, 10));
+  EXPECT_EQ(shape.MaskWidth, 96);
+  EXPECT_EQ(shape.MaskHeight, 64);
+  EXPECT_EQ(shape.WindowRegion, QRegion(0, 0, 64, 48));
 
   struct Probe {
     QPoint point;
@@ -54,17 +50,17 @@ TEST_F(WindowShapeTest, MacroPageRegionIsTheSymmetricDifferenceWithThreeControls
                          Probe{{66, 50}, true},   // EventList outside the window: added
                          Probe{{85, 4}, true},    // MacroList outside: added
                          Probe{{40, 30}, true}, Probe{{70, 10}, false}})
-    EXPECT_EQ(MacroPageRepaintRegion.contains(p.point), p.inRegion) << p.point.x() << "," << p.point.y();
+    EXPECT_EQ(shape.MacroPageRepaintRegion.contains(p.point), p.inRegion) << p.point.x() << "," << p.point.y();
 }
 
 TEST_F(WindowShapeTest, AMissingMaskGivesTheFallbackWindow) {
-  ControlRects[MacroNameEditIndex] = {8, 8, 24, 16};
-  ShapeMainWindow(QSize(800, 520));
-  EXPECT_EQ(WindowRegion, QRegion(0, 0, 800, 520));
-  EXPECT_EQ(MaskWidth, 800);
-  EXPECT_EQ(MaskHeight, 520);
-  EXPECT_FALSE(MacroPageRepaintRegion.contains(QPoint(10, 10)));
-  EXPECT_TRUE(MacroPageRepaintRegion.contains(QPoint(30, 10)));
+  skin_.ControlRects[MacroNameEditIndex] = {8, 8, 24, 16};
+  const WindowShape shape = ShapeMainWindow(skin_, QSize(800, 520));
+  EXPECT_EQ(shape.WindowRegion, QRegion(0, 0, 800, 520));
+  EXPECT_EQ(shape.MaskWidth, 800);
+  EXPECT_EQ(shape.MaskHeight, 520);
+  EXPECT_FALSE(shape.MacroPageRepaintRegion.contains(QPoint(10, 10)));
+  EXPECT_TRUE(shape.MacroPageRepaintRegion.contains(QPoint(30, 10)));
 }
 
 }  // namespace

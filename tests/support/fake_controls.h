@@ -70,9 +70,11 @@ class MacroPageFixture : public testing::Test {
   void TearDown() override { ResetProcessState(); }
 
   // Shows the macro page: its controls are bound until the test ends.
-  void OpenPage() { MacroPage.Controls = &controls_; }
+  void OpenPage() { page_.MacroPage.Controls = &controls_; }
 
   std::filesystem::path dir_;
+  // The window's macro page, fresh for every test.
+  MacroPageState page_;
   FakeEdit nameEdit_, countEdit_;
   FakeList macroList_, eventList_;
   MacroPageControls controls_{nameEdit_, countEdit_, macroList_, eventList_};

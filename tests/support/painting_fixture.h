@@ -1,5 +1,5 @@
-// Painting against the shipped skin: the skin read as start-up reads it, a typical profile, and
-// a way to tell which picture an item of the composed picture was copied from.
+// Painting against the shipped skin: the skin read as start-up reads it into a fresh window state, a typical profile,
+// and a way to tell which picture an item of the composed picture was copied from.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "device/driver.h"
-#include "device/window_flags.h"
 #include "executor/process_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -21,7 +20,6 @@
 #include "skin/window_shape.h"
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
-#include "ui/ui_state.h"
 #include "ui/window_painting.h"
 #include "ui/window_state.h"
 
@@ -65,18 +63,14 @@ class PaintingTest : public testing::Test {
   Driver driver_;
   void SetUp() override {
     ResetProcessState();
-    ResetWindowState();
     SetAppDirectory(std::filesystem::path(KORVANE_SKIN_DIR).parent_path());
-    ASSERT_TRUE(LoadSkinLayout());
-    ASSERT_TRUE(CompleteSkinLayout());
-    ShapeMainWindow(QSize(800, 520));
+    ASSERT_TRUE(LoadSkinLayout(state_.skin));
+    ASSERT_TRUE(CompleteSkinLayout(state_.skin));
+    state_.shape = ShapeMainWindow(state_.skin, QSize(800, 520));
     TypicalProfile();
   }
 
-  void TearDown() override {
-    ResetProcessState();
-    ResetWindowState();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   // The factory profile 1, shown as profile 1 with the driver running.
   void TypicalProfile() {
@@ -95,16 +89,18 @@ class PaintingTest : public testing::Test {
     CurrentProfileNumber = 1;
   }
 
-  QImage Compose() { return ComposePicture(driver_, pictures_, CurrentPaintTexts(driver_)); }
+  QImage Compose() { return ComposePicture(driver_, state_, pictures_, CurrentPaintTexts(driver_, state_)); }
 
   // The normal, over and down pictures of the page shown.
   std::vector<Look> PageLooks() const {
-    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(state_.ui.CurrentPage.get())];
     return {{"normal", SkinPicture(files.normal)}, {"over", SkinPicture(files.over)}, {"down", SkinPicture(files.down)}};
   }
 
   std::string LookOfItem(const LayoutItem& item) { return LookOf(Compose(), item, PageLooks()); }
 
+  // A fresh window's state for every test.
+  WindowState state_;
   PictureCache pictures_;
 };
 

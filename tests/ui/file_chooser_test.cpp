@@ -21,16 +21,13 @@ struct ChooserRow {
 
 class FileChooserTest : public testing::TestWithParam<ChooserRow> {
  protected:
-  void TearDown() override {
-    SetAppDirectory({});
-    LastChooserFolder = std::filesystem::path();
-  }
+  void TearDown() override { SetAppDirectory({}); }
 };
 
 TEST_P(FileChooserTest, TheDialogHasItsKindsFilterThenAllFilesAndItsSuffix) {
   const ChooserRow& row = GetParam();
   QFileDialog dialog;
-  ConfigureFileDialog(dialog, *row.chooser);
+  ConfigureFileDialog(dialog, *row.chooser, {});
   EXPECT_EQ(dialog.acceptMode(), row.mode);
   EXPECT_EQ(dialog.fileMode(), row.fileMode);
   EXPECT_EQ(dialog.nameFilters(), (QStringList{QString::fromUtf8(row.filter), "所有文件 (*)"}));
@@ -48,13 +45,14 @@ TEST_P(FileChooserTest, TheDialogStartsAtHomeThenInTheLastFolderUsed) {
   std::filesystem::create_directories(program);
   std::filesystem::create_directories(last);
   SetAppDirectory(program);
+  std::filesystem::path lastChooserFolder;
   auto start = [&] {
     QFileDialog dialog;
-    ConfigureFileDialog(dialog, *GetParam().chooser);
+    ConfigureFileDialog(dialog, *GetParam().chooser, lastChooserFolder);
     return QDir(dialog.directory()).canonicalPath();
   };
   EXPECT_EQ(start(), QDir(QDir::homePath()).canonicalPath());
-  LastChooserFolder = last;
+  lastChooserFolder = last;
   EXPECT_EQ(start(), QDir(QString::fromStdString(last.string())).canonicalPath());
   std::filesystem::remove_all(last);
   EXPECT_EQ(start(), QDir(QDir::homePath()).canonicalPath());

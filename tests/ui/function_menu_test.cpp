@@ -23,12 +23,12 @@ enum class Answer { Confirm, CancelButton, Escape, EnterThenEscape, ReleaseOutsi
 
 class FunctionMenuTest : public InteractionTest {
  protected:
-  CMenuDlg* Menu() const { return dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data()); }
+  CMenuDlg* Menu() const { return dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data()); }
 
   // Opens the pop-up of button b (1..7) by a click on its field; the button must not hold the
   // only left click.
   CMenuDlg* Open(int b) {
-    Click(MainLayout[static_cast<std::size_t>(FirstButtonItem + b - 1)]);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(FirstButtonItem + b - 1)]);
     return Menu();
   }
 
@@ -63,7 +63,7 @@ class FunctionMenuTest : public InteractionTest {
         // button.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(warning));
         QApplication::processEvents();
-        const QPoint confirm = warning->mapToGlobal(Centre(WarningLayout[WarningConfirmItem]));
+        const QPoint confirm = warning->mapToGlobal(Centre(window_->State().skin.WarningLayout[WarningConfirmItem]));
         QWidget* target = PointerTarget();
         QTest::mouseMove(target, target->mapFromGlobal(confirm));
         QTest::mouseRelease(PointerTarget(), Qt::LeftButton, {}, PointerTarget()->mapFromGlobal(confirm));
@@ -73,11 +73,13 @@ class FunctionMenuTest : public InteractionTest {
       }
       // The user lets go of the button that opened the warning: the main window, blocked by the
       // dialog, does not see that release.
-      QTest::mouseRelease(Window(), Qt::LeftButton, {}, Centre(MainLayout[static_cast<std::size_t>(EditedButtonItem)]));
+      QTest::mouseRelease(
+          Window(), Qt::LeftButton, {},
+          Centre(window_->State().skin.MainLayout[static_cast<std::size_t>(window_->State().ui.EditedButtonItem)]));
       warningGeometry_ = warning->geometry();
       warningMask_ = warning->mask();
-      const QPoint confirm = Centre(WarningLayout[WarningConfirmItem]);
-      const QPoint cancel = Centre(WarningLayout[WarningCancelItem]);
+      const QPoint confirm = Centre(window_->State().skin.WarningLayout[WarningConfirmItem]);
+      const QPoint cancel = Centre(window_->State().skin.WarningLayout[WarningCancelItem]);
       switch (answer) {
         case Answer::Confirm: ClickRow(*warning, confirm); break;
         case Answer::CancelButton: ClickRow(*warning, cancel); break;
@@ -90,7 +92,7 @@ class FunctionMenuTest : public InteractionTest {
           break;
         case Answer::DragOntoConfirm: break;  // answered above
         case Answer::ReleaseOutsideThenConfirm: {
-          const QPoint message = Centre(WarningLayout[WarningMessageItem]);
+          const QPoint message = Centre(window_->State().skin.WarningLayout[WarningMessageItem]);
           ClickRow(*warning, message);
           stillOpen_ = warning->isVisible();
           QTest::mouseMove(warning, cancel);
@@ -133,20 +135,20 @@ TEST_F(FunctionMenuTest, OpensAsAFramelessShapedListBelowTheField) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(warningSeen_);
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   const QPoint expected = window_->pos() + QPoint(field.x, field.y + field.height);
-  EXPECT_EQ(QPoint(PopupLeft, PopupTop), expected);
+  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop), expected);
   EXPECT_EQ(menu->geometry(), QRect(expected, MenuWindowSize));
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_TRUE(PopUp.FunctionMenuOpen);
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem + 2);
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenuOpen);
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem + 2);
   EXPECT_EQ(menu->windowTitle(), QStringLiteral("MainMenuDlg"));
   EXPECT_TRUE(menu->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(menu->parentWidget(), window_.get());
   const QImage mask = QImage(QString::fromStdString((SkinDirectory / MenuMaskPicture).string()));
   EXPECT_EQ(menu->RowSize(), QSize(mask.width(), mask.height() / 10));
   EXPECT_EQ(menu->mask(), QRegion(0, 0, mask.width(), 10 * (mask.height() / 10) + 1));
-  EXPECT_EQ(MenuHotRow, NoRow);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, NoRow);
   // It stays when the main window takes the focus back.
   window_->activateWindow();
   QApplication::processEvents();
@@ -159,22 +161,22 @@ TEST_F(FunctionMenuTest, ARowOfTheFirstListIsChosenOnRelease) {
   const QPointer<CMenuDlg> watch(menu);
   const std::string config = FileText(ConfigFilePath);
   MoveToRow(*menu, 5);
-  EXPECT_EQ(MenuHotRow, 5);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, 5);
   QTest::mousePress(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 5));
-  EXPECT_TRUE(MenuHeld);
+  EXPECT_TRUE(window_->State().menu.MenuHeld);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   QTest::mouseRelease(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 5));
-  EXPECT_FALSE(MenuHeld);
+  EXPECT_FALSE(window_->State().menu.MenuHeld);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 5);
   EXPECT_TRUE(watch.isNull() || !watch->isVisible());  // gone, its object deleted or soon
-  EXPECT_TRUE(PopUp.FunctionMenuOpen);  // the main window has not destroyed it itself
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenuOpen);  // the main window has not destroyed it itself
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_TRUE(Reports().empty());
   Settle();
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
   // The next press on the main page finds nothing left to destroy.
-  Click(EmptyPoint());
-  EXPECT_FALSE(PopUp.FunctionMenuOpen);
+  Click(EmptyPoint(window_->State()));
+  EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
 }
 
 struct CategoryRow {
@@ -191,13 +193,14 @@ class SecondListTest : public FunctionMenuTest, public testing::WithParamInterfa
 // The lists of a window near the screen's bottom right corner: every row can still be reached.
 TEST_F(FunctionMenuTest, BothListsStayOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
-  window_->move(screen.right() - MaskWidth + 1, screen.bottom() - MaskHeight + 1);
+  window_->move(screen.right() - window_->State().shape.MaskWidth + 1,
+                screen.bottom() - window_->State().shape.MaskHeight + 1);
   CMenuDlg* menu = Open(7);
   ASSERT_NE(menu, nullptr);
   const QRect first(menu->pos(), QSize(menu->RowSize().width(), menu->TotalHeight()));
   EXPECT_TRUE(screen.contains(first)) << first.y() << "+" << first.height();
   MoveToRow(*menu, 9);  // the macros, the longest second list
-  CSubMenuDlg* list = PopUp.SubMenu.data();
+  CSubMenuDlg* list = window_->State().menu.PopUp.SubMenu.data();
   ASSERT_NE(list, nullptr);
   const QRect second(list->pos(), QSize(list->RowSize().width(), list->TotalHeight()));
   EXPECT_TRUE(screen.contains(second)) << second.x() << "," << second.y();
@@ -212,12 +215,12 @@ TEST_P(SecondListTest, HoverOpensItBesideTheFirstAndAChoiceClosesBoth) {
   ASSERT_NE(menu, nullptr);
   const QPointer<CMenuDlg> menuWatch(menu);
   MoveToRow(*menu, c.row);
-  ASSERT_TRUE(PopUp.SubMenuOpen);
-  CSubMenuDlg* list = PopUp.SubMenu.data();
+  ASSERT_TRUE(window_->State().menu.PopUp.SubMenuOpen);
+  CSubMenuDlg* list = window_->State().menu.PopUp.SubMenu.data();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->parentWidget(), menu);
   const int rows = c.rows();
-  EXPECT_EQ(SubMenuItemCount, rows);
+  EXPECT_EQ(window_->State().menu.SubMenuItemCount, rows);
   const int h = menu->RowSize().height();
   EXPECT_EQ(list->geometry(), QRect(menu->pos() + QPoint(menu->RowSize().width(), c.top(h)), SubMenuWindowSize));
   EXPECT_EQ(list->mask(), QRegion(0, 0, list->RowSize().width(), rows * list->RowSize().height() + 1));
@@ -226,18 +229,18 @@ TEST_P(SecondListTest, HoverOpensItBesideTheFirstAndAChoiceClosesBoth) {
   // Into the second list: the first list keeps its hot row and its second list.
   QTest::mouseMove(list, RowCentre(list->RowSize(), c.choose));
   EXPECT_EQ(list->HotRow(), c.choose);
-  EXPECT_EQ(MenuHotRow, c.row);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, c.row);
   QTest::mousePress(list, Qt::LeftButton, {}, RowCentre(list->RowSize(), c.choose));
   EXPECT_TRUE(list->Held());
   QTest::mouseRelease(list, Qt::LeftButton, {}, RowCentre(list->RowSize(), c.choose));
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], c.code);
-  EXPECT_EQ(LastSubMenuChoice, c.code);
+  EXPECT_EQ(window_->State().menu.LastSubMenuChoice, c.code);
   // The main window's paint, made at once, destroyed the first list and with it the second.
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
-  EXPECT_FALSE(PopUp.CloseFunctionMenu);
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
+  EXPECT_FALSE(window_->State().menu.PopUp.CloseFunctionMenu);
   Settle();
   EXPECT_TRUE(menuWatch.isNull());
-  EXPECT_TRUE(PopUp.SubMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu.isNull());
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -258,11 +261,11 @@ TEST_F(FunctionMenuTest, TheMacroListNamesEveryMacroAndGrowsUpward) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 9);
-  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
-  EXPECT_EQ(SubMenuItemCount, 12);
-  EXPECT_EQ(PopUp.SubMenu->pos().y(), menu->pos().y() - 3 * menu->RowSize().height());
-  EXPECT_EQ(SubMenuText(9, 12), QStringLiteral("宏l"));
-  ClickRow(*PopUp.SubMenu, 12);
+  ASSERT_NE(window_->State().menu.PopUp.SubMenu.data(), nullptr);
+  EXPECT_EQ(window_->State().menu.SubMenuItemCount, 12);
+  EXPECT_EQ(window_->State().menu.PopUp.SubMenu->pos().y(), menu->pos().y() - 3 * menu->RowSize().height());
+  EXPECT_EQ(SubMenuText(window_->State().skin, 9, 12), QStringLiteral("宏l"));
+  ClickRow(*window_->State().menu.PopUp.SubMenu, 12);
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 52);
 }
 
@@ -271,44 +274,44 @@ TEST_F(FunctionMenuTest, WithoutMacrosTheMacroListHasNoRowsAndDoesNotShow) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 9);
-  ASSERT_TRUE(PopUp.SubMenuOpen);
-  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
-  EXPECT_EQ(SubMenuItemCount, 0);
-  EXPECT_TRUE(PopUp.SubMenu->Empty());
-  EXPECT_FALSE(PopUp.SubMenu->isVisible());
+  ASSERT_TRUE(window_->State().menu.PopUp.SubMenuOpen);
+  ASSERT_NE(window_->State().menu.PopUp.SubMenu.data(), nullptr);
+  EXPECT_EQ(window_->State().menu.SubMenuItemCount, 0);
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu->Empty());
+  EXPECT_FALSE(window_->State().menu.PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, MovingBetweenRowsOpensClosesAndReplacesTheSecondList) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 7);
-  QPointer<CSubMenuDlg> first = PopUp.SubMenu;
+  QPointer<CSubMenuDlg> first = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(first.isNull());
   MoveToRow(*menu, 2);  // a direct row: the second list goes
-  EXPECT_FALSE(PopUp.SubMenuOpen);
+  EXPECT_FALSE(window_->State().menu.PopUp.SubMenuOpen);
   Settle();
   EXPECT_TRUE(first.isNull());
   MoveToRow(*menu, 8);
-  QPointer<CSubMenuDlg> second = PopUp.SubMenu;
+  QPointer<CSubMenuDlg> second = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(second.isNull());
   // A press on the category row makes a new list for the same row; its release assigns nothing.
   QTest::mousePress(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 8));
   Settle();
   EXPECT_TRUE(second.isNull());
-  ASSERT_FALSE(PopUp.SubMenu.isNull());
-  EXPECT_EQ(SubMenuItemCount, 6);
+  ASSERT_FALSE(window_->State().menu.PopUp.SubMenu.isNull());
+  EXPECT_EQ(window_->State().menu.SubMenuItemCount, 6);
   QTest::mouseRelease(menu, Qt::LeftButton, {}, RowCentre(menu->RowSize(), 8));
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 5);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_TRUE(PopUp.SubMenuOpen);
-  EXPECT_TRUE(PopUp.SubMenu->isVisible());
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenuOpen);
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, TheLineBelowTheLastRowIsNoRow) {
   CMenuDlg* menu = Open(4);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 8);
-  CSubMenuDlg* list = PopUp.SubMenu.data();
+  CSubMenuDlg* list = window_->State().menu.PopUp.SubMenu.data();
   ASSERT_NE(list, nullptr);
   const QPoint line(list->RowSize().width() / 2, 6 * list->RowSize().height());
   ClickRow(*list, line);
@@ -320,13 +323,13 @@ TEST_F(FunctionMenuTest, TheLineBelowTheLastRowIsNoRow) {
   // The first list's own last line makes row 11 hot: nothing opens and a release does nothing.
   const QPoint last(menu->RowSize().width() / 2, 10 * menu->RowSize().height());
   ClickRow(*menu, last);
-  EXPECT_EQ(MenuHotRow, 11);
-  EXPECT_FALSE(PopUp.SubMenuOpen);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, 11);
+  EXPECT_FALSE(window_->State().menu.PopUp.SubMenuOpen);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(CurrentProfile.ButtonFunction[4], 5);
   // Below the shape the list is not under the pointer at all.
   QTest::mouseMove(menu, last + QPoint(0, 1));
-  EXPECT_EQ(MenuHotRow, 11);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, 11);
 }
 
 TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
@@ -338,17 +341,17 @@ TEST_F(FunctionMenuTest, APressOnTheMainPageClosesThePopUpFirst) {
   CMenuDlg* next = Open(5);
   Settle();
   EXPECT_TRUE(first.isNull());
-  EXPECT_TRUE(PopUp.SubMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu.isNull());
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem + 4);
-  const LayoutItem& field = MainLayout[FirstButtonItem + 4];
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem + 4);
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 4];
   EXPECT_EQ(next->pos(), window_->pos() + QPoint(field.x, field.y + field.height));
   // Anywhere else: the pop-up goes and nothing opens.
   const QPointer<CMenuDlg> second(next);
-  Click(MainLayout[33]);
+  Click(window_->State().skin.MainLayout[33]);
   Settle();
   EXPECT_TRUE(second.isNull());
-  EXPECT_FALSE(PopUp.FunctionMenuOpen);
+  EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
   EXPECT_EQ(CurrentProfile.WheelMode, 1);  // and the press still did its own work
 }
 
@@ -357,10 +360,10 @@ TEST_F(FunctionMenuTest, EscapeHidesTheListWithoutAChoice) {
   ASSERT_NE(menu, nullptr);
   QTest::keyClick(menu, Qt::Key_Escape);
   EXPECT_FALSE(menu->isVisible());
-  EXPECT_EQ(PopUp.FunctionMenu.data(), menu);
+  EXPECT_EQ(window_->State().menu.PopUp.FunctionMenu.data(), menu);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
-  Click(EmptyPoint());
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  Click(EmptyPoint(window_->State()));
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,7 +375,7 @@ TEST_F(FunctionMenuTest, ConfirmingTheWarningOpensThePopUpAndTheLeftClickMoves) 
   EXPECT_TRUE(warningSeen_);
   ASSERT_NE(menu, nullptr);
   // The warning stood where the pop-up now opens, shaped by its mask.
-  EXPECT_EQ(warningGeometry_.topLeft(), QPoint(PopupLeft, PopupTop));
+  EXPECT_EQ(warningGeometry_.topLeft(), QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop));
   const MaskShape shape = MaskToRegion(SkinDirectory / WarningMaskPicture, QSize(1, 1));
   EXPECT_EQ(warningGeometry_.size(), QSize(shape.width, shape.height));
   EXPECT_EQ(warningMask_, shape.region);
@@ -389,11 +392,11 @@ TEST_F(FunctionMenuTest, OnButtonSevenTheLeftClickStays) {
   CMenuDlg* menu = Open(7);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 10);
-  ASSERT_NE(PopUp.SubMenu.data(), nullptr);
-  ClickRow(*PopUp.SubMenu, 7);  // the lock screen
+  ASSERT_NE(window_->State().menu.PopUp.SubMenu.data(), nullptr);
+  ClickRow(*window_->State().menu.PopUp.SubMenu, 7);  // the lock screen
   EXPECT_EQ(CurrentProfile.ButtonFunction[7], 1);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 2);
-  EXPECT_EQ(LastSubMenuChoice, 37);
+  EXPECT_EQ(window_->State().menu.LastSubMenuChoice, 37);
 }
 
 struct CancelRow {
@@ -404,16 +407,17 @@ struct CancelRow {
 class WarningCancelTest : public FunctionMenuTest, public testing::WithParamInterface<CancelRow> {};
 
 TEST_P(WarningCancelTest, CancellingKeepsEverythingAndOpensNothing) {
-  EditedButtonItem = 0;
+  window_->State().ui.EditedButtonItem = 0;
   AnswerWarning(GetParam().answer);
   EXPECT_EQ(Open(1), nullptr);
   EXPECT_TRUE(warningSeen_);
-  EXPECT_FALSE(PopUp.FunctionMenuOpen);
+  EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
   EXPECT_EQ(CurrentProfile.ButtonFunction[1], 1);
   // The place and the button were noted before the warning.
-  EXPECT_EQ(EditedButtonItem, FirstButtonItem);
-  const LayoutItem& field = MainLayout[FirstButtonItem];
-  EXPECT_EQ(QPoint(PopupLeft, PopupTop), window_->pos() + QPoint(field.x, field.y + field.height));
+  EXPECT_EQ(window_->State().ui.EditedButtonItem, FirstButtonItem);
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem];
+  EXPECT_EQ(QPoint(window_->State().ui.PopupLeft, window_->State().ui.PopupTop),
+            window_->pos() + QPoint(field.x, field.y + field.height));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -441,7 +445,7 @@ TEST_F(FunctionMenuTest, WithoutAnyLeftClickTheWarningStillShows) {
   AnswerWarning(Answer::Escape);
   Open(3);
   EXPECT_TRUE(warningSeen_);
-  EXPECT_FALSE(PopUp.FunctionMenuOpen);
+  EXPECT_FALSE(window_->State().menu.PopUp.FunctionMenuOpen);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,25 +462,26 @@ class DragChoiceTest : public FunctionMenuTest, public testing::WithParamInterfa
 
 TEST_P(DragChoiceTest, AReleaseOnARowChoosesIt) {
   const DragRow& d = GetParam();
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   MoveTo(field);
   Press(field);
   CMenuDlg* menu = Menu();
   ASSERT_NE(menu, nullptr);
   QPoint at = menu->mapToGlobal(RowCentre(menu->RowSize(), d.row));
   DragTo(at);
-  EXPECT_EQ(MenuHotRow, d.row);
+  EXPECT_EQ(window_->State().menu.MenuHotRow, d.row);
   if (d.choose != 0) {
-    ASSERT_FALSE(PopUp.SubMenu.isNull());
-    at = PopUp.SubMenu->mapToGlobal(RowCentre(PopUp.SubMenu->RowSize(), d.choose));
+    ASSERT_FALSE(window_->State().menu.PopUp.SubMenu.isNull());
+    at = window_->State().menu.PopUp.SubMenu->mapToGlobal(
+        RowCentre(window_->State().menu.PopUp.SubMenu->RowSize(), d.choose));
     DragTo(at);
-    EXPECT_EQ(PopUp.SubMenu->HotRow(), d.choose);
+    EXPECT_EQ(window_->State().menu.PopUp.SubMenu->HotRow(), d.choose);
   }
   LetGoAt(at);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], d.code);
   Settle();
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
-  EXPECT_TRUE(PopUp.SubMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DragChoiceTest,
@@ -485,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DragChoiceTest,
                          [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
 
 TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   MoveTo(field);
   Press(field);
   CMenuDlg* menu = Menu();
@@ -495,13 +500,13 @@ TEST_F(FunctionMenuTest, AReleaseOnACategoryRowAfterADragLeavesBothListsOpen) {
   LetGoAt(at);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   EXPECT_TRUE(menu->isVisible());
-  ASSERT_FALSE(PopUp.SubMenu.isNull());
-  EXPECT_TRUE(PopUp.SubMenu->isVisible());
+  ASSERT_FALSE(window_->State().menu.PopUp.SubMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.SubMenu->isVisible());
 }
 
 TEST_F(FunctionMenuTest, TheWarningIsAnsweredByReleasingThePressOnItsButton) {
   AnswerWarning(Answer::DragOntoConfirm);
-  const LayoutItem& field = MainLayout[FirstButtonItem];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem];
   MoveTo(field);
   Press(field);
   EXPECT_TRUE(warningSeen_);
@@ -517,7 +522,7 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheWarningOpens) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 7);
-  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
+  const QPointer<CSubMenuDlg> list = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
   onWarning_ = [&] { listShown = list && list->isVisible(); };
@@ -531,14 +536,15 @@ TEST_F(FunctionMenuTest, TheSecondListGoesBeforeTheFileChooserOpens) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 10);
-  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
+  const QPointer<CSubMenuDlg> list = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   bool listShown = true;
-  window_->ChooseFile = [&](QWidget*, const FileChooser&) -> std::optional<std::filesystem::path> {
+  window_->ChooseFile = [&](QWidget*, const FileChooser&,
+                            std::filesystem::path&) -> std::optional<std::filesystem::path> {
     listShown = list && list->isVisible();
     return std::nullopt;
   };
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   EXPECT_FALSE(listShown);
 }
 
@@ -549,7 +555,7 @@ TEST_P(EscapeTest, ClosesBothLists) {
   CMenuDlg* menu = Open(3);
   ASSERT_NE(menu, nullptr);
   MoveToRow(*menu, 8);
-  const QPointer<CSubMenuDlg> list = PopUp.SubMenu;
+  const QPointer<CSubMenuDlg> list = window_->State().menu.PopUp.SubMenu;
   ASSERT_FALSE(list.isNull());
   const std::string where = GetParam();
   QWidget* focus = where == "MainWindow" ? static_cast<QWidget*>(window_.get())
@@ -592,11 +598,11 @@ TEST_P(UnplugUnderDialogTest, EndsTheDialogAndTheWindow) {
     if (stillOpen) qobject_cast<QDialog*>(dialog)->reject();
   });
   unplugger.start();
-  Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(GetParam().item)]);
   EXPECT_TRUE(seen);
   EXPECT_FALSE(stillOpen);
   EXPECT_TRUE(window_->IsDestroyed());
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
+  EXPECT_TRUE(window_->State().menu.PopUp.FunctionMenu.isNull());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

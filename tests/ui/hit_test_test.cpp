@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "device/driver.h"
-#include "device/window_flags.h"
 #include "ui/ui_state.h"
 
 namespace korvane {

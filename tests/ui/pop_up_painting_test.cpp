@@ -67,7 +67,7 @@ class MenuLookTest : public PopUpPaintingTest, public testing::WithParamInterfac
 
 TEST_P(MenuLookTest, TheHotRowShowsOverOrDownAndItsTextRed) {
   const MenuLookRow& c = GetParam();
-  const QImage menu = ComposeMenuPicture(pictures_, row_, c.hotRow, c.held);
+  const QImage menu = ComposeMenuPicture(state_.skin, pictures_, row_, c.hotRow, c.held);
   ASSERT_EQ(menu.size(), QSize(row_.width(), 10 * row_.height() + 1));
   for (int r = 1; r <= MenuRowCount; ++r) {
     const bool hot = r == c.hotRow;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MenuLookTest,
                                          MenuLookRow{NoRow, false, "normal"}));
 
 TEST_F(PopUpPaintingTest, RowElevenIsOnlyTheClosingLine) {
-  const QImage menu = ComposeMenuPicture(pictures_, row_, 11, false);
+  const QImage menu = ComposeMenuPicture(state_.skin, pictures_, row_, 11, false);
   const QImage over = SkinPicture(MenuPictureFiles.over);
   const int line = 10 * row_.height();
   for (int x = 0; x < row_.width(); ++x) EXPECT_EQ(menu.pixel(x, line), over.pixel(x, line)) << x;
@@ -97,14 +97,14 @@ TEST_F(PopUpPaintingTest, TheMacroListNamesTheMacrosAndGrowsWithThem) {
   MacroTable[1].SetName(u"喊话");
   MacroCount = 2;
   EXPECT_EQ(SubMenuRowCount(9), 2);
-  EXPECT_EQ(SubMenuText(9, 2), QStringLiteral("喊话"));
-  const QImage list = ComposeSubMenuPicture(pictures_, subRow_, 9, 2, 2, true);
+  EXPECT_EQ(SubMenuText(state_.skin, 9, 2), QStringLiteral("喊话"));
+  const QImage list = ComposeSubMenuPicture(state_.skin, pictures_, subRow_, 9, 2, 2, true);
   ASSERT_EQ(list.size(), QSize(subRow_.width(), 2 * subRow_.height() + 1));
   EXPECT_EQ(LookOfRow(list, SubMenuPictureFiles, subRow_, 2), "down");
   EXPECT_TRUE(HasInk(list, Row(subRow_, 1), White));
   EXPECT_TRUE(HasInk(list, Row(subRow_, 2), Red));
   MacroCount = 0;
-  EXPECT_TRUE(ComposeSubMenuPicture(pictures_, subRow_, 9, 0, NoRow, false).isNull());
+  EXPECT_TRUE(ComposeSubMenuPicture(state_.skin, pictures_, subRow_, 9, 0, NoRow, false).isNull());
 }
 
 struct CategoryRow {
@@ -120,9 +120,10 @@ TEST_P(CategoryTest, RowsCodesAndTextsOfTheSecondList) {
   EXPECT_EQ(SubMenuRowCount(c.category), c.rows);
   for (int a = 1; a <= c.rows; ++a) {
     EXPECT_EQ(SubMenuCode(c.category, a), c.firstCode + a - 1);
-    EXPECT_EQ(SubMenuText(c.category, a).toStdString(), FunctionTexts[static_cast<std::size_t>(c.firstCode + a - 1)]);
+    EXPECT_EQ(SubMenuText(state_.skin, c.category, a).toStdString(),
+              state_.skin.FunctionTexts[static_cast<std::size_t>(c.firstCode + a - 1)]);
   }
-  const QImage list = ComposeSubMenuPicture(pictures_, subRow_, c.category, c.rows, NoRow, false);
+  const QImage list = ComposeSubMenuPicture(state_.skin, pictures_, subRow_, c.category, c.rows, NoRow, false);
   for (int a = 1; a <= c.rows; ++a) EXPECT_TRUE(HasInk(list, Row(subRow_, a), White)) << "row " << a;
 }
 
@@ -173,11 +174,11 @@ class WarningPaintingTest : public PaintingTest {
     QImage picture(normal.size(), QImage::Format_RGB32);
     picture.fill(Qt::black);
     QPainter p(&picture);
-    PaintWarning(p, pictures_, picture.size(), hot);
+    PaintWarning(state_.skin, p, pictures_, picture.size(), hot);
     return picture;
   }
   std::string LookOfButton(const QImage& picture, int item) {
-    return LookOf(picture, WarningLayout[static_cast<std::size_t>(item)],
+    return LookOf(picture, state_.skin.WarningLayout[static_cast<std::size_t>(item)],
                   {{"normal", SkinPicture(WarningNormalPicture)}, {"over", SkinPicture(WarningOverPicture)}});
   }
 };
@@ -187,7 +188,7 @@ TEST_F(WarningPaintingTest, TheHotButtonShowsItsOverPictureAndEveryTextIsRed) {
     const QImage picture = Paint(hot);
     EXPECT_EQ(LookOfButton(picture, WarningConfirmItem), hot == 1 ? "over" : "normal") << hot;
     EXPECT_EQ(LookOfButton(picture, WarningCancelItem), hot == 2 ? "over" : "normal") << hot;
-    for (const LayoutItem& item : WarningLayout) {
+    for (const LayoutItem& item : state_.skin.WarningLayout) {
       EXPECT_TRUE(HasInk(picture, Rect(item), Red)) << item.text;
       EXPECT_FALSE(HasInk(picture, Rect(item), White)) << item.text;
     }

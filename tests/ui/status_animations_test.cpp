@@ -8,9 +8,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "ui/status_animations.h"
-#include "ui/window_state.h"
 
 namespace korvane {
 namespace {
@@ -36,22 +35,22 @@ struct World {
 
 class StatusAnimationsTest : public testing::Test {
  protected:
-  void SetUp() override { ResetWindowState(); }
-  void TearDown() override { ResetWindowState(); }
   World world_;
+  // A fresh window's frame for every test.
+  AnimationFrame frame_;
 };
 
 TEST_F(StatusAnimationsTest, TheBlinkFlipsWhileTheMouseWaitsOnTheMainPage) {
-  StatusAnimations animations(world_.Inputs());
-  BlinkVisible = 0;
+  StatusAnimations animations(world_.Inputs(), frame_);
+  frame_.BlinkVisible = 0;
   world_.waiting = true;
   animations.Follow();
   ASSERT_TRUE(animations.Blinking());
-  EXPECT_EQ(BlinkVisible, 1) << "a wait that begins shows the number at once";
+  EXPECT_EQ(frame_.BlinkVisible, 1) << "a wait that begins shows the number at once";
   std::vector<std::int32_t> shown;
   for (int i = 0; i < 4; ++i) {
     animations.FlipPrompt();
-    shown.push_back(BlinkVisible);
+    shown.push_back(frame_.BlinkVisible);
   }
   EXPECT_EQ(shown, (std::vector<std::int32_t>{0, 1, 0, 1}));
   EXPECT_EQ(world_.repaints, 4);
@@ -66,16 +65,16 @@ struct BlinkEnd {
 class BlinkEndTest : public StatusAnimationsTest, public testing::WithParamInterface<BlinkEnd> {};
 
 TEST_P(BlinkEndTest, StopsWithTheNumberShown) {
-  StatusAnimations animations(world_.Inputs());
+  StatusAnimations animations(world_.Inputs(), frame_);
   world_.waiting = true;
   animations.Follow();
   animations.FlipPrompt();
-  ASSERT_EQ(BlinkVisible, 0);
+  ASSERT_EQ(frame_.BlinkVisible, 0);
   world_.waiting = GetParam().waiting;
   world_.page = GetParam().page;
   animations.FlipPrompt();  // the timer's next flip finds the wait over
   EXPECT_FALSE(animations.Blinking());
-  EXPECT_EQ(BlinkVisible, 1);
+  EXPECT_EQ(frame_.BlinkVisible, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, BlinkEndTest,
@@ -85,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, BlinkEndTest,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(StatusAnimationsTest, NothingBlinksWhileTheDriverRuns) {
-  StatusAnimations animations(world_.Inputs());
+  StatusAnimations animations(world_.Inputs(), frame_);
   animations.Follow();
   EXPECT_FALSE(animations.Blinking());
   EXPECT_FALSE(animations.Previewing());
@@ -93,7 +92,7 @@ TEST_F(StatusAnimationsTest, NothingBlinksWhileTheDriverRuns) {
 }
 
 TEST_F(StatusAnimationsTest, TheBlinkRunsOnItsOwnTimer) {
-  StatusAnimations animations(world_.Inputs());
+  StatusAnimations animations(world_.Inputs(), frame_);
   world_.waiting = true;
   animations.Follow();
   // Real time: two flips take a second; the wait is only a hang guard.
@@ -106,15 +105,15 @@ TEST_F(StatusAnimationsTest, TheBlinkRunsOnItsOwnTimer) {
 }
 
 TEST_F(StatusAnimationsTest, HeldAnimationsKeepThePhasesSetByHand) {
-  StatusAnimations animations(world_.Inputs());
+  StatusAnimations animations(world_.Inputs(), frame_);
   world_.waiting = true;
   animations.Follow();
   animations.Hold(true);
-  BlinkVisible = 0;
+  frame_.BlinkVisible = 0;
   animations.Follow();
   animations.FlipPrompt();
   EXPECT_FALSE(animations.Blinking());
-  EXPECT_EQ(BlinkVisible, 0);
+  EXPECT_EQ(frame_.BlinkVisible, 0);
   animations.Hold(false);
   EXPECT_TRUE(animations.Blinking());
 }
@@ -130,40 +129,41 @@ void PrintTo(const Phase& p, std::ostream* os) { *os << "{dark " << p.dark << ",
 
 // Steps the swatch count times from the page being entered; before step n (from 1), at(n) may
 // change the world. Each phase: what it shows and the pause after it.
-std::vector<Phase> Swatch(World& world, std::size_t count, const std::function<void(int)>& at = [](int) {}) {
+std::vector<Phase> Swatch(
+    World& world, AnimationFrame& frame, std::size_t count, const std::function<void(int)>& at = [](int) {}) {
   LedSwatchTimeline timeline;
-  timeline.Begin(world.level);
+  timeline.Begin(frame, world.level);
   std::vector<Phase> phases;
   for (std::size_t n = 1; n <= count; ++n) {
     at(static_cast<int>(n));
-    const milliseconds pause = timeline.Step(world.level, world.ledMode);
-    phases.push_back({PreviewDark, PreviewColorIndex, static_cast<int>(pause.count())});
+    const milliseconds pause = timeline.Step(frame, world.level, world.ledMode);
+    phases.push_back({frame.PreviewDark, frame.PreviewColorIndex, static_cast<int>(pause.count())});
   }
   return phases;
 }
 
 TEST_F(StatusAnimationsTest, ModeZeroAlternatesAndAdvancesTheColour) {
   world_.level = 1;
-  EXPECT_EQ(Swatch(world_, 6), (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}, {1, 3, 1200}, {0, 3, 1200},
-                                                   {1, 0, 1200}, {0, 0, 1200}}));
+  EXPECT_EQ(Swatch(world_, frame_, 6),
+            (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}, {1, 3, 1200}, {0, 3, 1200}, {1, 0, 1200}, {0, 0, 1200}}));
 }
 
 TEST_F(StatusAnimationsTest, ModeOneIsFasterAndStartsFromAShownColourWhenDark) {
   world_.level = 3;
   world_.ledMode = 1;
-  PreviewDark = 1;
-  EXPECT_EQ(Swatch(world_, 3), (std::vector<Phase>{{0, 3, 800}, {1, 0, 800}, {0, 0, 800}}));
+  frame_.PreviewDark = 1;
+  EXPECT_EQ(Swatch(world_, frame_, 3), (std::vector<Phase>{{0, 3, 800}, {1, 0, 800}, {0, 0, 800}}));
 }
 
 TEST_F(StatusAnimationsTest, ModesAboveThreeBehaveAsModeZero) {
   world_.ledMode = 9;
-  EXPECT_EQ(Swatch(world_, 2), (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}}));
+  EXPECT_EQ(Swatch(world_, frame_, 2), (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}}));
 }
 
 TEST_F(StatusAnimationsTest, ModeTwoShowsTheCurrentLevelSteadily) {
   world_.ledMode = 2;
   world_.level = 2;
-  const auto phases = Swatch(world_, 3, [this](int n) {
+  const auto phases = Swatch(world_, frame_, 3, [this](int n) {
     if (n == 2) world_.level = 0;  // a mouse button changed the level
   });
   EXPECT_EQ(phases, (std::vector<Phase>{{0, 2, 1200}, {0, 0, 1200}, {0, 0, 1200}}));
@@ -172,28 +172,28 @@ TEST_F(StatusAnimationsTest, ModeTwoShowsTheCurrentLevelSteadily) {
 TEST_F(StatusAnimationsTest, ModeThreeStaysDark) {
   world_.ledMode = 3;
   world_.level = 0;
-  EXPECT_EQ(Swatch(world_, 2), (std::vector<Phase>{{1, 0, 1200}, {1, 0, 1200}}));
+  EXPECT_EQ(Swatch(world_, frame_, 2), (std::vector<Phase>{{1, 0, 1200}, {1, 0, 1200}}));
 }
 
 TEST_F(StatusAnimationsTest, ALevelChangeShowsTheNewColourAndHoldsIt) {
-  const auto phases = Swatch(world_, 4, [this](int n) {
+  const auto phases = Swatch(world_, frame_, 4, [this](int n) {
     if (n == 3) world_.level = 3;
   });
   EXPECT_EQ(phases, (std::vector<Phase>{{1, 2, 1200}, {0, 2, 1200}, {0, 3, 3200}, {1, 0, 1200}}));
 }
 
 TEST_F(StatusAnimationsTest, TheSwatchRunsOnTheColourPageOnly) {
-  StatusAnimations animations(world_.Inputs());
+  StatusAnimations animations(world_.Inputs(), frame_);
   world_.page = ColorPage;
   world_.level = 2;
   animations.Follow();
   ASSERT_TRUE(animations.Previewing());
-  EXPECT_EQ(PreviewDark, 1) << "the first phase is shown at once";
-  EXPECT_EQ(PreviewColorIndex, 3);
+  EXPECT_EQ(frame_.PreviewDark, 1) << "the first phase is shown at once";
+  EXPECT_EQ(frame_.PreviewColorIndex, 3);
   world_.page = MainPage;
   animations.StepSwatch();  // the timer's next phase finds the page left
   EXPECT_FALSE(animations.Previewing());
-  EXPECT_EQ(PreviewColorIndex, 3);
+  EXPECT_EQ(frame_.PreviewColorIndex, 3);
   world_.page = ColorPage;
   animations.Follow();
   EXPECT_TRUE(animations.Previewing());

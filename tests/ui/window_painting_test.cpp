@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "device/driver.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "skin/layout_items.h"
 #include "support/painting_fixture.h"
 #include "support/second_mouse_model.h"
@@ -22,27 +22,27 @@ namespace {
 // --- The page's base picture --------------------------------------------------------------------
 
 // Every rectangle a page copies into or writes text over.
-QRegion DrawnRegion(int page) {
+QRegion DrawnRegion(const SkinLayout& skin, int page) {
   QRegion drawn;
-  for (int i = 0; i <= LastHeaderItem; ++i) drawn += Rect(MainLayout[i]);
+  for (int i = 0; i <= LastHeaderItem; ++i) drawn += Rect(skin.MainLayout[i]);
   if (page == MainPage)
-    for (const LayoutItem& item : MainLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.MainLayout) drawn += Rect(item);
   if (page == AdvancedPage)
-    for (const LayoutItem& item : AdvanceLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.AdvanceLayout) drawn += Rect(item);
   if (page == ColorPage)
-    for (const LayoutItem& item : ColorLayout) drawn += Rect(item);
+    for (const LayoutItem& item : skin.ColorLayout) drawn += Rect(item);
   return drawn;
 }
 
 class BasePictureTest : public PaintingTest, public testing::WithParamInterface<int> {};
 
 TEST_P(BasePictureTest, StartsFromThePagesNormalPictureAndChangesOnlyItems) {
-  CurrentPage = GetParam();
-  PreviewColorIndex = 1;  // the swatch as the normal picture draws it
+  state_.ui.CurrentPage = GetParam();
+  state_.animation.PreviewColorIndex = 1;  // the swatch as the normal picture draws it
   const QImage composed = Compose();
   const QImage normal = SkinPicture(PagePictureFiles[static_cast<std::size_t>(GetParam())].normal);
-  ASSERT_EQ(composed.size(), QSize(MaskWidth, MaskHeight));
-  const QRegion drawn = DrawnRegion(GetParam());
+  ASSERT_EQ(composed.size(), QSize(state_.shape.MaskWidth, state_.shape.MaskHeight));
+  const QRegion drawn = DrawnRegion(state_.skin, GetParam());
   int same = 0;
   for (int y = 0; y < composed.height(); ++y)
     for (int x = 0; x < composed.width(); ++x) {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, BasePictureTest, testing::Values(MainPage, Advan
 struct HotRow {
   const char* name;
   int page;
-  char layout;  // 'm' MainLayout, 'a' AdvanceLayout, 'c' ColorLayout
+  char layout;  // 'm' state_.skin.MainLayout, 'a' state_.skin.AdvanceLayout, 'c' state_.skin.ColorLayout
   int item;
   bool held;
   const char* look;
@@ -74,13 +74,22 @@ class HotItemTest : public PaintingTest, public testing::WithParamInterface<HotR
 
 TEST_P(HotItemTest, ShowsTheExpectedLook) {
   const HotRow& row = GetParam();
-  CurrentPage = row.page;
-  ButtonHeld = row.held;
+  state_.ui.CurrentPage = row.page;
+  state_.ui.ButtonHeld = row.held;
   const LayoutItem* item = nullptr;
   switch (row.layout) {
-    case 'm': MainHotItem = row.item; item = &MainLayout[static_cast<std::size_t>(row.item)]; break;
-    case 'a': AdvanceHotItem = row.item; item = &AdvanceLayout[static_cast<std::size_t>(row.item)]; break;
-    default: ColorHotItem = row.item; item = &ColorLayout[static_cast<std::size_t>(row.item)]; break;
+    case 'm':
+      state_.ui.MainHotItem = row.item;
+      item = &state_.skin.MainLayout[static_cast<std::size_t>(row.item)];
+      break;
+    case 'a':
+      state_.ui.AdvanceHotItem = row.item;
+      item = &state_.skin.AdvanceLayout[static_cast<std::size_t>(row.item)];
+      break;
+    default:
+      state_.ui.ColorHotItem = row.item;
+      item = &state_.skin.ColorLayout[static_cast<std::size_t>(row.item)];
+      break;
   }
   EXPECT_EQ(LookOfItem(*item), row.look);
 }
@@ -108,12 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Looks, HotItemTest, testing::ValuesIn(HotRows),
                          [](const testing::TestParamInfo<HotRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
-  CurrentPage = MainPage;
-  ColorHotItem = 1;  // its rectangle lies over the main page's DPI card
-  AdvanceHotItem = 9;
+  state_.ui.CurrentPage = MainPage;
+  state_.ui.ColorHotItem = 1;  // its rectangle lies over the main page's DPI card
+  state_.ui.AdvanceHotItem = 9;
   const QImage composed = Compose();
   const std::vector<Look> main = PageLooks();
-  EXPECT_EQ(LookOf(composed, ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}), "normal");
+  EXPECT_EQ(LookOf(composed, state_.skin.ColorLayout[1], {main[0], {"colour over", SkinPicture("color_over_red.jpg")}}),
+            "normal");
 }
 
 // --- Selected states ---------------------------------------------------------------------------
@@ -121,7 +131,7 @@ TEST_F(PaintingTest, AnotherPagesHotItemIsNotDrawn) {
 struct StateRow {
   const char* name;
   int page;
-  std::function<void()> set;
+  std::function<void(WindowState&)> set;  // the values shown, some of them the window's
   char layout;
   std::vector<std::pair<int, const char*>> looks;  // item, expected look
 };
@@ -132,59 +142,99 @@ class SelectedStateTest : public PaintingTest, public testing::WithParamInterfac
 
 TEST_P(SelectedStateTest, DrawsTheSelection) {
   const StateRow& row = GetParam();
-  CurrentPage = row.page;
-  row.set();
+  state_.ui.CurrentPage = row.page;
+  row.set(state_);
   const QImage composed = Compose();
   const std::vector<Look> looks = PageLooks();
   for (const auto& [item, look] : row.looks) {
-    const LayoutItem& shown = row.layout == 'm'   ? MainLayout[static_cast<std::size_t>(item)]
-                              : row.layout == 'a' ? AdvanceLayout[static_cast<std::size_t>(item)]
-                                                  : ColorLayout[static_cast<std::size_t>(item)];
+    const LayoutItem& shown = row.layout == 'm'   ? state_.skin.MainLayout[static_cast<std::size_t>(item)]
+                              : row.layout == 'a' ? state_.skin.AdvanceLayout[static_cast<std::size_t>(item)]
+                                                  : state_.skin.ColorLayout[static_cast<std::size_t>(item)];
     EXPECT_EQ(LookOf(composed, shown, looks), look) << "item " << item;
   }
 }
 
 const StateRow StateRows[] = {
-    {"Profile3", MainPage, [] { CurrentProfileNumber = 3; }, 'm',
+    {"Profile3",
+     MainPage,
+     [](WindowState&) { CurrentProfileNumber = 3; },
+     'm',
      {{4, "normal"}, {5, "normal"}, {6, "down"}, {7, "normal"}, {8, "normal"}, {ApplyItem, "normal"}}},
     // A settings file without CurConfig: item 0 + 3 is apply, which then looks pressed.
-    {"ProfileNumber0PressesApply", MainPage, [] { CurrentProfileNumber = 0; }, 'm',
+    {"ProfileNumber0PressesApply",
+     MainPage,
+     [](WindowState&) { CurrentProfileNumber = 0; },
+     'm',
      {{ApplyItem, "down"}, {4, "normal"}, {5, "normal"}, {6, "normal"}, {7, "normal"}, {8, "normal"}}},
-    {"TabOfMacroPage", AdvancedPage, [] {}, 'm', {{9, "normal"}, {10, "down"}, {11, "normal"}}},
-    {"TabOfColourPage", ColorPage, [] {}, 'm', {{9, "normal"}, {10, "normal"}, {11, "down"}}},
-    {"DpiMarkerOfLevel3", MainPage, [] { CurrentProfile.DpiLevel = 2; }, 'm',
+    {"TabOfMacroPage", AdvancedPage, [](WindowState&) {}, 'm', {{9, "normal"}, {10, "down"}, {11, "normal"}}},
+    {"TabOfColourPage", ColorPage, [](WindowState&) {}, 'm', {{9, "normal"}, {10, "normal"}, {11, "down"}}},
+    {"DpiMarkerOfLevel3",
+     MainPage,
+     [](WindowState&) { CurrentProfile.DpiLevel = 2; },
+     'm',
      {{65, "normal"}, {66, "normal"}, {67, "down"}, {68, "normal"}}},
     // Only a value of exactly 1 enables a level.
-    {"DpiEnables", MainPage,
-     [] {
+    {"DpiEnables",
+     MainPage,
+     [](WindowState&) {
        CurrentProfile.DpiEnabled[1] = 0;
        CurrentProfile.DpiEnabled[3] = 2;
      },
-     'm', {{27, "down"}, {28, "normal"}, {29, "down"}, {30, "normal"}}},
-    {"WheelOption0", MainPage, [] { CurrentProfile.WheelMode = 0; }, 'm', {{32, "down"}, {33, "normal"}}},
-    {"WheelOtherThan0", MainPage, [] { CurrentProfile.WheelMode = 5; }, 'm', {{32, "normal"}, {33, "down"}}},
-    {"PointerSpeed9", AdvancedPage, [] { CurrentProfile.PointerSpeed = 9; }, 'a',
+     'm',
+     {{27, "down"}, {28, "normal"}, {29, "down"}, {30, "normal"}}},
+    {"WheelOption0", MainPage, [](WindowState&) { CurrentProfile.WheelMode = 0; }, 'm', {{32, "down"}, {33, "normal"}}},
+    {"WheelOtherThan0",
+     MainPage,
+     [](WindowState&) { CurrentProfile.WheelMode = 5; },
+     'm',
+     {{32, "normal"}, {33, "down"}}},
+    {"PointerSpeed9",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.PointerSpeed = 9; },
+     'a',
      {{8, "normal"}, {9, "down"}, {10, "normal"}}},
     // A settings file without DPI_SPEED: speed 0 presses macro-page item 0.
-    {"PointerSpeed0", AdvancedPage, [] { CurrentProfile.PointerSpeed = 0; }, 'a',
+    {"PointerSpeed0",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.PointerSpeed = 0; },
+     'a',
      {{0, "down"}, {8, "normal"}, {9, "normal"}, {10, "normal"}}},
-    {"MacroModeOn", AdvancedPage, [] { CurrentProfile.MacroMode = 2; }, 'a', {{MacroModeItem, "down"}}},
-    {"MacroModeOff", AdvancedPage, [] { CurrentProfile.MacroMode = 0; }, 'a', {{MacroModeItem, "normal"}}},
-    {"RepeatModeOfSelectedMacro", AdvancedPage,
-     [] {
-       CurrentMacro = 2;
+    {"MacroModeOn", AdvancedPage, [](WindowState&) { CurrentProfile.MacroMode = 2; }, 'a', {{MacroModeItem, "down"}}},
+    {"MacroModeOff",
+     AdvancedPage,
+     [](WindowState&) { CurrentProfile.MacroMode = 0; },
+     'a',
+     {{MacroModeItem, "normal"}}},
+    {"RepeatModeOfSelectedMacro",
+     AdvancedPage,
+     [](WindowState& window) {
+       window.macro.CurrentMacro = 2;
        MacroTable[2].SetRepeatMode(1);
      },
-     'a', {{RepeatModeItem, "down"}}},
-    {"RepeatModeOfAnotherMacro", AdvancedPage,
-     [] {
-       CurrentMacro = 1;
+     'a',
+     {{RepeatModeItem, "down"}}},
+    {"RepeatModeOfAnotherMacro",
+     AdvancedPage,
+     [](WindowState& window) {
+       window.macro.CurrentMacro = 1;
        MacroTable[2].SetRepeatMode(1);
      },
-     'a', {{RepeatModeItem, "normal"}}},
-    {"RepeatModeOtherThan1", AdvancedPage, [] { MacroTable[0].SetRepeatMode(2); }, 'a', {{RepeatModeItem, "normal"}}},
-    {"Recording", AdvancedPage, [] { MacroPageRecorder.Start(0); }, 'a', {{RecordItem, "down"}}},
-    {"LedMode2", ColorPage, [] { CurrentProfile.LedMode = 2; }, 'c',
+     'a',
+     {{RepeatModeItem, "normal"}}},
+    {"RepeatModeOtherThan1",
+     AdvancedPage,
+     [](WindowState&) { MacroTable[0].SetRepeatMode(2); },
+     'a',
+     {{RepeatModeItem, "normal"}}},
+    {"Recording",
+     AdvancedPage,
+     [](WindowState& window) { window.macro.MacroPageRecorder.Start(0); },
+     'a',
+     {{RecordItem, "down"}}},
+    {"LedMode2",
+     ColorPage,
+     [](WindowState&) { CurrentProfile.LedMode = 2; },
+     'c',
      {{0, "normal"}, {1, "normal"}, {2, "down"}, {3, "normal"}}},
 };
 
@@ -195,12 +245,12 @@ TEST_F(PaintingTest, KnobIsDrawnFromItsTopLeftAtEachLevelsStep) {
   CurrentProfile.DpiStepItem[1] = DpiStepItemFor(1, 3);
   const QImage composed = Compose();
   const QImage knob = SkinPicture(DpiKnobPicture);
-  const LayoutItem& stop = MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, 3))];
+  const LayoutItem& stop = state_.skin.MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, 3))];
   const QRect drawn = QRect(0, 0, stop.width, stop.height).intersected(knob.rect());
   ASSERT_FALSE(drawn.isEmpty());
   EXPECT_EQ(composed.copy(drawn.translated(stop.x, stop.y)), knob.copy(drawn));
   // The stop the level left shows no knob any more.
-  const LayoutItem& old = MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, DefaultDpiStep[1]))];
+  const LayoutItem& old = state_.skin.MainLayout[static_cast<std::size_t>(DpiStepItemFor(1, DefaultDpiStep[1]))];
   EXPECT_NE(composed.copy(drawn.translated(old.x, old.y)), knob.copy(drawn));
 }
 
@@ -223,15 +273,15 @@ TEST_P(StatusLineTest, ShowsTheStatusAndThePromptMarker) {
   const StatusRow& row = GetParam();
   driver_.DeviceLink.DevicePresent = static_cast<std::uint8_t>(row.mousePresent);
   driver_.DriverRunning = row.driverRunning;
-  BlinkVisible = row.blinkVisible;
+  state_.animation.BlinkVisible = row.blinkVisible;
   driver_.PromptButtonNumber = 4;
   const QImage composed = Compose();
-  EXPECT_EQ(CurrentPaintTexts(driver_).status, row.text);
-  EXPECT_EQ(LookOf(composed, MainLayout[72], PageLooks()), row.marker);
+  EXPECT_EQ(CurrentPaintTexts(driver_, state_).status, row.text);
+  EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[72], PageLooks()), row.marker);
 
   // The text is yellow.
   int yellow = 0;
-  const QRect line = Rect(MainLayout[StatusLineItem]);
+  const QRect line = Rect(state_.skin.MainLayout[StatusLineItem]);
   for (int y = line.top(); y <= line.bottom(); ++y)
     for (int x = line.left(); x <= line.right(); ++x) {
       const QRgb p = composed.pixel(x, y);
@@ -256,15 +306,15 @@ INSTANTIATE_TEST_SUITE_P(Phases, StatusLineTest, testing::ValuesIn(StatusRows),
 
 // The pixels that the texts changed inside a rectangle: the full picture against the same
 // picture without its texts.
-QRegion TextPixels(const Driver& driver, PictureCache& pictures, const QRect& r) {
-  const QImage full = ComposePicture(driver, pictures, CurrentPaintTexts(driver));
-  const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+QRegion TextPixels(const Driver& driver, const WindowState& state, PictureCache& pictures, const QRect& r) {
+  const QImage full = ComposePicture(driver, state, pictures, CurrentPaintTexts(driver, state));
+  const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(state.ui.CurrentPage.get())];
   const QImage over = SkinPicture(files.over), down = SkinPicture(files.down);
   QImage plain = SkinPicture(files.normal);
   {
     QPainter p(&plain);
-    DrawPageState(driver, p, over, down, MainLayout, MainHotItem, pictures);
-    DrawHeaderItems(p, over, down, MainTabItem + CurrentPage);
+    DrawPageState(driver, state, p, over, down, state.skin.MainLayout, state.ui.MainHotItem, pictures);
+    DrawHeaderItems(state, p, over, down, MainTabItem + state.ui.CurrentPage);
   }
   QRegion changed;
   for (int y = r.top(); y <= r.bottom(); ++y)
@@ -274,43 +324,43 @@ QRegion TextPixels(const Driver& driver, PictureCache& pictures, const QRect& r)
 }
 
 TEST_F(PaintingTest, FunctionNamesStartFivePixelsIntoTheirField) {
-  const LayoutItem& field = MainLayout[19];  // button 3
+  const LayoutItem& field = state_.skin.MainLayout[19];  // button 3
   const QFontMetrics metrics(WindowFont());
-  const std::optional<ItemText> text = PlaceItemText(driver_, 19, metrics, CurrentPaintTexts(driver_));
+  const std::optional<ItemText> text = PlaceItemText(driver_, state_, 19, metrics, CurrentPaintTexts(driver_, state_));
   ASSERT_TRUE(text);
-  EXPECT_EQ(text->text, QString::fromStdString(FunctionTexts[3]));
+  EXPECT_EQ(text->text, QString::fromStdString(state_.skin.FunctionTexts[3]));
   EXPECT_EQ(text->topLeft, QPoint(field.x + 5, field.y + (field.height - metrics.height()) / 2));
   EXPECT_EQ(text->colour, TextColour);
 
-  const QRect ink = TextPixels(driver_, pictures_, Rect(field)).boundingRect();
+  const QRect ink = TextPixels(driver_, state_, pictures_, Rect(field)).boundingRect();
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GE(ink.left(), field.x + 5);
   EXPECT_LE(ink.left(), field.x + 7);  // the first glyph's own bearing
 }
 
 TEST_F(PaintingTest, HotFunctionNameIsRedOtherTextsKeepTheirColour) {
-  MainHotItem = 20;
+  state_.ui.MainHotItem = 20;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(driver_, 20, metrics, CurrentPaintTexts(driver_))->colour, HotTextColour);
-  EXPECT_EQ(PlaceItemText(driver_, 19, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
-  MainHotItem = 5;  // header texts never change colour
-  EXPECT_EQ(PlaceItemText(driver_, 5, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
-  EXPECT_EQ(PlaceItemText(driver_, StatusLineItem, metrics, CurrentPaintTexts(driver_))->colour, StatusLineColour);
+  EXPECT_EQ(PlaceItemText(driver_, state_, 20, metrics, CurrentPaintTexts(driver_, state_))->colour, HotTextColour);
+  EXPECT_EQ(PlaceItemText(driver_, state_, 19, metrics, CurrentPaintTexts(driver_, state_))->colour, TextColour);
+  state_.ui.MainHotItem = 5;  // header texts never change colour
+  EXPECT_EQ(PlaceItemText(driver_, state_, 5, metrics, CurrentPaintTexts(driver_, state_))->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(driver_, state_, StatusLineItem, metrics, CurrentPaintTexts(driver_, state_))->colour, StatusLineColour);
 }
 
 TEST_F(PaintingTest, HeaderAndPageTextsAreCentred) {
   const QFontMetrics metrics(WindowFont());
   for (int b : {0, 3, 24, 36}) {
-    const LayoutItem& item = MainLayout[static_cast<std::size_t>(b)];
+    const LayoutItem& item = state_.skin.MainLayout[static_cast<std::size_t>(b)];
     const QString text = QString::fromStdString(item.text);
-    const std::optional<ItemText> placed = PlaceItemText(driver_, b, metrics, CurrentPaintTexts(driver_));
+    const std::optional<ItemText> placed = PlaceItemText(driver_, state_, b, metrics, CurrentPaintTexts(driver_, state_));
     ASSERT_TRUE(placed) << b;
     EXPECT_EQ(placed->topLeft, QPoint(item.x + (item.width - metrics.horizontalAdvance(text)) / 2,
                                       item.y + (item.height - metrics.height()) / 2))
         << b;
   }
-  const QRect ink = TextPixels(driver_, pictures_, Rect(MainLayout[ApplyItem])).boundingRect();
-  const LayoutItem& apply = MainLayout[ApplyItem];
+  const QRect ink = TextPixels(driver_, state_, pictures_, Rect(state_.skin.MainLayout[ApplyItem])).boundingRect();
+  const LayoutItem& apply = state_.skin.MainLayout[ApplyItem];
   EXPECT_LE(std::abs((ink.left() - apply.x) - (apply.x + apply.width - 1 - ink.right())), 2);
 }
 
@@ -334,8 +384,7 @@ class FunctionNameTest : public PaintingTest, public testing::WithParamInterface
 
 TEST_P(FunctionNameTest, NamesTheButtonsFunctionOrMacro) {
   CurrentProfile.ButtonFunction[2] = GetParam().function;
-  const std::optional<ItemText> text =
-      PlaceItemText(driver_, 18, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
+  const std::optional<ItemText> text = PlaceItemText(driver_, state_, 18, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_, state_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -364,7 +413,7 @@ TEST_F(PaintingTest, MacroNameIsDrawnInTheField) {
   MacroCount = 1;
   MacroTable[0].SetName(u"WWWWWWWWWWWW");  // much wider than the catalogue's "宏 1"
   CurrentProfile.ButtonFunction[5] = FirstMacroFunction;
-  const QRect ink = TextPixels(driver_, pictures_, Rect(MainLayout[21])).boundingRect();
+  const QRect ink = TextPixels(driver_, state_, pictures_, Rect(state_.skin.MainLayout[21])).boundingRect();
   const QFontMetrics metrics(WindowFont());
   EXPECT_GE(ink.width(), metrics.horizontalAdvance("WWWWWWWWWWWW") - 4);
 }
@@ -381,12 +430,12 @@ void PrintTo(const ReadoutRow& row, std::ostream* out) { *out << row.name; }
 class DpiReadoutTest : public PaintingTest, public testing::WithParamInterface<ReadoutRow> {};
 
 TEST_P(DpiReadoutTest, ShowsTheDownloadedStepOfTheCurrentLevel) {
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   driver_.DownloadedDpiStep[2] = GetParam().downloadedStep;
   CurrentProfile.DpiStep[2] = 4;  // the slider's step is not what the readout shows
   const std::optional<ItemText> text =
-      PlaceItemText(driver_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
+      PlaceItemText(driver_, state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_, state_));
   if (!GetParam().shown) {
     EXPECT_FALSE(text);
     return;
@@ -410,11 +459,11 @@ class LinkedModelReadoutTest : public PaintingTest, public testing::WithParamInt
 
 TEST_P(LinkedModelReadoutTest, ShowsTheLinkedModelsValue) {
   driver_.DeviceLink.Model = &SecondMouseModel;
-  CurrentPage = ColorPage;
+  state_.ui.CurrentPage = ColorPage;
   CurrentProfile.DpiLevel = GetParam().level;
   driver_.DownloadedDpiStep[2] = GetParam().downloadedStep;
   const std::optional<ItemText> text =
-      PlaceItemText(driver_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_));
+      PlaceItemText(driver_, state_, 17 + DpiReadoutItem, QFontMetrics(WindowFont()), CurrentPaintTexts(driver_, state_));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text.toStdString(), *GetParam().shown);
 }
@@ -428,20 +477,19 @@ INSTANTIATE_TEST_SUITE_P(SecondShape, LinkedModelReadoutTest, testing::ValuesIn(
                          [](const testing::TestParamInfo<ReadoutRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, MacroPageWritesItsReplacementTexts) {
-  CurrentPage = AdvancedPage;
-  DownLineCount = 12;
-  UpLineCount = 7;
-  AdvanceHotItem = RecordItem;
+  state_.ui.CurrentPage = AdvancedPage;
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
+  state_.ui.AdvanceHotItem = RecordItem;
   const QFontMetrics metrics(WindowFont());
-  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->text, QStringLiteral("录制"));
-  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->colour, HotTextColour);
-  MacroPageRecorder.Start(0);
-  EXPECT_EQ(PlaceItemText(driver_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_))->text, QStringLiteral("停止"));
-  EXPECT_EQ(PlaceItemText(driver_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(driver_))->text,
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_, state_))->text, QStringLiteral("录制"));
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_, state_))->colour, HotTextColour);
+  state_.macro.MacroPageRecorder.Start(0);
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + RecordItem, metrics, CurrentPaintTexts(driver_, state_))->text, QStringLiteral("停止"));
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + KeyDownCountItem, metrics, CurrentPaintTexts(driver_, state_))->text,
             QStringLiteral("↓12"));
-  EXPECT_EQ(PlaceItemText(driver_, 17 + KeyUpCountItem, metrics, CurrentPaintTexts(driver_))->text,
-            QStringLiteral("↑7"));
-  EXPECT_EQ(PlaceItemText(driver_, 17 + 12, metrics, CurrentPaintTexts(driver_))->colour, TextColour);
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + KeyUpCountItem, metrics, CurrentPaintTexts(driver_, state_))->text, QStringLiteral("↑7"));
+  EXPECT_EQ(PlaceItemText(driver_, state_, 17 + 12, metrics, CurrentPaintTexts(driver_, state_))->colour, TextColour);
 }
 
 // Painting writes nothing into the layouts: the changing texts come in with the paint.
@@ -453,21 +501,22 @@ struct LayoutTextsRow {
 class ComposingLeavesTheLayoutsTest : public PaintingTest, public testing::WithParamInterface<LayoutTextsRow> {};
 
 TEST_P(ComposingLeavesTheLayoutsTest, EveryItemKeepsTheSkinsText) {
-  CurrentPage = GetParam().page;
+  state_.ui.CurrentPage = GetParam().page;
   driver_.DriverRunning = 0;
   driver_.PromptButtonNumber = 3;
-  BlinkVisible = 1;
-  MacroPageRecorder.Start(0);
-  DownLineCount = 12;
-  UpLineCount = 7;
-  const auto main = MainLayout;
-  const auto advance = AdvanceLayout;
-  const auto color = ColorLayout;
+  state_.animation.BlinkVisible = 1;
+  state_.macro.MacroPageRecorder.Start(0);
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
+  const auto main = state_.skin.MainLayout;
+  const auto advance = state_.skin.AdvanceLayout;
+  const auto color = state_.skin.ColorLayout;
   Compose();
-  for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(MainLayout[i].text, main[i].text) << "main " << i;
+  for (std::size_t i = 0; i < main.size(); ++i) EXPECT_EQ(state_.skin.MainLayout[i].text, main[i].text) << "main " << i;
   for (std::size_t i = 0; i < advance.size(); ++i)
-    EXPECT_EQ(AdvanceLayout[i].text, advance[i].text) << "advance " << i;
-  for (std::size_t i = 0; i < color.size(); ++i) EXPECT_EQ(ColorLayout[i].text, color[i].text) << "color " << i;
+    EXPECT_EQ(state_.skin.AdvanceLayout[i].text, advance[i].text) << "advance " << i;
+  for (std::size_t i = 0; i < color.size(); ++i)
+    EXPECT_EQ(state_.skin.ColorLayout[i].text, color[i].text) << "color " << i;
 }
 
 const LayoutTextsRow LayoutTextsRows[] = {{"MainPage", MainPage}, {"MacroPage", AdvancedPage}, {"ColorPage", ColorPage}};
@@ -476,20 +525,20 @@ INSTANTIATE_TEST_SUITE_P(Pages, ComposingLeavesTheLayoutsTest, testing::ValuesIn
                          [](const testing::TestParamInfo<LayoutTextsRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintingTest, ThePictureShowsTheTextsTakenBeforeComposing) {
-  CurrentPage = AdvancedPage;
-  DownLineCount = 12;
-  UpLineCount = 7;
-  const PaintTexts taken = CurrentPaintTexts(driver_);
+  state_.ui.CurrentPage = AdvancedPage;
+  state_.macro.DownLineCount = 12;
+  state_.macro.UpLineCount = 7;
+  const PaintTexts taken = CurrentPaintTexts(driver_, state_);
   EXPECT_EQ(taken.record, "录制");
   EXPECT_EQ(taken.keyDownCount, "↓12");
   EXPECT_EQ(taken.keyUpCount, "↑7");
-  EXPECT_EQ(taken.status, StatusText(driver_));
-  const QImage before = ComposePicture(driver_, pictures_, taken);
+  EXPECT_EQ(taken.status, StatusText(driver_, state_));
+  const QImage before = ComposePicture(driver_, state_, pictures_, taken);
   // The values change after the texts were taken: the picture still shows the texts it was given.
-  DownLineCount = 3;
-  UpLineCount = 99;
+  state_.macro.DownLineCount = 3;
+  state_.macro.UpLineCount = 99;
   driver_.DriverRunning = 0;
-  EXPECT_EQ(ComposePicture(driver_, pictures_, taken), before);
+  EXPECT_EQ(ComposePicture(driver_, state_, pictures_, taken), before);
   EXPECT_NE(Compose(), before);
 }
 
@@ -507,16 +556,16 @@ void PrintTo(const SwatchRow& row, std::ostream* out) { *out << row.name; }
 class LedPreviewTest : public PaintingTest, public testing::WithParamInterface<SwatchRow> {};
 
 TEST_P(LedPreviewTest, ShowsTheColourOfTheIndexOrGrey) {
-  CurrentPage = ColorPage;
-  PreviewDark = GetParam().dark;
-  PreviewColorIndex = GetParam().colour;
+  state_.ui.CurrentPage = ColorPage;
+  state_.animation.PreviewDark = GetParam().dark;
+  state_.animation.PreviewColorIndex = GetParam().colour;
   std::vector<Look> looks = PageLooks();
   looks[0].first = "pink";
   looks[1].first = "red";
   looks[2].first = "purple";
   looks.push_back({"blue", SkinPicture(LedBluePicture)});
   looks.push_back({"grey", SkinPicture(LedDarkPicture)});
-  EXPECT_EQ(LookOf(Compose(), ColorLayout[LedSwatchItem], looks), GetParam().look);
+  EXPECT_EQ(LookOf(Compose(), state_.skin.ColorLayout[LedSwatchItem], looks), GetParam().look);
 }
 
 const SwatchRow SwatchRows[] = {
@@ -532,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, LedPreviewTest, testing::ValuesIn(SwatchRows),
 struct OutsideRow {
   const char* name;
   int page;
-  std::function<void(Driver&)> set;
+  std::function<void(Driver&, WindowState&)> set;  // the values shown, the driver's and the window's
 };
 
 void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
@@ -540,32 +589,33 @@ void PrintTo(const OutsideRow& row, std::ostream* out) { *out << row.name; }
 class OutsideValueTest : public PaintingTest, public testing::WithParamInterface<OutsideRow> {};
 
 TEST_P(OutsideValueTest, SkipsTheItemAndDrawsTheRest) {
-  CurrentPage = GetParam().page;
+  state_.ui.CurrentPage = GetParam().page;
   const QImage before = Compose();
-  GetParam().set(driver_);
+  GetParam().set(driver_, state_);
   const QImage after = Compose();
   ASSERT_EQ(after.size(), before.size());
   // The rest of the page is still drawn: the tab of the page shown stays pressed.
-  EXPECT_EQ(LookOf(after, MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()), "down");
+  EXPECT_EQ(LookOf(after, state_.skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam().page)], PageLooks()),
+            "down");
 }
 
 const OutsideRow OutsideRows[] = {
-    {"DpiLevel", MainPage, [](Driver&) { CurrentProfile.DpiLevel = 1000; }},
-    {"NegativeDpiLevel", MainPage, [](Driver&) { CurrentProfile.DpiLevel = -70; }},
-    {"DpiStepItem", MainPage, [](Driver&) { CurrentProfile.DpiStepItem[2] = 80; }},
+    {"DpiLevel", MainPage, [](Driver&, WindowState&) { CurrentProfile.DpiLevel = 1000; }},
+    {"NegativeDpiLevel", MainPage, [](Driver&, WindowState&) { CurrentProfile.DpiLevel = -70; }},
+    {"DpiStepItem", MainPage, [](Driver&, WindowState&) { CurrentProfile.DpiStepItem[2] = 80; }},
     {"HugeDpiStepItem", MainPage,
-     [](Driver&) { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
+     [](Driver&, WindowState&) { CurrentProfile.DpiStepItem[0] = std::numeric_limits<std::int32_t>::min(); }},
     {"PromptButton", MainPage,
-     [](Driver& driver) {
+     [](Driver& driver, WindowState&) {
        driver.DriverRunning = 0;
        driver.PromptButtonNumber = 50;
      }},
-    {"ButtonFunction", MainPage, [](Driver&) { CurrentProfile.ButtonFunction[1] = 999; }},
-    {"PointerSpeed", AdvancedPage, [](Driver&) { CurrentProfile.PointerSpeed = 200; }},
-    {"CurrentMacro", AdvancedPage, [](Driver&) { CurrentMacro = 40; }},
-    {"LedMode", ColorPage, [](Driver&) { CurrentProfile.LedMode = 99; }},
-    {"DpiLevelOnColourPage", ColorPage, [](Driver&) { CurrentProfile.DpiLevel = 4; }},
-    {"ProfileNumber", ColorPage, [](Driver&) { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
+    {"ButtonFunction", MainPage, [](Driver&, WindowState&) { CurrentProfile.ButtonFunction[1] = 999; }},
+    {"PointerSpeed", AdvancedPage, [](Driver&, WindowState&) { CurrentProfile.PointerSpeed = 200; }},
+    {"CurrentMacro", AdvancedPage, [](Driver&, WindowState& window) { window.macro.CurrentMacro = 40; }},
+    {"LedMode", ColorPage, [](Driver&, WindowState&) { CurrentProfile.LedMode = 99; }},
+    {"DpiLevelOnColourPage", ColorPage, [](Driver&, WindowState&) { CurrentProfile.DpiLevel = 4; }},
+    {"ProfileNumber", ColorPage, [](Driver&, WindowState&) { CurrentProfileNumber = std::numeric_limits<std::int32_t>::max(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows),
@@ -574,7 +624,8 @@ INSTANTIATE_TEST_SUITE_P(Values, OutsideValueTest, testing::ValuesIn(OutsideRows
 TEST_F(PaintingTest, OutsideDpiLevelDrawsNoMarker) {
   CurrentProfile.DpiLevel = 7;
   const QImage composed = Compose();
-  for (int i = 65; i <= 68; ++i) EXPECT_EQ(LookOf(composed, MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
+  for (int i = 65; i <= 68; ++i)
+    EXPECT_EQ(LookOf(composed, state_.skin.MainLayout[static_cast<std::size_t>(i)], PageLooks()), "normal");
 }
 
 // --- Pictures, the minimised window and the pop-up -----------------------------------------------
@@ -583,18 +634,18 @@ TEST_F(PaintingTest, HoverRepaintDecodesNothing) {
   Compose();
   const std::size_t decoded = pictures_.Decodes();
   EXPECT_EQ(decoded, 4u);  // the page's three pictures and the knob
-  MainHotItem = 20;
-  ButtonHeld = true;
+  state_.ui.MainHotItem = 20;
+  state_.ui.ButtonHeld = true;
   Compose();
   EXPECT_EQ(pictures_.Decodes(), decoded);
 }
 
 TEST_F(PaintingTest, DecodeEveryPaintReadsThePicturesAgain) {
   PictureCache everyPaint(PictureCache::Keep::ThisPaintOnly);
-  QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
+  QImage window(state_.shape.MaskWidth, state_.shape.MaskHeight, QImage::Format_RGB32);
   QPainter p(&window);
-  ComposeWindow(driver_, p, window.size(), false, everyPaint);
-  ComposeWindow(driver_, p, window.size(), false, everyPaint);
+  ComposeWindow(driver_, state_, p, window.size(), false, everyPaint);
+  ComposeWindow(driver_, state_, p, window.size(), false, everyPaint);
   EXPECT_EQ(everyPaint.Decodes(), 8u);
 }
 
@@ -603,8 +654,8 @@ TEST_F(PaintingTest, MissingPicturesLeaveBlackAndTheRest) {
   std::filesystem::create_directories(skin);
   SkinDirectory = skin;
   const QImage composed = Compose();
-  ASSERT_EQ(composed.size(), QSize(MaskWidth, MaskHeight));
-  EXPECT_EQ(composed.pixel(MaskWidth / 2, 5), qRgb(0, 0, 0));
+  ASSERT_EQ(composed.size(), QSize(state_.shape.MaskWidth, state_.shape.MaskHeight));
+  EXPECT_EQ(composed.pixel(state_.shape.MaskWidth / 2, 5), qRgb(0, 0, 0));
   std::filesystem::remove_all(skin.parent_path());
 }
 
@@ -613,7 +664,7 @@ TEST_F(PaintingTest, MinimisedWindowShowsOnlyTheIconCentred) {
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(driver_, p, window.size(), true, pictures_);
+    ComposeWindow(driver_, state_, p, window.size(), true, pictures_);
   }
   EXPECT_EQ(pictures_.Decodes(), 0u);
   int iconPixels = 0;
@@ -635,47 +686,47 @@ TEST_F(PaintingTest, ThePaintClosesThePopUpBeforeComposingAndComposingLeavesItAl
   auto* popUp = new QWidget;
   popUp->show();
   const QPointer<QWidget> watch(popUp);
-  PopUp.FunctionMenu = popUp;
-  PopUp.CloseFunctionMenu = true;
-  QImage window(MaskWidth, MaskHeight, QImage::Format_RGB32);
+  state_.menu.PopUp.FunctionMenu = popUp;
+  state_.menu.PopUp.CloseFunctionMenu = true;
+  QImage window(state_.shape.MaskWidth, state_.shape.MaskHeight, QImage::Format_RGB32);
   {
     QPainter p(&window);
-    ComposeWindow(driver_, p, window.size(), false, pictures_);
+    ComposeWindow(driver_, state_, p, window.size(), false, pictures_);
   }
-  EXPECT_EQ(PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
-  EXPECT_TRUE(PopUp.CloseFunctionMenu);
+  EXPECT_EQ(state_.menu.PopUp.FunctionMenu.data(), popUp);  // drawing the window acts on nothing
+  EXPECT_TRUE(state_.menu.PopUp.CloseFunctionMenu);
   EXPECT_TRUE(popUp->isVisible());
 
-  ActOnCloseFunctionMenu();
-  EXPECT_TRUE(PopUp.FunctionMenu.isNull());
-  EXPECT_FALSE(PopUp.CloseFunctionMenu);
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
+  EXPECT_TRUE(state_.menu.PopUp.FunctionMenu.isNull());
+  EXPECT_FALSE(state_.menu.PopUp.CloseFunctionMenu);
   // Its window is gone at once; the object goes once the event loop runs.
   ASSERT_FALSE(watch.isNull());
   EXPECT_FALSE(watch->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull());
-  ActOnCloseFunctionMenu();  // nothing left to destroy
+  ActOnCloseFunctionMenu(state_.menu.PopUp);  // nothing left to destroy
 }
 
 TEST_F(PaintingTest, WithoutARequestThePaintKeepsThePopUp) {
   QWidget popUp;
   popUp.show();
-  PopUp.FunctionMenu = &popUp;
-  ActOnCloseFunctionMenu();
-  EXPECT_EQ(PopUp.FunctionMenu.data(), &popUp);
+  state_.menu.PopUp.FunctionMenu = &popUp;
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
+  EXPECT_EQ(state_.menu.PopUp.FunctionMenu.data(), &popUp);
   EXPECT_TRUE(popUp.isVisible());
 }
 
 TEST_F(PaintingTest, WindowIsCopiedAtTheOrigin) {
-  CurrentPage = ColorPage;
-  QImage window(MaskWidth + 20, MaskHeight + 20, QImage::Format_RGB32);
+  state_.ui.CurrentPage = ColorPage;
+  QImage window(state_.shape.MaskWidth + 20, state_.shape.MaskHeight + 20, QImage::Format_RGB32);
   window.fill(Qt::magenta);
   {
     QPainter p(&window);
-    ComposeWindow(driver_, p, window.size(), false, pictures_);
+    ComposeWindow(driver_, state_, p, window.size(), false, pictures_);
   }
-  EXPECT_EQ(window.copy(0, 0, MaskWidth, MaskHeight), Compose());
-  EXPECT_EQ(window.pixel(MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn
+  EXPECT_EQ(window.copy(0, 0, state_.shape.MaskWidth, state_.shape.MaskHeight), Compose());
+  EXPECT_EQ(window.pixel(state_.shape.MaskWidth + 5, 5), qRgb(255, 0, 255));  // beyond the picture nothing is drawn
 }
 
 TEST(WindowFontTest, TenPointsOnTheScreenWithTheCjkFallbacks) {

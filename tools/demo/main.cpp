@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
           },
       .shown =
           [&](korvane::CQOV_GMouseDlg& window) {
-            panel = std::make_unique<korvanedemo::VirtualMousePanel>(mouse, pointerSpeed, korvanedemo::PanelWidthBeside(window));
+            panel = std::make_unique<korvanedemo::VirtualMousePanel>(window.State().skin, mouse, pointerSpeed,
+                                                                     korvanedemo::PanelWidthBeside(window));
             korvanedemo::PlaceBeside(window, *panel);
             panel->show();
           },

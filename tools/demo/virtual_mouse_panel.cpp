@@ -58,13 +58,13 @@ QFrame* Card(QLayout* content) {
 }
 
 // What a device code makes the mouse do, named as the program names the function that sends it.
-QString DeviceCodeName(std::uint8_t code) {
+QString DeviceCodeName(const korvane::SkinLayout& skin, std::uint8_t code) {
   if (code == 0) return QStringLiteral("—");
   if (code == korvane::HostFunctionCode) return QCoreApplication::translate("korvanedemo", "交给驱动");
   for (korvane::FunctionCode f = 1; f < korvane::FirstMacroFunction; ++f) {
     const korvane::DeviceMapping mapping = korvane::DeviceCodeFor(f);
     if (mapping.hasCode && mapping.code == code)
-      return QString::fromStdString(korvane::FunctionTexts[static_cast<std::size_t>(f)]);
+      return QString::fromStdString(skin.FunctionTexts[static_cast<std::size_t>(f)]);
   }
   return QCoreApplication::translate("korvanedemo", "代码 %1").arg(code);
 }
@@ -89,9 +89,9 @@ QString ReportText(const std::vector<std::uint8_t>& report) {
 
 }  // namespace
 
-VirtualMousePanel::VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed,
-                                     int width)
-    : mouse_(mouse), pointerSpeed_(pointerSpeed) {
+VirtualMousePanel::VirtualMousePanel(const korvane::SkinLayout& skin, korvane::EmulatedMouse& mouse,
+                                     korvane::PointerSpeedDouble& pointerSpeed, int width)
+    : skin_(skin), mouse_(mouse), pointerSpeed_(pointerSpeed) {
   // Narrower than its usual width (beside the window on a 1024-pixel screen), the panel takes
   // more lines instead: the buttons four a row, the button map one button a line.
   const bool narrow = width < PanelWidth;
@@ -228,15 +228,14 @@ void VirtualMousePanel::Refresh() {
   for (int b = 1; b <= ButtonCount; ++b) buttons_[b]->setEnabled(plugged_);
 
   const korvane::EmulatedFirmware firmware = mouse_.Firmware();
-  for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(firmware.buttonMap[HardwareIndex(b)]));
-  wheel_->setText(OptionName(korvane::MainLayout, korvane::FirstWheelItem + firmware.wheel, firmware.wheel));
+  for (int b = 1; b <= ButtonCount; ++b) map_[b]->setText(DeviceCodeName(skin_, firmware.buttonMap[HardwareIndex(b)]));
+  wheel_->setText(OptionName(skin_.MainLayout, korvane::FirstWheelItem + firmware.wheel, firmware.wheel));
   dpi_->setText(QCoreApplication::translate("korvanedemo", "档位 %1 · 步进 %2 (%3)")
                     .arg(firmware.dpiLevel + 1)
                     .arg(firmware.dpiStep)
                     .arg(mouse_.Model().DpiOfStep(firmware.dpiStep)));
-  led_->setText(firmware.ledMode < korvane::ColorItemCount &&
-                        !korvane::ColorLayout[firmware.ledMode].text.empty()
-                    ? QString::fromStdString(korvane::ColorLayout[firmware.ledMode].text)
+  led_->setText(firmware.ledMode < korvane::ColorItemCount && !skin_.ColorLayout[firmware.ledMode].text.empty()
+                    ? QString::fromStdString(skin_.ColorLayout[firmware.ledMode].text)
                     : QString::number(firmware.ledMode));
   QString session = firmware.closed ? QCoreApplication::translate("korvanedemo", "会话已关闭") : QCoreApplication::translate("korvanedemo", "会话打开");
   if (firmware.awaitingConfirmation) session += QCoreApplication::translate("korvanedemo", " · 等待确认按键");

@@ -21,6 +21,7 @@
 #include "device/emulated_mouse.h"
 #include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
+#include "skin/layout.h"
 
 namespace korvanedemo {
 
@@ -31,7 +32,10 @@ inline constexpr int NarrowestPanelWidth = 208;
 
 class VirtualMousePanel : public QWidget {
  public:
-  VirtualMousePanel(korvane::EmulatedMouse& mouse, korvane::PointerSpeedDouble& pointerSpeed, int width = PanelWidth);
+  // skin names the functions and options as the window does: a copy of the window's, as the panel
+  // outlives the window.
+  VirtualMousePanel(const korvane::SkinLayout& skin, korvane::EmulatedMouse& mouse,
+                    korvane::PointerSpeedDouble& pointerSpeed, int width = PanelWidth);
 
   // Korvane's window is gone.
   void ShowProgramEnded();
@@ -53,6 +57,7 @@ class VirtualMousePanel : public QWidget {
     return mouse_.Model().buttonHardwareIndex[static_cast<std::size_t>(button)];
   }
 
+  const korvane::SkinLayout skin_;
   korvane::EmulatedMouse& mouse_;
   korvane::PointerSpeedDouble& pointerSpeed_;
   bool plugged_ = true;

@@ -18,7 +18,6 @@
 #include "device/emulated_mouse.h"
 #include "device/mouse_model.h"
 #include "device/profile_switch.h"
-#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "platform/hid/hid.h"
 #include "platform/input/input_injector.h"

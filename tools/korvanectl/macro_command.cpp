@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "macro/key_names.h"
 #include "macro/macro_file.h"
+#include "macro/macro_page.h"
 #include "macro/macro_table.h"
 
 namespace korvanectl {
@@ -35,7 +36,8 @@ int MacroCommand(Args args) {
   if (args.size() == 1) {
     std::filesystem::path file(args[0]);
     if (!ReadSettingsFile("macros", file)) return 1;
-    korvane::LoadMacroFile(file);
+    korvane::MacroPageState page;  // no window shows the page: only the table is used
+    korvane::LoadMacroFile(page, file);
     if (korvane::MacroCount == 0) return NoMacros("macros", file);
     ListMacros();
     return 0;
@@ -43,7 +45,8 @@ int MacroCommand(Args args) {
   if (args.size() == 3 && args[0] == "resave") {
     std::filesystem::path in(args[1]), out(args[2]);
     if (!ReadSettingsFile("macros resave", in)) return 1;
-    korvane::LoadMacroFile(in);
+    korvane::MacroPageState page;  // no window shows the page: only the table is used
+    korvane::LoadMacroFile(page, in);
     // Nothing is written: an empty OUT could replace someone's macros.
     if (korvane::MacroCount == 0) return NoMacros("macros resave", in);
     // A failed write has said so on stderr, with the file and the error.

@@ -11,6 +11,7 @@
 #include "device/worker_threads.h"
 #include "executor/function_executor.h"
 #include "macro/macro_file.h"
+#include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "services/real_services.h"
 
@@ -57,7 +58,8 @@ int PlayCommand(Args args) {
   if (!ParseInt(args[1], 0, korvane::MacroSlotCount - 1, index))
     return UsageError("play: INDEX must be a macro 0.." + std::to_string(korvane::MacroSlotCount - 1));
   if (!ReadSettingsFile("play", file)) return 1;
-  korvane::LoadMacroFile(file);
+  korvane::MacroPageState page;  // no window shows the page: only the table is used
+  korvane::LoadMacroFile(page, file);
   if (index >= korvane::MacroCount)
     return NothingToWorkOn("play: " + file.string() + " has no macro " + std::to_string(index));
 

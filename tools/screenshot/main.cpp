@@ -24,7 +24,6 @@
 #include "app/life/start_up.h"
 #include "device/driver.h"
 #include "device/emulated_mouse.h"
-#include "device/window_flags.h"
 #include "device/worker_threads.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
@@ -61,17 +60,17 @@ bool Settle(Condition condition) {
 }
 
 // The window as it looks on screen: its picture inside WindowRegion, transparent outside.
-QImage Shaped(QWidget& window) {
+QImage Shaped(korvane::CQOV_GMouseDlg& window) {
   QImage shot(window.size(), QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::transparent);
   QPainter p(&shot);
-  p.setClipRegion(WindowRegion);
+  p.setClipRegion(window.State().shape.WindowRegion);
   p.drawPixmap(0, 0, window.grab());
   return shot;
 }
 
 // Both windows on a plain desktop, as the demo shows them.
-QImage Desktop(QWidget& window, QWidget& panel) {
+QImage Desktop(korvane::CQOV_GMouseDlg& window, QWidget& panel) {
   constexpr int Margin = 24, Gap = 16;
   QImage shot(Margin * 2 + window.width() + Gap + panel.width(), Margin * 2 + std::max(window.height(), panel.height()),
               QImage::Format_RGB32);
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   window.show();
-  korvanedemo::VirtualMousePanel panel(mouse, platform.pointerSpeed);
+  korvanedemo::VirtualMousePanel panel(window.State().skin, mouse, platform.pointerSpeed);
   korvanedemo::PlaceBeside(window, panel);
   panel.show();
   bool ok = true;
@@ -164,75 +163,75 @@ int main(int argc, char** argv) {
   // Main page: the prompt in its visible phase, a function field under the pointer.
   driver.DriverRunning = 0;
   driver.PromptButtonNumber = prompt;
-  BlinkVisible = 1;
-  MainHotItem = ItemOfButton(3);
+  window.State().animation.BlinkVisible = 1;
+  window.State().ui.MainHotItem = ItemOfButton(3);
   Show(window);
   ok = Save(out, "main_prompt.png", Shaped(window)) && ok;
 
   // The prompt's hidden phase, apply held down.
-  BlinkVisible = 0;
-  MainHotItem = 3;
-  ButtonHeld = true;
+  window.State().animation.BlinkVisible = 0;
+  window.State().ui.MainHotItem = 3;
+  window.State().ui.ButtonHeld = true;
   Show(window);
   ok = Save(out, "main_prompt_hidden.png", Shaped(window)) && ok;
 
   // Driver running on profile 2, with macro 1 on button 4, DPI level 2 of three enabled, the
   // second wheel option and a slider stop under the pointer.
   driver.DriverRunning = 1;
-  ButtonHeld = false;
+  window.State().ui.ButtonHeld = false;
   CurrentProfileNumber = 2;
   LoadProfile(ConfigFilePath, 2, false);
   CurrentProfile.ButtonFunction[4] = FirstMacroFunction;
   CurrentProfile.DpiLevel = 1;
   CurrentProfile.DpiEnabled[3] = 0;
   CurrentProfile.WheelMode = 1;
-  MainHotItem = DpiStepItemFor(2, 1);
+  window.State().ui.MainHotItem = DpiStepItemFor(2, 1);
   Show(window);
   ok = Save(out, "main_running.png", Shaped(window)) && ok;
 
   // Started into the tray without the mouse and brought up: the status line asks for the mouse.
   driver.DeviceLink.DevicePresent = 0;
-  MainHotItem = NoItem;
+  window.State().ui.MainHotItem = NoItem;
   Show(window);
   ok = Save(out, "main_no_mouse.png", Shaped(window)) && ok;
   driver.DeviceLink.DevicePresent = 1;
 
   // Macro page with its controls, reached by a click on its tab: the first macro repeating, play
   // mode on, speed 9, the record button under the pointer.
-  MainHotItem = NoItem;
+  window.State().ui.MainHotItem = NoItem;
   CurrentProfile.PointerSpeed = 9;
   CurrentProfile.MacroMode = 1;
-  CurrentMacro = 0;
+  window.State().macro.CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(1);
-  Click(window, MainLayout[AdvancedTabItem]);
-  Hover(window, AdvanceLayout[RecordItem]);
+  Click(window, window.State().skin.MainLayout[AdvancedTabItem]);
+  Hover(window, window.State().skin.AdvanceLayout[RecordItem]);
   Show(window);
   ok = Save(out, "advanced.png", Shaped(window)) && ok;
   // Drawn as while recording: the recorder starts on macro 0 without clearing it or the page.
-  MacroPageRecorder.Start(0);
-  Hover(window, MainLayout[MainTabItem]);
+  window.State().macro.MacroPageRecorder.Start(0);
+  Hover(window, window.State().skin.MainLayout[MainTabItem]);
   Show(window);
   ok = Save(out, "advanced_recording.png", Shaped(window)) && ok;
-  MacroPageRecorder.Reset();
+  window.State().macro.MacroPageRecorder.Reset();
 
   // Colour page: slow cycle selected, the swatch blue, the fast cycle under the pointer; then
   // lights off and the swatch dark.
-  Click(window, MainLayout[ColorTabItem]);
-  Hover(window, ColorLayout[1]);
+  Click(window, window.State().skin.MainLayout[ColorTabItem]);
+  Hover(window, window.State().skin.ColorLayout[1]);
   CurrentProfile.LedMode = 0;
-  PreviewColorIndex = 0;
-  PreviewDark = 0;
+  window.State().animation.PreviewColorIndex = 0;
+  window.State().animation.PreviewDark = 0;
   Show(window);
   ok = Save(out, "color.png", Shaped(window)) && ok;
-  Hover(window, ColorLayout[LedSwatchItem]);
+  Hover(window, window.State().skin.ColorLayout[LedSwatchItem]);
   CurrentProfile.LedMode = 3;
-  PreviewDark = 1;
+  window.State().animation.PreviewDark = 1;
   Show(window);
   ok = Save(out, "color_dark.png", Shaped(window)) && ok;
 
   // The demo: the main page beside the panel after a few presses of the host-side button.
-  Click(window, MainLayout[MainTabItem]);
-  Hover(window, MainLayout[StatusLineItem]);
+  Click(window, window.State().skin.MainLayout[MainTabItem]);
+  Hover(window, window.State().skin.MainLayout[StatusLineItem]);
   CurrentProfileNumber = 1;
   LoadProfile(ConfigFilePath, 1, false);
   for (int i = 0; i < 2; ++i) {
@@ -247,35 +246,36 @@ int main(int argc, char** argv) {
 
   // The function pop-up under button 3's field with row 8 hot and its second list open, one row
   // of that list under the pointer.
-  Hover(window, MainLayout[ItemOfButton(3)]);
-  Press(window, MainLayout[ItemOfButton(3)]);
-  Release(window, MainLayout[ItemOfButton(3)]);
-  if (auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data())) {
+  Hover(window, window.State().skin.MainLayout[ItemOfButton(3)]);
+  Press(window, window.State().skin.MainLayout[ItemOfButton(3)]);
+  Release(window, window.State().skin.MainLayout[ItemOfButton(3)]);
+  if (auto* menu = dynamic_cast<CMenuDlg*>(window.State().menu.PopUp.FunctionMenu.data())) {
     const QSize row = menu->RowSize();
     SendPointer(*menu, QEvent::MouseMove, QPoint(row.width() / 2, 7 * row.height() + row.height() / 2));
-    if (PopUp.SubMenu) {
-      const QSize subRow = PopUp.SubMenu->RowSize();
-      SendPointer(*PopUp.SubMenu, QEvent::MouseMove, QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
+    if (window.State().menu.PopUp.SubMenu) {
+      const QSize subRow = window.State().menu.PopUp.SubMenu->RowSize();
+      SendPointer(*window.State().menu.PopUp.SubMenu, QEvent::MouseMove,
+                  QPoint(subRow.width() / 2, 2 * subRow.height() + subRow.height() / 2));
     }
     QApplication::processEvents();
-    const QImage shot = PopUp.SubMenu ? Composite(window, {menu, PopUp.SubMenu.data()}) : Composite(window, {menu});
+    const QImage shot = window.State().menu.PopUp.SubMenu
+                            ? Composite(window, {menu, window.State().menu.PopUp.SubMenu.data()})
+                            : Composite(window, {menu});
     ok = Save(out, "function_menu.png", shot) && ok;
   } else {
     std::fprintf(stderr, "screenshot: the function pop-up did not open\n");
     ok = false;
   }
-  Click(window, MainLayout[StatusLineItem]);  // a press on the main page closes it
+  Click(window, window.State().skin.MainLayout[StatusLineItem]);  // a press on the main page closes it
 
   // The left-click warning, where the pop-up of button 1 (the only left click) would open, its
   // confirm button under the pointer.
   {
-    const LayoutItem& field = MainLayout[FirstButtonItem];
+    const LayoutItem& field = window.State().skin.MainLayout[FirstButtonItem];
     const QPoint corner = window.mapToGlobal(QPoint(0, 0));
-    PopupLeft = corner.x() + field.x;
-    PopupTop = corner.y() + field.y + field.height;
-    WarningDlg warning(&window);
+    WarningDlg warning(&window, window.State().skin, corner + QPoint(field.x, field.y + field.height));
     warning.show();
-    const LayoutItem& confirm = WarningLayout[WarningConfirmItem];
+    const LayoutItem& confirm = window.State().skin.WarningLayout[WarningConfirmItem];
     SendPointer(warning, QEvent::MouseMove, QPoint(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2));
     QApplication::processEvents();
     ok = Save(out, "warning.png", Composite(window, {&warning})) && ok;
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
       asked = true;
       return AskProgramQuestion(owner, question, confirm);
     };
-    Click(window, MainLayout[RestoreDefaultsItem]);
+    Click(window, window.State().skin.MainLayout[RestoreDefaultsItem]);
     if (!asked) {
       std::fprintf(stderr, "screenshot: Defaults asked nothing\n");
       ok = false;

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "device/driver.h"
-#include "device/window_flags.h"
 #include "macro/macro_page.h"
 #include "macro/macro_table.h"
 #include "profile/app_paths.h"
@@ -16,9 +15,9 @@
 #include "ui/function_menu.h"
 #include "ui/picture_cache.h"
 #include "ui/status_animations.h"
-#include "ui/ui_state.h"
 #include "ui/warning_dialog.h"
 #include "ui/window_painting.h"
+#include "ui/window_state.h"
 
 namespace skinpreview {
 namespace {
@@ -40,16 +39,18 @@ void ApplyMask(QImage& picture, const QImage& mask) {
 
 }  // namespace
 
-QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
+QImage ComposePage(const korvane::SkinLayout& layout, const std::filesystem::path& skin, const PreviewState& s) {
   using namespace korvane;
   // The driver's side of the picture: running or waiting, the steps downloaded, no mouse linked.
   Driver driver;
   SkinDirectory = skin;
-  CurrentPage = s.page;
-  MainHotItem = s.mainHot;
-  AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
-  ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
-  ButtonHeld = s.held;
+  WindowState window;
+  window.ui.CurrentPage = s.page;
+  window.skin = layout;
+  window.ui.MainHotItem = s.mainHot;
+  window.ui.AdvanceHotItem = s.page == AdvancedPage ? s.pageHot : NoItem;
+  window.ui.ColorHotItem = s.page == ColorPage ? s.pageHot : NoItem;
+  window.ui.ButtonHeld = s.held;
   CurrentProfileNumber = s.profileNumber;
   Profile& profile = CurrentProfile;
   profile.DpiLevel = s.dpiLevel;
@@ -63,48 +64,49 @@ QImage ComposePage(const std::filesystem::path& skin, const PreviewState& s) {
   for (int b = 1; b <= ButtonCount; ++b) profile.ButtonFunction[b] = s.buttonFunction[b];
   driver.DriverRunning = s.driverRunning ? 1 : 0;
   driver.PromptButtonNumber = s.promptButton;
-  BlinkVisible = s.blinkVisible ? 1 : 0;
+  window.animation.BlinkVisible = s.blinkVisible ? 1 : 0;
   profile.LedMode = static_cast<std::uint8_t>(s.ledMode);
-  PreviewColorIndex = s.previewIndex;
-  PreviewDark = s.previewDark ? 1 : 0;
+  window.animation.PreviewColorIndex = s.previewIndex;
+  window.animation.PreviewDark = s.previewDark ? 1 : 0;
   // A recorder started on macro 0 draws the page as while recording, clearing nothing.
-  if (s.recording) MacroPageRecorder.Start(0);
-  else MacroPageRecorder.Reset();
+  if (s.recording) window.macro.MacroPageRecorder.Start(0);
+  else window.macro.MacroPageRecorder.Reset();
   profile.PointerSpeed = static_cast<std::uint8_t>(s.pointerSpeed);
   profile.MacroMode = s.macroMode;
-  CurrentMacro = 0;
+  window.macro.CurrentMacro = 0;
   MacroTable[0].SetRepeatMode(s.repeatMode ? 1 : 0);
-  DownLineCount = s.downLines;
-  UpLineCount = s.upLines;
+  window.macro.DownLineCount = s.downLines;
+  window.macro.UpLineCount = s.upLines;
 
   PictureCache pictures;
-  QImage picture = ComposePicture(driver, pictures, CurrentPaintTexts(driver));
+  QImage picture = ComposePicture(driver, window, pictures, CurrentPaintTexts(driver, window));
   if (s.page == AdvancedPage) {  // the program's own controls: black boxes
     QPainter p(&picture);
-    for (const ControlRect& r : ControlRects)
+    for (const ControlRect& r : layout.ControlRects)
       p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
   }
   ApplyMask(picture, Load(skin, MainMaskPicture));
   return picture;
 }
 
-QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held) {
+QImage ComposeMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotRow, bool held) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const QSize row = korvane::ListRowSize(pictures, korvane::MenuMaskPicture, korvane::MenuPictureFiles.normal,
                                          korvane::MenuRowCount);
-  return korvane::ComposeMenuPicture(pictures, row, hotRow, held);
+  return korvane::ComposeMenuPicture(layout, pictures, row, hotRow, held);
 }
 
-QImage ComposeSubMenu(const std::filesystem::path& skin, int category, int hotRow) {
+QImage ComposeSubMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int category, int hotRow) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const QSize row = korvane::ListRowSize(pictures, korvane::SubMenuMaskPicture, korvane::SubMenuPictureFiles.normal,
                                          korvane::SubMenuMaskRowCount);
-  return korvane::ComposeSubMenuPicture(pictures, row, category, korvane::SubMenuRowCount(category), hotRow, false);
+  return korvane::ComposeSubMenuPicture(layout, pictures, row, category, korvane::SubMenuRowCount(category), hotRow,
+                                        false);
 }
 
-QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
+QImage ComposeWarning(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotButton) {
   korvane::SkinDirectory = skin;
   korvane::PictureCache pictures;
   const korvane::MaskShape shape = korvane::MaskToRegion(skin / korvane::WarningMaskPicture, QSize(1, 1));
@@ -112,7 +114,7 @@ QImage ComposeWarning(const std::filesystem::path& skin, int hotButton) {
   picture.fill(Qt::black);
   {
     QPainter p(&picture);
-    korvane::PaintWarning(p, pictures, picture.size(), hotButton);
+    korvane::PaintWarning(layout, p, pictures, picture.size(), hotButton);
   }
   ApplyMask(picture, Load(skin, korvane::WarningMaskPicture));
   return picture;

@@ -1,5 +1,5 @@
 // Pages of the skin in chosen states, composed by the window's own painting (ui/window_painting.h)
-// from a loaded skin (LoadSkinLayout and CompleteSkinLayout already run), with what the window's
+// from a loaded skin (layout, read by LoadSkinLayout and CompleteSkinLayout), with what the window's
 // shape cuts away shown as a light backdrop; and the pop-ups as their own painting draws them.
 #pragma once
 
@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QString>
+
+#include "skin/layout.h"
 
 namespace skinpreview {
 
@@ -35,12 +37,12 @@ struct PreviewState {
   std::array<int, 8> buttonFunction{0, 1, 2, 3, 5, 4, 6, 19};
 };
 
-QImage ComposePage(const std::filesystem::path& skin, const PreviewState& state);
+QImage ComposePage(const korvane::SkinLayout& layout, const std::filesystem::path& skin, const PreviewState& state);
 
 // The function pop-up with row `hotRow` (1..10, 255 none) hot, and the second list of a category
 // row (7..10).
-QImage ComposeMenu(const std::filesystem::path& skin, int hotRow, bool held);
-QImage ComposeSubMenu(const std::filesystem::path& skin, int category, int hotRow);
-QImage ComposeWarning(const std::filesystem::path& skin, int hotButton);
+QImage ComposeMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotRow, bool held);
+QImage ComposeSubMenu(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int category, int hotRow);
+QImage ComposeWarning(const korvane::SkinLayout& layout, const std::filesystem::path& skin, int hotButton);
 
 }  // namespace skinpreview

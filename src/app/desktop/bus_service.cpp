@@ -51,7 +51,7 @@ int BusService::ActiveProfile() const { return window_.driver.MouseProfile.Numbe
 QStringList BusService::ProfileNames() const {
   QStringList names;
   for (std::int32_t n = 1; n <= LastUserProfile; ++n)
-    names << QString::fromStdString(MainLayout[static_cast<std::size_t>(ItemOfProfile(n))].text);
+    names << QString::fromStdString(window_.State().skin.MainLayout[static_cast<std::size_t>(ItemOfProfile(n))].text);
   return names;
 }
 

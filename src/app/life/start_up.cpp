@@ -114,7 +114,9 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   };
   hooks.showMessageBox = message;
   // The macro file's messages name files: translated before the names go in.
-  MacroTextTranslation = [](const char* text) { return QCoreApplication::translate(TextContext, text).toStdString(); };
+  window.State().macro.MacroTextTranslation = [](const char* text) {
+    return QCoreApplication::translate(TextContext, text).toStdString();
+  };
   // The text is translated first, then the argument (a file name) goes in.
   hooks.showMessageBoxWith = [widget, show = services.messageBox](std::string_view text, std::string_view argument) {
     if (!show) return;
@@ -138,7 +140,7 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
   auto chooser = [target, choose = services.chooseFile](const FileChooser& kind) {
     return [target, choose, &kind]() -> std::optional<std::filesystem::path> {
       if (!choose || !target) return std::nullopt;
-      return choose(target.data(), kind);
+      return choose(target.data(), kind, target->State().ui.LastChooserFolder);
     };
   };
   hooks.chooseImportFile = chooser(MacroImportChooser);
@@ -148,7 +150,6 @@ void BindHooks(CQOV_GMouseDlg& window, const PlatformServices& services) {
 
 void UnbindHooks() {
   BindWindowHooks({});
-  MacroTextTranslation = MacroTextTranslator();
   Run.repaintTarget = nullptr;
 }
 
@@ -233,7 +234,7 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   window.setWindowIcon(AppIcon());
   window.setWindowTitle(QString::fromUtf8(ProgramName));
 
-  if (!LoadSkinLayout()) {
+  if (!LoadSkinLayout(window.State().skin)) {
     Run.endedEarly = true;
     return;
   }
@@ -258,23 +259,22 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
   // An ending signal during a message above has shut the program down: start-up stops there.
   if (window.IsDestroyed()) return;
 
-  if (!CompleteSkinLayout()) {
+  if (!CompleteSkinLayout(window.State().skin)) {
     Run.endedEarly = true;
     return;
   }
 
-  ShapeMainWindow(DialogSize);
-  window.setFixedSize(MaskWidth, MaskHeight);
-  window.setMask(WindowRegion);
+  const WindowShape& shape = window.State().shape = ShapeMainWindow(window.State().skin, DialogSize);
+  window.setFixedSize(shape.MaskWidth, shape.MaskHeight);
+  window.setMask(shape.WindowRegion);
 
   // A first start makes Macro.dat as it made config.ini: from the skin of its language, silently.
-  LoadUserMacroFile(settings.created && settings.keptAside.empty());
+  MacroPageState& macroPage = window.State().macro;
+  LoadUserMacroFile(macroPage, settings.created && settings.keptAside.empty());
   if (window.IsDestroyed()) return;
 
-  PopUp.FunctionMenuOpen = false;
-
-  const int events = MacroTable[CurrentMacro].EventCount();
-  EventListLine = events > 0 ? 2 * events - 2 : 0;
+  const int events = MacroTable[macroPage.CurrentMacro].EventCount();
+  macroPage.EventListLine = events > 0 ? 2 * events - 2 : 0;
   InstallMessagePreFilter(window);
   window.Tray().LoadTrayMenu();
 
@@ -307,13 +307,14 @@ void InitMainWindow(CQOV_GMouseDlg& window, const PlatformServices& services) {
 }
 
 void Shutdown() {
-  // The Alt releases below go to the desktop, not to a recording's grab.
-  MacroPageRecorder.RemoveKeyboardHook();
-  // The driver of the window the hooks are bound to; none before start-up bound them.
+  // The window the hooks are bound to, and its driver; none before start-up bound them.
   auto* window = qobject_cast<CQOV_GMouseDlg*>(Run.repaintTarget.data());
-  if (window)
+  if (window) {
+    // The Alt releases below go to the desktop, not to a recording's grab.
+    window->State().macro.MacroPageRecorder.RemoveKeyboardHook();
     if (InputInjector* injector = window->driver.Injector.load())
       for (int i = 0; i < AltReleaseCount; ++i) injector->KeyEvent(VkMenu, 0, KeyEventKeyUp);
+  }
   RemoveTrayIcon();
   if (window) {
     // Nothing may reach the mouse after its close report.

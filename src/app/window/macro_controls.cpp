@@ -19,27 +19,27 @@
 namespace korvane {
 namespace {
 
-QRect Placed(ControlIndex c) {
-  const ControlRect& r = ControlRects[c];
+QRect Placed(const SkinLayout& skin, ControlIndex c) {
+  const ControlRect& r = skin.ControlRects[c];
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-QLineEdit* MakeEdit(QWidget& window, ControlIndex c) {
+QLineEdit* MakeEdit(QWidget& window, const SkinLayout& skin, ControlIndex c) {
   auto* edit = new QLineEdit(&window);
   edit->setObjectName(QString::number(ControlIds[c]));
   edit->setAlignment(Qt::AlignCenter);
   edit->setFrame(false);
-  edit->setGeometry(Placed(c));
+  edit->setGeometry(Placed(skin, c));
   edit->show();
   return edit;
 }
 
 template <typename List>
-List* MakeList(QWidget& window, ControlIndex c) {
+List* MakeList(QWidget& window, const SkinLayout& skin, ControlIndex c) {
   auto* list = new List(&window);
   list->setObjectName(QString::number(ControlIds[c]));
   MakeListBox(*list);
-  list->setGeometry(Placed(c));
+  list->setGeometry(Placed(skin, c));
   list->show();
   return list;
 }
@@ -49,27 +49,27 @@ List* MakeList(QWidget& window, ControlIndex c) {
 void CQOV_GMouseDlg::SetMessageFilter(MessagePreFilter* filter) { messageFilter_ = filter; }
 
 void CQOV_GMouseDlg::CreateMacroControls() {
-  if (MacroPage.Controls == &controls_) return;
-  repeatCountEdit_.Bind(MakeEdit(*this, RepeatCountEditIndex));
-  macroNameEdit_.Bind(MakeEdit(*this, MacroNameEditIndex));
-  QListWidget* macroList = MakeList<QListWidget>(*this, MacroListIndex);
+  if (state_.macro.MacroPage.Controls == &controls_) return;
+  repeatCountEdit_.Bind(MakeEdit(*this, state_.skin, RepeatCountEditIndex));
+  macroNameEdit_.Bind(MakeEdit(*this, state_.skin, MacroNameEditIndex));
+  QListWidget* macroList = MakeList<QListWidget>(*this, state_.skin, MacroListIndex);
   macroList_.Bind(macroList);
-  CEditableListBox* eventList = MakeList<CEditableListBox>(*this, EventListIndex);
+  CEditableListBox* eventList = MakeList<CEditableListBox>(*this, state_.skin, EventListIndex);
   eventList_.Bind(eventList);
   // Every end of a delay edit, kept or not, stores the line's number as the delay.
   connect(eventList, &CEditableListBox::EditFinished, this, [this] {
-    if (messageFilter_) ApplyEditedDelay(messageFilter_->EventMenuRecorded());
+    if (messageFilter_) ApplyEditedDelay(state_.macro, messageFilter_->EventMenuRecorded());
   });
-  MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
+  state_.macro.MacroPage.BeginEventEdit = [list = QPointer<CEditableListBox>(eventList)] {
     if (list) list->BeginEdit();
   };
   // The user's own selection changes only: the macro page's code selects with signals blocked.
-  connect(macroList, &QListWidget::itemSelectionChanged, this, [] { SelectMacro(); });
-  MacroPage.Controls = &controls_;
+  connect(macroList, &QListWidget::itemSelectionChanged, this, [this] { SelectMacro(state_.macro); });
+  state_.macro.MacroPage.Controls = &controls_;
 }
 
 void CQOV_GMouseDlg::DestroyMacroControls() {
-  if (MacroPage.Controls == &controls_) MacroPage = {};
+  if (state_.macro.MacroPage.Controls == &controls_) state_.macro.MacroPage = {};
   delete repeatCountEdit_.Widget();
   delete macroNameEdit_.Widget();
   delete macroList_.Widget();

@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QPainter>
 
+#include "app/window/message_pre_filter.h"
 #include "app/window/platform_services.h"
+#include "device/profile_switch.h"
+#include "profile/profile_state.h"
 #include "macro/macro_page.h"
 #include "macro/macro_state.h"
 #include "platform/x11/x_window_hints.h"
@@ -31,14 +34,14 @@ CQOV_GMouseDlg::CQOV_GMouseDlg(Driver& driver) : driver(driver) {
 
 CQOV_GMouseDlg::~CQOV_GMouseDlg() {
   calls_->Detach();
-  if (MacroPage.Controls == &controls_) MacroPage = {};
+  if (messageFilter_) messageFilter_->ForgetWindow();
 }
 
 void CQOV_GMouseDlg::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   // A keyboard grab left behind would lock the user out of the desktop.
-  MacroPageRecorder.RemoveKeyboardHook();
+  state_.macro.MacroPageRecorder.RemoveKeyboardHook();
   if (sign_) sign_->hide();
   hide();
   // A dialog's own loop runs inside the window's run: ended first, or the run could not return.
@@ -78,7 +81,7 @@ QString ProfileNote(std::int32_t profile, const QString& application) {
 }  // namespace
 
 void CQOV_GMouseDlg::ShowNote(const QString& note) {
-  StatusNote = note.toStdString();
+  state_.ui.StatusNote = note.toStdString();
   tray_.SetNote(note);
   update();
 }
@@ -106,11 +109,11 @@ void CQOV_GMouseDlg::OnPowerBroadcast(bool sleeping) {
 
 void CQOV_GMouseDlg::paintEvent(QPaintEvent*) {
   // A choice in the second list asked for the lists to close: done before anything is drawn.
-  ActOnCloseFunctionMenu();
+  ActOnCloseFunctionMenu(state_.menu.PopUp);
   // Every change the device makes comes with a repaint: the blink and the swatch follow it here.
   animations_.Follow();
   QPainter painter(this);
-  ComposeWindow(driver, painter, size(), isMinimized(), pictures_);
+  ComposeWindow(driver, state_, painter, size(), isMinimized(), pictures_);
 }
 
 void CQOV_GMouseDlg::closeEvent(QCloseEvent* event) {

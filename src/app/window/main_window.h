@@ -42,7 +42,7 @@
 #include "ui/picture_cache.h"
 #include "ui/qt_controls.h"
 #include "ui/status_animations.h"
-#include "ui/ui_state.h"
+#include "ui/window_state.h"
 
 namespace korvane {
 
@@ -117,7 +117,7 @@ class CQOV_GMouseDlg : public QWidget {
   // What the window asks of the desktop, bound by InitMainWindow from the platform services: a
   // file chooser (unset: every chooser counts as cancelled) and the notification-area icon (true
   // when one was added). Only the window adds the icon, so this is the window's own and no hook.
-  std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> ChooseFile;
+  ChooseFileFunction ChooseFile;
   std::function<bool()> AddTrayIcon;
   // A question with a confirm button (unset: every question counts as declined).
   std::function<bool(QWidget* owner, const QString& question, const QString& confirm)> AskUser;
@@ -193,6 +193,10 @@ class CQOV_GMouseDlg : public QWidget {
   // an edit of the event list stores. Without one an edit stores nothing.
   void SetMessageFilter(MessagePreFilter* filter);
 
+  // What the window shows and remembers (ui/window_state.h), read by its painting and pop-ups.
+  WindowState& State() { return state_; }
+  const WindowState& State() const { return state_; }
+
   // The decoded skin pictures, kept between paints.
   PictureCache& Pictures() { return pictures_; }
   StatusAnimations& Animations() { return animations_; }
@@ -258,9 +262,10 @@ class CQOV_GMouseDlg : public QWidget {
   // controls.
   void PaintHover();
 
+  WindowState state_;
   PictureCache pictures_;
   // The prompt's blink and the LED swatch, on the window's own timers.
-  StatusAnimations animations_{StatusAnimations::ProgramInputs(driver, [this] { update(); })};
+  StatusAnimations animations_{StatusAnimations::ProgramInputs(driver, state_.ui, [this] { update(); }), state_.animation};
   // Made at the first announcement: the session bus is not asked for before.
   std::unique_ptr<DesktopNotification> notification_;
   std::unique_ptr<RulesOnDisk> announceRules_;

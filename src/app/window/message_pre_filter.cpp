@@ -9,7 +9,6 @@
 #include <QWindow>
 
 #include "app/window/main_window.h"
-#include "device/window_flags.h"
 #include "macro/event_editing.h"
 #include "macro/macro_page.h"
 #include "macro/recorder.h"
@@ -74,7 +73,7 @@ const MenuResource& EventMenuTable() {
 }
 
 MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window)
-    : QObject(&window), window_(&window), widget_(&window) {
+    : QObject(&window), window_(&window), page_(&window.State().macro), widget_(&window) {
   eventMenu_.LoadMenu(EventMenuTable());
   eventMenu_.MakeOwnerDrawn(eventMenu_.Menu());
   connect(&eventMenu_, &CQovMenu::Command, this, [this](int id) { chosen_ = id; });
@@ -84,13 +83,13 @@ MessagePreFilter::MessagePreFilter(CQOV_GMouseDlg& window)
 }
 
 bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (!widget_) return false;
+  if (!widget_ || !page_) return false;
   // Hidden or minimised, the window loses its keyboard grab to the desktop: the recording ends
   // with what it has rather than go on without the keys.
-  if (watched == widget_ && MacroPageRecorder.Recording() &&
+  if (watched == widget_ && page_->MacroPageRecorder.Recording() &&
       (event->type() == QEvent::Hide || (event->type() == QEvent::WindowStateChange && widget_->isMinimized()))) {
     FlushRelease();
-    MacroPageRecorder.End();
+    page_->MacroPageRecorder.End();
     return false;
   }
   // At the window: once per event, before any of its widgets sees it.
@@ -104,7 +103,8 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease: {
       const auto& mouse = static_cast<const QMouseEvent&>(*event);
-      if (mouse.button() == Qt::RightButton && !MacroPageRecorder.Recording() && CurrentPage == AdvancedPage && MacroPage.Controls)
+      if (mouse.button() == Qt::RightButton && !page_->MacroPageRecorder.Recording() && window_ &&
+          window_->State().ui.CurrentPage == AdvancedPage && page_->MacroPage.Controls)
         RightClick(mouse);
       return false;
     }
@@ -114,15 +114,15 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event) {
 
 bool MessagePreFilter::FilterKey(const QKeyEvent& event) {
   const KeyMessage kind = KindOf(event);
-  if (MacroPageRecorder.Recording()) return RecordKey(event, kind);
+  if (page_->MacroPageRecorder.Recording()) return RecordKey(event, kind);
   if (event.key() == Qt::Key_F10) return true;
   // Ctrl+A on the event list opens its delay editor: only on a delay line, and for the macro
   // shown, whether or not a right-click came first.
   if (kind == KeyDownMessage && IsSelectAll(event) && window_ &&
       QApplication::focusWidget() == window_->EventList())
-    return !KeyboardEditStep(menuRecord_);
+    return !KeyboardEditStep(*page_, menuRecord_);
   // The function lists leave the focus with the window, whose Escape closes them.
-  if (event.key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return false;
+  if (event.key() == Qt::Key_Escape && window_ && window_->State().menu.PopUp.FunctionMenuOpen) return false;
   // The delay editor takes its own Enter and Escape: it ends on the release of a press it received.
   if (dynamic_cast<const CEditHelper*>(QApplication::focusWidget())) return false;
   return kind == KeyDownMessage &&
@@ -141,7 +141,7 @@ bool MessagePreFilter::RecordKey(const QKeyEvent& event, KeyMessage kind) {
   } else {
     if (release_ && release_->xKeycode == event.nativeScanCode() && release_->time == time) release_.reset();
     FlushRelease();
-    MacroPageRecorder.RecordKeyMessage(kind, code, time);
+    page_->MacroPageRecorder.RecordKeyMessage(kind, code, time);
   }
   // The keys are the macro's, not commands to the page's controls.
   return true;
@@ -152,7 +152,8 @@ void MessagePreFilter::FlushRelease() {
   if (!release_) return;
   const Release release = *release_;
   release_.reset();
-  if (MacroPageRecorder.Recording()) MacroPageRecorder.RecordKeyMessage(release.kind, release.code, release.time);
+  if (page_ && page_->MacroPageRecorder.Recording())
+    page_->MacroPageRecorder.RecordKeyMessage(release.kind, release.code, release.time);
 }
 
 void MessagePreFilter::RightClick(const QMouseEvent& event) {
@@ -166,12 +167,17 @@ void MessagePreFilter::RightClick(const QMouseEvent& event) {
   const int h = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
   const EventListClick click{r.top(), list->verticalScrollBar()->value(), h, p.y(), r.contains(p)};
   chosen_ = 0;
-  RightClickStep(menuRecord_, click, [this, p] {
+  RightClickStep(*page_, menuRecord_, click, [this, p] {
     if (QMenu* menu = eventMenu_.SubMenu(0)) menu->exec(p);
   });
   // The command reaches the window after the step, as the menu's message would.
   if (const int id = chosen_)
-    QMetaObject::invokeMethod(this, [this, id] { EventMenuCommand(menuRecord_, id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+          if (page_) EventMenuCommand(*page_, menuRecord_, id);
+        },
+        Qt::QueuedConnection);
 }
 
 MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window) {
@@ -179,11 +185,12 @@ MessagePreFilter* InstallMessagePreFilter(CQOV_GMouseDlg& window) {
   QCoreApplication::instance()->installEventFilter(filter);
   const QPointer<CQOV_GMouseDlg> target(&window);
   window.SetMessageFilter(filter);
-  MacroPageRecorder.BindKeyboardCapture({.install = [target] { return target && TakeKeyboard(*target); },
-                                         .remove =
-                                             [target] {
-                                               if (target) target->releaseKeyboard();
-                                             }});
+  window.State().macro.MacroPageRecorder.BindKeyboardCapture(
+      {.install = [target] { return target && TakeKeyboard(*target); },
+       .remove =
+           [target] {
+             if (target) target->releaseKeyboard();
+           }});
   return filter;
 }
 

@@ -62,6 +62,10 @@ class MessagePreFilter : public QObject {
   // What the last right-click on the event list (or Ctrl+A on a delay line) saw.
   const EventMenuRecord& EventMenuRecorded() const { return menuRecord_; }
 
+  // The window's destructor: its state goes before its native window, whose closing still sends
+  // events through the filter; from then on the filter lets every event pass.
+  void ForgetWindow() { page_ = nullptr; }
+
  private:
   bool FilterKey(const QKeyEvent& event);
   bool RecordKey(const QKeyEvent& event, KeyMessage kind);
@@ -79,6 +83,8 @@ class MessagePreFilter : public QObject {
   QTimer releaseTimer_;
 
   QPointer<CQOV_GMouseDlg> window_;
+  // The window's macro page, whose recorder takes the keys; null once the window goes.
+  MacroPageState* page_;
   // The same window seen as a widget: its destructor closes its native window, which sends events
   // through this filter when it is a CQOV_GMouseDlg no more.
   QPointer<QWidget> widget_;

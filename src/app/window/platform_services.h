@@ -63,8 +63,7 @@ struct PlatformServices {
   // window's own icon; where the desktop has no tray, hiding only minimises the window.
   std::function<bool()> addTrayIcon;
   // How the import and export controls ask for a file: the dialog, unless a test answers.
-  std::function<std::optional<std::filesystem::path>(QWidget* owner, const FileChooser& chooser)> chooseFile =
-      RunFileChooser;
+  ChooseFileFunction chooseFile = RunFileChooser;
   // Started by the login's autostart (--hidden): without the mouse, start-up waits in the tray
   // for it instead of telling the user and ending.
   bool waitForMouse = false;

@@ -15,7 +15,6 @@
 #include "app/window/platform_services.h"
 #include "app/window/settings_template.h"
 #include "device/driver.h"
-#include "device/window_flags.h"
 #include "device/window_hooks.h"
 #include "macro/event_list.h"
 #include "macro/macro_file.h"
@@ -68,7 +67,7 @@ std::string WithoutDpiLevel(std::string profile) {
 // pointer goes: those over an open function list are that list's.
 bool CQOV_GMouseDlg::HandToFunctionList(QMouseEvent* event) {
   const QPoint screenPoint = event->globalPosition().toPoint();
-  QWidget* list = FunctionListAt(screenPoint);
+  QWidget* list = FunctionListAt(state_.menu.PopUp, screenPoint);
   if (!list) return false;
   QMouseEvent handed(event->type(), list->mapFromGlobal(event->globalPosition()), event->globalPosition(),
                      event->button(), event->buttons(), event->modifiers());
@@ -123,18 +122,21 @@ void CQOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
   // The lists do not take the focus from the window: Escape here closes them too.
-  if (event->key() == Qt::Key_Escape && PopUp.FunctionMenuOpen) return CloseFunctionLists();
+  if (event->key() == Qt::Key_Escape && state_.menu.PopUp.FunctionMenuOpen)
+    return CloseFunctionLists(state_.menu.PopUp);
   QWidget::keyPressEvent(event);
 }
 
 void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
-  MainHotItem = HitTestItems(MainLayout, LastMainHitItemOn(CurrentPage), point.x(), point.y());
-  ColorHotItem = HitTestItems(ColorLayout, LastColorHitItem, point.x(), point.y());
-  AdvanceHotItem = HitTestItems(AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
+  state_.ui.MainHotItem =
+      HitTestItems(state_.skin.MainLayout, LastMainHitItemOn(state_.ui.CurrentPage), point.x(), point.y());
+  state_.ui.ColorHotItem = HitTestItems(state_.skin.ColorLayout, LastColorHitItem, point.x(), point.y());
+  state_.ui.AdvanceHotItem = HitTestItems(state_.skin.AdvanceLayout, LastAdvanceHitItem, point.x(), point.y());
   // One paint shows every change of the three hot items.
   bool changed = false;
-  for (auto [hot, shown] : {std::pair{&MainHotItem, &shownMainHotItem_}, std::pair{&ColorHotItem, &shownColorHotItem_},
-                            std::pair{&AdvanceHotItem, &shownAdvanceHotItem_}}) {
+  for (auto [hot, shown] :
+       {std::pair{&state_.ui.MainHotItem, &shownMainHotItem_}, std::pair{&state_.ui.ColorHotItem, &shownColorHotItem_},
+        std::pair{&state_.ui.AdvanceHotItem, &shownAdvanceHotItem_}}) {
     if (*hot == *shown) continue;
     *shown = *hot;
     changed = true;
@@ -143,16 +145,16 @@ void CQOV_GMouseDlg::OnPointerMove(QPoint point) {
 }
 
 void CQOV_GMouseDlg::PaintHover() {
-  if (CurrentPage == AdvancedPage) repaint(MacroPageRepaintRegion);
+  if (state_.ui.CurrentPage == AdvancedPage) repaint(state_.shape.MacroPageRepaintRegion);
   else repaint();
 }
 
 void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
-  if (MainHotItem != NoItem || ColorHotItem != NoItem || AdvanceHotItem != NoItem) {
-    ButtonHeld = true;
+  if (state_.ui.MainHotItem != NoItem || state_.ui.ColorHotItem != NoItem || state_.ui.AdvanceHotItem != NoItem) {
+    state_.ui.ButtonHeld = true;
     update();
   }
-  switch (CurrentPage) {
+  switch (state_.ui.CurrentPage) {
     case MainPage: PressOnMainPage(screenPoint); break;
     case AdvancedPage: PressOnAdvancedPage(screenPoint); break;
     case ColorPage: PressOnColorPage(screenPoint); break;
@@ -162,11 +164,11 @@ void CQOV_GMouseDlg::OnLeftPress(QPoint, QPoint screenPoint) {
 
 void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
   // Every press on the main page first closes an open pop-up, wherever it lands.
-  if (PopUp.FunctionMenuOpen) {
-    DestroyFunctionMenu();
-    PopUp.FunctionMenuOpen = false;
+  if (state_.menu.PopUp.FunctionMenuOpen) {
+    DestroyFunctionMenu(state_.menu.PopUp);
+    state_.menu.PopUp.FunctionMenuOpen = false;
   }
-  const std::int32_t item = MainHotItem;
+  const std::int32_t item = state_.ui.MainHotItem;
   if (item == NoItem) DragWindow(screenPoint);
   else if (item == AdvancedTabItem) GoToPage(AdvancedPage);
   else if (item == ColorTabItem) GoToPage(ColorPage);
@@ -189,43 +191,43 @@ void CQOV_GMouseDlg::PressOnMainPage(QPoint screenPoint) {
 }
 
 void CQOV_GMouseDlg::PressOnAdvancedPage(QPoint screenPoint) {
-  if (MainHotItem == MainTabItem) return GoToPage(MainPage);
-  if (MainHotItem == ColorTabItem) return GoToPage(ColorPage);
-  switch (AdvanceHotItem) {
-    case ImportMacrosItem: ImportMacros(); break;
+  if (state_.ui.MainHotItem == MainTabItem) return GoToPage(MainPage);
+  if (state_.ui.MainHotItem == ColorTabItem) return GoToPage(ColorPage);
+  switch (state_.ui.AdvanceHotItem) {
+    case ImportMacrosItem: ImportMacros(state_.macro); break;
     case ExportMacrosItem: ExportMacros(); break;
-    case AddMacroItem: AddMacro(); break;
-    case DeleteMacroItem: DeleteMacro(driver); break;
-    case RecordItem: MacroPageRecorder.Toggle(); break;
-    case RepeatCountItem: SetRepeatCount(); break;
-    case RepeatModeItem: ToggleRepeatMode(); break;
+    case AddMacroItem: AddMacro(state_.macro); break;
+    case DeleteMacroItem: DeleteMacro(driver, state_.macro); break;
+    case RecordItem: state_.macro.MacroPageRecorder.Toggle(); break;
+    case RepeatCountItem: SetRepeatCount(state_.macro); break;
+    case RepeatModeItem: ToggleRepeatMode(state_.macro); break;
     case MacroModeItem: ToggleMacroMode(); break;
     case FirstPointerSpeedItem:
     case FirstPointerSpeedItem + 1:
-    case LastPointerSpeedItem: SetPointerSpeed(static_cast<std::uint8_t>(AdvanceHotItem)); break;
+    case LastPointerSpeedItem: SetPointerSpeed(static_cast<std::uint8_t>(state_.ui.AdvanceHotItem)); break;
     case NoItem:
-      if (MainHotItem == NoItem) DragWindow(screenPoint);
+      if (state_.ui.MainHotItem == NoItem) DragWindow(screenPoint);
       break;
     default: break;
   }
 }
 
 void CQOV_GMouseDlg::PressOnColorPage(QPoint screenPoint) {
-  if (MainHotItem == MainTabItem) return GoToPage(MainPage);
-  if (MainHotItem == AdvancedTabItem) return GoToPage(AdvancedPage);
-  if (Between(ColorHotItem, FirstLedModeItem, LastLedModeItem))
-    SetLedMode(static_cast<std::uint8_t>(ColorHotItem - FirstLedModeItem));
-  else if (ColorHotItem == NoItem && MainHotItem == NoItem) DragWindow(screenPoint);
+  if (state_.ui.MainHotItem == MainTabItem) return GoToPage(MainPage);
+  if (state_.ui.MainHotItem == AdvancedTabItem) return GoToPage(AdvancedPage);
+  if (Between(state_.ui.ColorHotItem, FirstLedModeItem, LastLedModeItem))
+    SetLedMode(static_cast<std::uint8_t>(state_.ui.ColorHotItem - FirstLedModeItem));
+  else if (state_.ui.ColorHotItem == NoItem && state_.ui.MainHotItem == NoItem) DragWindow(screenPoint);
 }
 
 void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
-  ButtonHeld = false;
+  state_.ui.ButtonHeld = false;
   update();
-  const std::int32_t item = MainHotItem;
+  const std::int32_t item = state_.ui.MainHotItem;
   if (item == CloseItem) {
     // The edits not applied are dropped: back to the profile in the mouse as config.ini holds it
     // (a save since its download included; the DPI level its own buttons stored).
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     if (const std::int32_t inMouse = driver.MouseProfile.Number(); inMouse != 0) CurrentProfileNumber = inMouse;
     LoadProfile(ConfigFilePath, CurrentProfileNumber, false);
     NoteProfileStored();
@@ -237,12 +239,12 @@ void CQOV_GMouseDlg::OnLeftRelease(QPoint) {
   } else if (Between(item, FirstProfileItem, LastProfileItem)) {
     ChangeProfileControl(ProfileOfItem(item));
   } else if (item == MinimiseItem) {
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     // A posted request, as the system menu's minimise would be.
     QMetaObject::invokeMethod(
         this, [this] { OnSystemCommand(MinimizeCommand); }, Qt::QueuedConnection);
   } else if (item == HideItem) {
-    MainHotItem = NoItem;
+    state_.ui.MainHotItem = NoItem;
     HideToTray();
   } else if (item == RestoreDefaultsItem) {
     RestoreDefaultsControl();
@@ -344,7 +346,7 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
     kept.push_back(*copy);
   }
   const bool reset = ResetProfiles();
-  RestoreDefaultMacros();
+  RestoreDefaultMacros(state_.macro);
   NoteProfileStored();
   update();
   ShowSettingsNotices();
@@ -361,7 +363,7 @@ void CQOV_GMouseDlg::RestoreDefaultsControl() {
 }
 
 void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {
-  const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+  const LayoutItem& at = state_.skin.MainLayout[static_cast<std::size_t>(item)];
   if (!sign_) {
     sign_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     sign_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -378,9 +380,9 @@ void CQOV_GMouseDlg::ShowSign(int item, const QString& text) {
 bool CQOV_GMouseDlg::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const QPoint p = static_cast<QHelpEvent*>(event)->pos();
-  const std::int32_t item = HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y());
+  const std::int32_t item = HitTestItems(state_.skin.MainLayout, LastHeaderItem, p.x(), p.y());
   if (const char* tip = HeaderToolTip(item)) {
-    const LayoutItem& at = MainLayout[static_cast<std::size_t>(item)];
+    const LayoutItem& at = state_.skin.MainLayout[static_cast<std::size_t>(item)];
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Translated(tip), this,
                        QRect(at.x, at.y, at.width, at.height));
   } else {
@@ -391,18 +393,18 @@ bool CQOV_GMouseDlg::event(QEvent* event) {
 }
 
 void CQOV_GMouseDlg::GoToPage(int page) {
-  const int from = CurrentPage;
+  const int from = state_.ui.CurrentPage;
   if (page == from) return;
-  CurrentPage = page;
+  state_.ui.CurrentPage = page;
   animations_.Follow();
   if (page == MainPage) {
     if (from == AdvancedPage) DestroyMacroControls();
     update();
   } else if (page == AdvancedPage) {
     CreateMacroControls();
-    repaint(MacroPageRepaintRegion);
-    RefreshMacroList();
-    repaint(MacroPageRepaintRegion);
+    repaint(state_.shape.MacroPageRepaintRegion);
+    RefreshMacroList(state_.macro);
+    repaint(state_.shape.MacroPageRepaintRegion);
   } else {
     if (from == AdvancedPage) DestroyMacroControls();
     update();
@@ -411,7 +413,8 @@ void CQOV_GMouseDlg::GoToPage(int page) {
 
 void CQOV_GMouseDlg::ImportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileImportChooser)) {
+  if (const std::optional<std::filesystem::path> path =
+          ChooseFile(this, ProfileImportChooser, state_.ui.LastChooserFolder)) {
     const ImportResult imported = ImportProfile(*path);
     if (imported == ImportResult::NoProfile) return ShowMessageBox(NoProfileToImportMessage);
     update();
@@ -421,7 +424,8 @@ void CQOV_GMouseDlg::ImportProfileControl() {
 
 void CQOV_GMouseDlg::ExportProfileControl() {
   if (!ChooseFile) return;
-  if (const std::optional<std::filesystem::path> path = ChooseFile(this, ProfileExportChooser)) {
+  if (const std::optional<std::filesystem::path> path =
+          ChooseFile(this, ProfileExportChooser, state_.ui.LastChooserFolder)) {
     const bool saved = ExportProfile(*path);
     update();
     if (!saved) TellNotSaved(*path);
@@ -436,21 +440,21 @@ void CQOV_GMouseDlg::TellNotSaved(const std::filesystem::path& file) {
 }
 
 void CQOV_GMouseDlg::OpenFunctionMenu(int item) {
-  const LayoutItem& field = MainLayout[static_cast<std::size_t>(item)];
-  EditedButtonItem = item;
+  const LayoutItem& field = state_.skin.MainLayout[static_cast<std::size_t>(item)];
+  state_.ui.EditedButtonItem = item;
   const QPoint corner = mapToGlobal(QPoint(0, 0));
-  PopupLeft = corner.x() + field.x;
-  PopupTop = corner.y() + field.y + field.height;
+  state_.ui.PopupLeft = corner.x() + field.x;
+  state_.ui.PopupTop = corner.y() + field.y + field.height;
   if (!OtherButtonHasLeftClick(ButtonOfItem(item))) {
-    WarningDlg warning(this);
+    WarningDlg warning(this, state_.skin, QPoint(state_.ui.PopupLeft, state_.ui.PopupTop));
     if (warning.exec() == WarningDlg::Cancelled) return;
   }
-  auto* menu = new CMenuDlg(this);
-  PopUp.FunctionMenu = menu;
+  auto* menu = new CMenuDlg(this, state_);
+  state_.menu.PopUp.FunctionMenu = menu;
   const QRect fieldOnScreen(corner + QPoint(field.x, field.y), QSize(field.width, field.height));
   const QPoint at = KeepOffField(fieldOnScreen, QSize(menu->RowSize().width(), menu->TotalHeight()));
   menu->setGeometry(at.x(), at.y(), MenuWindowSize.width(), MenuWindowSize.height());
-  PopUp.FunctionMenuOpen = true;
+  state_.menu.PopUp.FunctionMenuOpen = true;
   menu->show();
 }
 
@@ -472,7 +476,7 @@ void CQOV_GMouseDlg::HideToTray() {
 
 void CQOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint p = event->pos();
-  if (p.y() < WindowMenuBandHeight && HitTestItems(MainLayout, LastHeaderItem, p.x(), p.y()) == NoItem)
+  if (p.y() < WindowMenuBandHeight && HitTestItems(state_.skin.MainLayout, LastHeaderItem, p.x(), p.y()) == NoItem)
     OpenWindowMenu(event->globalPos());
 }
 

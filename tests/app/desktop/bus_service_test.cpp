@@ -175,7 +175,7 @@ TEST_F(BusServiceWaitingForTheMouseTest, NoProfileIsActiveAndTheWindowAsksForThe
   EXPECT_EQ(Property("ActiveProfile").toInt(), 0) << "0: no mouse holds a profile of ours";
   CallOurs(QStringLiteral("Show"));
   EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(StatusText(driver_), "请插入【Korva】USB鼠标");
+  EXPECT_EQ(StatusText(driver_, window_->State()), "请插入【Korva】USB鼠标");
   const QDBusMessage refused = CallOurs(QStringLiteral("SwitchProfile"), {2});
   EXPECT_EQ(refused.errorName().toStdString(), NoMouseError);
 
@@ -183,7 +183,7 @@ TEST_F(BusServiceWaitingForTheMouseTest, NoProfileIsActiveAndTheWindowAsksForThe
   ASSERT_TRUE(Eventually([this] { return !watch_.changes.empty(); }));
   EXPECT_EQ(watch_.changes, (std::vector<QVariantMap>{{{QStringLiteral("ActiveProfile"), 1}}}));
   EXPECT_EQ(Property("ActiveProfile").toInt(), 1);
-  EXPECT_NE(StatusText(driver_), "请插入【Korva】USB鼠标");
+  EXPECT_NE(StatusText(driver_, window_->State()), "请插入【Korva】USB鼠标");
 }
 
 TEST_F(BusServiceTest, ProfileNamesAreTheWindowsOwn) {

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 #include "device/profile_download.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "profile/settings_file.h"
 #include "app/start_up_fixture.h"
 #include "support/switch_now.h"
@@ -223,7 +223,7 @@ TEST_F(ProfileFollowerTest, ARefusedSwitchSaysWhyInTheStatusLineAndTheTooltip) {
     follower_->OnFocus({"firefox"});
     follower_->Settle();
     RunWindowEvents();
-    EXPECT_EQ(StatusText(driver_), c.status);
+    EXPECT_EQ(StatusText(driver_, window_->State()), c.status);
     EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n" + c.why);
     follower_->OnFocus({"shell"});  // another application between, so that firefox is new again
   }
@@ -235,7 +235,7 @@ TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationT
   driver_.MouseProfile.WaitIdle();
   RunWindowEvents();
   RunWindowEvents();
-  EXPECT_EQ(StatusText(driver_), "驱动运行中...  配置 4：firefox");
+  EXPECT_EQ(StatusText(driver_, window_->State()), "驱动运行中...  配置 4：firefox");
   EXPECT_EQ(window_->Tray().ToolTip().toStdString(), "Korvane\n配置 4：firefox");
 
   // A download by other means (the window's apply, the mouse's next-profile button) asks for the
@@ -252,7 +252,7 @@ TEST_F(ProfileFollowerTest, StatusLineAndTooltipNameTheProfileAndTheApplicationT
   mouse_.Press(6);
   mouse_.Release(6);
   EXPECT_TRUE(Eventually([this] { return driver_.DriverRunning == 1; }));
-  EXPECT_EQ(StatusText(driver_), "驱动运行中...  配置 5");
+  EXPECT_EQ(StatusText(driver_, window_->State()), "驱动运行中...  配置 5");
 }
 
 }  // namespace

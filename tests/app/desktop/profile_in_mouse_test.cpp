@@ -99,9 +99,9 @@ class ProfileInMouseTest : public InteractionTest {
   // Profile n into the mouse as the user does it (its tab, Apply) and the press the mouse then
   // waits for.
   void Apply(int n) {
-    Click(MainLayout[static_cast<std::size_t>(ItemOfProfile(n))]);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(ItemOfProfile(n))]);
     ASSERT_EQ(CurrentProfileNumber, n);
-    Click(MainLayout[ApplyItem]);
+    Click(window_->State().skin.MainLayout[ApplyItem]);
     ASSERT_TRUE(Eventually([this] { return driver_.PromptButtonNumber != 0 && driver_.DriverRunning == 0; }));
     ConfirmDownload();
   }
@@ -206,7 +206,7 @@ TEST_F(ProfileInMouseTest, NextProfileButtonRacingSwitchProfileKeepsEverySection
 // Looking at another profile's tab changes nothing the mouse or the host does until an apply.
 TEST_F(ProfileInMouseTest, ATabLookedAtWithoutApplyLeavesTheHostButtonsOnTheProfileInTheMouse) {
   Apply(3);
-  Click(MainLayout[static_cast<std::size_t>(ItemOfProfile(5))]);
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(ItemOfProfile(5))]);
   ASSERT_EQ(CurrentProfileNumber, 5);
   timeline_.Clear();
   mouse_.Press(HardwareIndex(4));
@@ -221,10 +221,10 @@ TEST_F(ProfileInMouseTest, ATabLookedAtWithoutApplyLeavesTheHostButtonsOnTheProf
 // the application and the bus again, and the window shows what config.ini holds.
 TEST_F(ProfileInMouseTest, ASavedEditClosedToTheTrayLeavesFollowingAndSwitchProfileFree) {
   Apply(1);
-  Click(MainLayout[FirstWheelItem + 1]);
+  Click(window_->State().skin.MainLayout[FirstWheelItem + 1]);
   ASSERT_EQ(CurrentProfile.WheelMode, 1);
-  Click(MainLayout[SaveItem]);
-  Click(MainLayout[CloseItem]);
+  Click(window_->State().skin.MainLayout[SaveItem]);
+  Click(window_->State().skin.MainLayout[CloseItem]);
   ASSERT_FALSE(window_->isVisible());
   window_->Restore();
   EXPECT_EQ(CurrentProfileNumber, 1);

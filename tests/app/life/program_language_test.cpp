@@ -22,7 +22,7 @@
 #include "app/window/tray_icon.h"
 #include "device/device_discovery.h"
 #include "device/driver.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "device/window_hooks.h"
 #include "executor/process_state.h"
 #include "macro/macro_state.h"
@@ -67,7 +67,6 @@ class ProgramLanguageTest : public testing::Test {
     }
     FakeEnvironment.clear();
     SetLogSink({});
-    ResetSkinState();
     ResetProcessState();
   }
 
@@ -79,6 +78,8 @@ class ProgramLanguageTest : public testing::Test {
   }
 
   std::vector<std::string> log_;
+  // The state of the window whose texts are shown.
+  WindowState state_;
 };
 
 struct SetUpCase {
@@ -97,10 +98,10 @@ TEST_P(LanguageSetUpTest, PicksTheSkinAndTheTexts) {
                                    : std::filesystem::path(KORVANE_SKIN_DIR))
       << c.what;
   driver_.DriverRunning = 1;
-  EXPECT_EQ(StatusText(driver_), english ? "Driver running..." : "驱动运行中...") << c.what;
+  EXPECT_EQ(StatusText(driver_, state_), english ? "Driver running..." : "驱动运行中...") << c.what;
   // Waiting in the tray for the mouse, the window says what it waits for.
   driver_.DeviceLink.DevicePresent = 0;
-  EXPECT_EQ(StatusText(driver_), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
+  EXPECT_EQ(StatusText(driver_, state_), english ? "Please plug in the Korva USB mouse." : "请插入【Korva】USB鼠标") << c.what;
   driver_.DeviceLink.DevicePresent = 1;
   // Qt's own buttons: Chinese on a Chinese desktop, as Qt writes them elsewhere.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), english ? "OK" : "确定") << c.what;
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
   EXPECT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}, "DejaVu Sans"), Language::English);
   EXPECT_EQ(SkinDirectory, std::filesystem::path(KORVANE_SKIN_DIR) / EnglishSkinFolder);
-  EXPECT_EQ(StatusText(driver_), "Driver running...");
+  EXPECT_EQ(StatusText(driver_, state_), "Driver running...");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("using the English skin"), std::string::npos) << log_[0];
 }
@@ -128,11 +129,11 @@ TEST_F(ProgramLanguageTest, WithoutAChineseFontTheEnglishSkinIsUsed) {
 TEST_F(ProgramLanguageTest, MacroFunctionFieldSaysMacroInEnglish) {
   MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "zh_CN.UTF-8"}}), Language::Chinese);
-  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("连发"));
+  EXPECT_EQ(ButtonFunctionName(state_.skin, FirstMacroFunction), QString::fromUtf8("连发"));
   TearDown();  // resets the process state too: the macro is named again
   MacroTable[0].SetName(u"连发");
   ASSERT_EQ(SetUp({{"LANG", "en_US.UTF-8"}}), Language::English);
-  EXPECT_EQ(ButtonFunctionName(FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
+  EXPECT_EQ(ButtonFunctionName(state_.skin, FirstMacroFunction), QString::fromUtf8("Macro: 连发"));
 }
 
 TEST_F(ProgramLanguageTest, FontCoverage) {
@@ -161,21 +162,21 @@ TEST_F(ProgramLanguageTest, EnglishTextsAreEnglishAndFit) {
   EXPECT_TRUE(Translated(MissingSkinFileMessage).contains("%1"));
   EXPECT_TRUE(Translated(GnomeExtensionLimitation).contains("`gnome-extensions enable %1`"));
 
-  ASSERT_TRUE(LoadSkinLayout());
+  ASSERT_TRUE(LoadSkinLayout(state_.skin));
   const QFontMetrics metrics(WindowFont());
   driver_.DriverRunning = 0;
-  BlinkVisible = 1;
+  state_.animation.BlinkVisible = 1;
   for (std::int32_t button = 1; button <= 7; ++button) {
     driver_.PromptButtonNumber = button;
-    const QString status = QString::fromStdString(StatusText(driver_));
+    const QString status = QString::fromStdString(StatusText(driver_, state_));
     EXPECT_EQ(status, QString("Ready: press mouse button [%1] to start").arg(button));
-    EXPECT_LE(metrics.horizontalAdvance(status), MainLayout[1].width) << status.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(status), state_.skin.MainLayout[1].width) << status.toStdString();
   }
   for (bool recording : {false, true}) {
-    recording ? MacroPageRecorder.Start(0) : MacroPageRecorder.Reset();
-    const QString record = QString::fromStdString(CurrentPaintTexts(driver_).record);
+    recording ? state_.macro.MacroPageRecorder.Start(0) : state_.macro.MacroPageRecorder.Reset();
+    const QString record = QString::fromStdString(CurrentPaintTexts(driver_, state_).record);
     EXPECT_EQ(record, recording ? "Stop" : "Record");
-    EXPECT_LE(metrics.horizontalAdvance(record), AdvanceLayout[4].width);
+    EXPECT_LE(metrics.horizontalAdvance(record), state_.skin.AdvanceLayout[4].width);
   }
 }
 

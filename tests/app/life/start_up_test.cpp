@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "macro/event_list.h"
 #include "platform/log.h"
 #include "skin/layout_items.h"
@@ -48,8 +48,10 @@ TEST_F(StartUpTest, LoadsEverythingBeforeTheSearchThenDownloads) {
     bool skin, eventLine, profile, shaped, macros, configUntouched;
   } atSearch{};
   bus_.onSearch = [&] {
-    atSearch.skin = MainLayout[ApplyItem].width > 0 && !WarningLayout[0].text.empty();
-    atSearch.eventLine = EventListLine == 2 * MacroTable[CurrentMacro].EventCount() - 2;
+    atSearch.skin =
+        window_->State().skin.MainLayout[ApplyItem].width > 0 && !window_->State().skin.WarningLayout[0].text.empty();
+    atSearch.eventLine =
+        window_->State().macro.EventListLine == 2 * MacroTable[window_->State().macro.CurrentMacro].EventCount() - 2;
     atSearch.profile = CurrentProfileNumber == 1 && CurrentProfile.ButtonFunction[7] == 19;
     atSearch.shaped = !window_->mask().isEmpty();
     atSearch.macros = MacroCount > 0;
@@ -79,7 +81,7 @@ TEST_F(StartUpTest, TheWindowIsKorvaneFramelessShapedAndAsLargeAsTheSkin) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Korvane"));
   EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window_->size(), QSize(800, 520));
-  EXPECT_EQ(window_->mask(), WindowRegion);
+  EXPECT_EQ(window_->mask(), window_->State().shape.WindowRegion);
   EXPECT_FALSE(window_->mask().contains(QPoint(0, 0)));  // the rounded corner is cut away
   EXPECT_TRUE(window_->mask().contains(QPoint(400, 260)));
   EXPECT_FALSE(window_->windowIcon().isNull());
@@ -169,7 +171,7 @@ TEST_F(StartUpTest, MissingMacroFileIsMadeFromTheDefaultMacrosToldAndStartUpGoes
 // chosen before start-up (English: skins/en/), without a word.
 TEST_F(StartUpTest, AFirstStartMakesConfigIniAndMacroDatFromTheSkinOfItsLanguageWithoutAWord) {
   for (const char* skin : {"en", ""}) {
-    ResetAll();
+    ResetProcessState();
     SetAppDirectory(dir_);
     SkinDirectory /= skin;
     std::filesystem::remove(ConfigFilePath);
@@ -198,7 +200,7 @@ TEST_F(StartUpTest, SkinValueWithTooManyFieldsIsToldAndStartUpGoesOn) {
   InitMainWindow(*window_, services_);
 
   EXPECT_EQ(Events(), Concat({{"message 加载ini错误！", "search"}, StartUpDownload}));
-  EXPECT_EQ(MainLayout[24].text, "按键");
+  EXPECT_EQ(window_->State().skin.MainLayout[24].text, "按键");
 }
 
 TEST_F(StartUpTest, ShutdownReleasesAltRemovesTheIconClosesTheSessionAndDestroysTheWindow) {
@@ -269,7 +271,7 @@ TEST_F(StartUpTest, HoverRepaintsOfTheWindowDecodeNothing) {
   PaintWatch watch;
   window_->installEventFilter(&watch);
   for (std::int32_t item : {17, 18, 3, NoItem}) {
-    MainHotItem = item;
+    window_->State().ui.MainHotItem = item;
     window_->repaint();
   }
   window_->removeEventFilter(&watch);

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/window/message_pre_filter.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "app/interaction_fixture.h"
 #include "macro/event_editing.h"
 #include "profile/app_paths.h"
@@ -31,7 +31,7 @@ class EventMenuTest : public InteractionTest {
     MacroTable[0].SetEventCount(5);
     for (int k = 0; k < 5; ++k)
       MacroTable[0].SetEvent(k, static_cast<std::uint8_t>('A' + k), KeyDownAction, static_cast<std::uint16_t>(100 + 10 * k));
-    CurrentMacro = 0;
+    window_->State().macro.CurrentMacro = 0;
     GoToPage(AdvancedPage);
     list_ = static_cast<CEditableListBox*>(window_->EventList());
     ASSERT_EQ(list_->count(), 9);
@@ -153,12 +153,12 @@ TEST_F(EventMenuTest, NoMenuBelowTheLastLineWhileRecordingOrOnTheMainPage) {
   };
   for (const Case& c : std::vector<Case>{
            {"below the last line", [] {}},
-           {"recording", [this] { Click(AdvanceLayout[RecordItem]); }},
+           {"recording", [this] { Click(window_->State().skin.AdvanceLayout[RecordItem]); }},
        }) {
     c.arrange();
     bool opened = false;
     QPoint below = LinePoint(8) + QPoint(0, 3 * list_->sizeHintForRow(0));
-    if (MacroPageRecorder.Recording()) below = LinePoint(2);
+    if (window_->State().macro.MacroPageRecorder.Recording()) below = LinePoint(2);
     RightClick(below, [&opened](QMenu* menu) { opened = menu != nullptr; });
     EXPECT_FALSE(opened) << c.name;
   }
@@ -238,7 +238,7 @@ TEST_F(EventMenuTest, ARightClickWhileEditingEndsTheEditKeepingItsText) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(list_->Editor(), nullptr);
   EXPECT_EQ(MacroTable[0].Delay(1), 250);
-  EXPECT_EQ(EventListLine, 5);
+  EXPECT_EQ(window_->State().macro.EventListLine, 5);
 }
 
 // Before any right-click: the edit is the shown macro's, stored and written; on an event line
@@ -297,8 +297,8 @@ TEST_F(EventMenuTest, TheFilterDropsEscapeAndEnterPressesAndEveryF10) {
 
 TEST_F(InteractionTest, EscapeInTheWindowStillClosesTheFunctionLists) {
   window_->OpenFunctionMenu(FirstButtonItem + 1);
-  ASSERT_TRUE(PopUp.FunctionMenuOpen);
-  const QPointer<QWidget> menu = PopUp.FunctionMenu.data();
+  ASSERT_TRUE(window_->State().menu.PopUp.FunctionMenuOpen);
+  const QPointer<QWidget> menu = window_->State().menu.PopUp.FunctionMenu.data();
   ASSERT_TRUE(menu && menu->isVisible());
   QTest::keyClick(Window(), Qt::Key_Escape);
   EXPECT_FALSE(menu && menu->isVisible());

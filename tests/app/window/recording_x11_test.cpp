@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <X11/keysym.h>
 
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "app/interaction_fixture.h"
 #include "macro/event_editing.h"
 #include "macro/macro_file.h"
@@ -74,11 +74,11 @@ class RecordingX11Test : public InteractionTest {
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
   }
 
-  void ToggleRecordItem() { Click(AdvanceLayout[RecordItem]); }
+  void ToggleRecordItem() { Click(window_->State().skin.AdvanceLayout[RecordItem]); }
 
   std::vector<Event> Recorded() const {
     std::vector<Event> events;
-    for (int k = 0; k < MacroPageRecorder.EventCount(); ++k)
+    for (int k = 0; k < window_->State().macro.MacroPageRecorder.EventCount(); ++k)
       events.push_back({MacroTable[macro_].EventCode(k), MacroTable[macro_].EventAction(k)});
     return events;
   }
@@ -109,12 +109,13 @@ class RecordingX11Test : public InteractionTest {
 
 TEST_F(RecordingX11Test, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasuredDelays) {
   ToggleRecordItem();
-  ASSERT_TRUE(MacroPageRecorder.Recording());
-  ASSERT_TRUE(MacroPageRecorder.KeyboardTaken());
+  ASSERT_TRUE(window_->State().macro.MacroPageRecorder.Recording());
+  ASSERT_TRUE(window_->State().macro.MacroPageRecorder.KeyboardTaken());
   XdoTool({"keydown", "a", "sleep", "0.12", "keyup", "a", "sleep", "0.05", "keydown", "b", "keyup", "b"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 4; })) << testing::PrintToString(Recorded());
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 4; }))
+      << testing::PrintToString(Recorded());
   ToggleRecordItem();
-  ASSERT_FALSE(MacroPageRecorder.Recording());
+  ASSERT_FALSE(window_->State().macro.MacroPageRecorder.Recording());
   const MacroRecord& m = MacroTable[macro_];
   EXPECT_EQ(m.EventCount(), 4);
   EXPECT_EQ(Recorded(), (std::vector<Event>{{'A', 1}, {'A', 2}, {'B', 1}, {'B', 2}}));
@@ -129,12 +130,13 @@ TEST_F(RecordingX11Test, TypingAThenBGivesFourEventsAndSevenLinesWithTheMeasured
 TEST_F(RecordingX11Test, AHeldKeyGivesOnePressHoweverLongItRepeats) {
   ToggleRecordItem();
   XdoTool({"keydown", "a", "sleep", "1.2", "keyup", "a"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() >= 2; })) << testing::PrintToString(Recorded());
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() >= 2; }))
+      << testing::PrintToString(Recorded());
   // Anything after the release would have arrived before this marker press.
   XdoTool({"keydown", "z"});
-  EXPECT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() >= 3; }));
+  EXPECT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() >= 3; }));
   XdoTool({"keyup", "z"});
-  EXPECT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() >= 4; }));
+  EXPECT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() >= 4; }));
   ToggleRecordItem();
   EXPECT_EQ(Recorded(), (std::vector<Event>{{'A', 1}, {'A', 2}, {'Z', 1}, {'Z', 2}}));
 }
@@ -142,9 +144,10 @@ TEST_F(RecordingX11Test, AHeldKeyGivesOnePressHoweverLongItRepeats) {
 TEST_F(RecordingX11Test, AltCombinationsRecordAsTheSystemKeyKinds) {
   ToggleRecordItem();
   XdoTool({"keydown", "alt", "keydown", "x", "keyup", "x", "keyup", "alt"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 4; })) << testing::PrintToString(Recorded());
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 4; }))
+      << testing::PrintToString(Recorded());
   // The release of Alt itself came as the system-key kind.
-  EXPECT_EQ(MacroPageRecorder.LastKind(), SysKeyUpMessage);
+  EXPECT_EQ(window_->State().macro.MacroPageRecorder.LastKind(), SysKeyUpMessage);
   ToggleRecordItem();
   EXPECT_EQ(Recorded(), (std::vector<Event>{{164, 1}, {'X', 1}, {'X', 2}, {164, 2}}));
   EXPECT_EQ(EventLines().front(), "[↓]LMENU");
@@ -153,7 +156,8 @@ TEST_F(RecordingX11Test, AltCombinationsRecordAsTheSystemKeyKinds) {
 TEST_F(RecordingX11Test, AfterTheStopTheOtherWindowGetsTheKeysAgain) {
   ToggleRecordItem();
   XdoTool({"key", "c"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 2; })) << testing::PrintToString(Recorded());
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 2; }))
+      << testing::PrintToString(Recorded());
   EXPECT_TRUE(OtherWindowsKeys().empty());
   ToggleRecordItem();
   XdoTool({"key", "d"});
@@ -165,10 +169,10 @@ TEST_F(RecordingX11Test, AfterTheStopTheOtherWindowGetsTheKeysAgain) {
 
 TEST_F(RecordingX11Test, AnUnplugDuringARecordingGivesTheKeyboardBack) {
   ToggleRecordItem();
-  ASSERT_TRUE(MacroPageRecorder.KeyboardTaken());
+  ASSERT_TRUE(window_->State().macro.MacroPageRecorder.KeyboardTaken());
   mouse_.Unplug();
   ASSERT_TRUE(Eventually([this] { return window_->IsDestroyed(); }));
-  EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
+  EXPECT_FALSE(window_->State().macro.MacroPageRecorder.KeyboardTaken());
   XdoTool({"key", "e"});
   const unsigned int e = other_->Keycode(XK_e);
   EXPECT_EQ(other_->Events(2, std::chrono::seconds(10)),
@@ -186,12 +190,13 @@ TEST_F(RecordingX11Test, HidingOrMinimisingTheWindowEndsTheRecordingAndKeepsIt) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ToggleRecordItem();
-    ASSERT_TRUE(MacroPageRecorder.Recording());
+    ASSERT_TRUE(window_->State().macro.MacroPageRecorder.Recording());
     XdoTool({"key", "c"});
-    ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 2; })) << testing::PrintToString(Recorded());
+    ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 2; }))
+        << testing::PrintToString(Recorded());
     c.away();
-    EXPECT_FALSE(MacroPageRecorder.Recording());
-    EXPECT_FALSE(MacroPageRecorder.KeyboardTaken());
+    EXPECT_FALSE(window_->State().macro.MacroPageRecorder.Recording());
+    EXPECT_FALSE(window_->State().macro.MacroPageRecorder.KeyboardTaken());
     EXPECT_EQ(MacroTable[macro_].EventCount(), 2);
     EXPECT_EQ(SavedGroup(macro_, 43), 2);
     EXPECT_EQ(SavedGroup(macro_, 44), 'C');
@@ -208,10 +213,11 @@ TEST_F(RecordingX11Test, HidingOrMinimisingTheWindowEndsTheRecordingAndKeepsIt) 
 TEST_F(RecordingX11Test, MacroDatListsTheRecordedAndEditedMacroAtOnce) {
   ToggleRecordItem();
   XdoTool({"key", "k", "sleep", "0.05", "key", "l"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 4; })) << testing::PrintToString(Recorded());
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 4; }))
+      << testing::PrintToString(Recorded());
   ToggleRecordItem();
   // A left press after event 1 (line 2), chosen as the menu's command would arrive.
-  EventMenuCommand({.macro = macro_, .event = 1}, 32809);
+  EventMenuCommand(window_->State().macro, {.macro = macro_, .event = 1}, 32809);
   QProcess korvanectl;
   korvanectl.start(QStringLiteral(KORVANECTL), {"macros", QString::fromStdString(MacroFilePath.string())});
   ASSERT_TRUE(korvanectl.waitForFinished());
@@ -230,7 +236,7 @@ TEST_F(RecordingX11Test, MacroDatListsTheRecordedAndEditedMacroAtOnce) {
 TEST_F(RecordingX11Test, KorvanectlPlayTypesTheSavedRecordingBackInItsOrder) {
   ToggleRecordItem();
   XdoTool({"keydown", "k", "keydown", "l", "keyup", "k", "keyup", "l"});
-  ASSERT_TRUE(Eventually([] { return MacroPageRecorder.EventCount() == 4; }));
+  ASSERT_TRUE(Eventually([this] { return window_->State().macro.MacroPageRecorder.EventCount() == 4; }));
   ToggleRecordItem();
   QProcess korvanectl;
   korvanectl.start(QStringLiteral(KORVANECTL),

@@ -168,7 +168,7 @@ class TrayHostTest : public StartUpTest {
 
   // The window's hide item (13), released on as a user's click releases.
   void ClickHideItem() {
-    const LayoutItem& hide = MainLayout[HideItem];
+    const LayoutItem& hide = window_->State().skin.MainLayout[HideItem];
     const QPoint centre(hide.x + hide.width / 2, hide.y + hide.height / 2);
     window_->OnPointerMove(centre);
     window_->OnLeftRelease(centre);

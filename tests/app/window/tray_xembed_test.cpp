@@ -121,7 +121,7 @@ TEST_F(WindowMenuTest, ARightClickOnTheEmptyHeaderOffersTheModalAboutBox) {
   });
   act.start(20);
   // The logo's corner of the header: no item lies there.
-  ASSERT_EQ(HitTestItems(MainLayout, LastHeaderItem, 100, 30), NoItem);
+  ASSERT_EQ(HitTestItems(window_->State().skin.MainLayout, LastHeaderItem, 100, 30), NoItem);
   ASSERT_TRUE(ClickAt(window_->mapToGlobal(QPoint(100, 30)), 3));
   ASSERT_TRUE(Eventually([&] { return boxSeen && QApplication::activeModalWidget() == nullptr; }));
   // The program's own name and the version it was built as.

@@ -16,7 +16,7 @@
 
 #include "support/painting_fixture.h"
 #include "device/profile_download.h"
-#include "device/window_flags.h"
+#include "ui/ui_state.h"
 #include "app/interaction_fixture.h"
 #include "macro/macro_file.h"
 #include "macro/macro_table.h"
@@ -33,7 +33,7 @@ class WindowInteractionTest : public InteractionTest {
  protected:
   // Which of the page's pictures the window shows inside an item.
   std::string LookOnWindow(const LayoutItem& item) {
-    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(CurrentPage.load())];
+    const PagePictures& files = PagePictureFiles[static_cast<std::size_t>(window_->State().ui.CurrentPage.get())];
     return LookOf(window_->grab().toImage().convertToFormat(QImage::Format_RGB32), item,
                   {{"normal", SkinPicture(files.normal)}, {"over", SkinPicture(files.over)},
                    {"down", SkinPicture(files.down)}});
@@ -52,57 +52,57 @@ class WindowInteractionTest : public InteractionTest {
 // Hot items and looks
 
 TEST_F(WindowInteractionTest, AClickShowsOverThenDownThenOverAgain) {
-  const LayoutItem& field = MainLayout[FirstButtonItem + 2];
+  const LayoutItem& field = window_->State().skin.MainLayout[FirstButtonItem + 2];
   EXPECT_EQ(LookOnWindow(field), "normal");
   MoveTo(field);
-  EXPECT_EQ(MainHotItem, FirstButtonItem + 2);
+  EXPECT_EQ(window_->State().ui.MainHotItem, FirstButtonItem + 2);
   EXPECT_EQ(LookOnWindow(field), "over");
-  MoveTo(MainLayout[34]);  // a text: hover look only
-  EXPECT_EQ(LookOnWindow(MainLayout[34]), "over");
+  MoveTo(window_->State().skin.MainLayout[34]);  // a text: hover look only
+  EXPECT_EQ(LookOnWindow(window_->State().skin.MainLayout[34]), "over");
   EXPECT_EQ(LookOnWindow(field), "normal");
-  MoveTo(MainLayout[ImportProfileItem]);
-  Press(MainLayout[ImportProfileItem]);  // cancelled chooser
-  EXPECT_TRUE(ButtonHeld);
-  EXPECT_EQ(LookOnWindow(MainLayout[ImportProfileItem]), "down");
-  Release(MainLayout[ImportProfileItem]);
-  EXPECT_FALSE(ButtonHeld);
-  EXPECT_EQ(LookOnWindow(MainLayout[ImportProfileItem]), "over");
+  MoveTo(window_->State().skin.MainLayout[ImportProfileItem]);
+  Press(window_->State().skin.MainLayout[ImportProfileItem]);  // cancelled chooser
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
+  EXPECT_EQ(LookOnWindow(window_->State().skin.MainLayout[ImportProfileItem]), "down");
+  Release(window_->State().skin.MainLayout[ImportProfileItem]);
+  EXPECT_FALSE(window_->State().ui.ButtonHeld);
+  EXPECT_EQ(LookOnWindow(window_->State().skin.MainLayout[ImportProfileItem]), "over");
 }
 
 TEST_F(WindowInteractionTest, AllThreeLayoutsAreTestedOnEveryPage) {
   // On the main page the LED page's area item 4 and the macro page's item 11 lie under this
   // point too, though only the main page's items are acted on and drawn.
   const QPoint p(750, 440);
-  ASSERT_EQ(HitTestItems(MainLayout, LastMainHitItem, p.x(), p.y()), NoItem);
+  ASSERT_EQ(HitTestItems(window_->State().skin.MainLayout, LastMainHitItem, p.x(), p.y()), NoItem);
   MoveTo(p);
-  EXPECT_EQ(MainHotItem, NoItem);
-  EXPECT_EQ(ColorHotItem, 4);
-  EXPECT_EQ(AdvanceHotItem, 11);
-  // Off the main page only the header of MainLayout is tested: the function field is no item.
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.ColorHotItem, 4);
+  EXPECT_EQ(window_->State().ui.AdvanceHotItem, 11);
+  // Off the main page only the header of window_->State().skin.MainLayout is tested: the function field is no item.
   GoToPage(ColorPage);
-  MoveTo(MainLayout[FirstButtonItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
-  MoveTo(MainLayout[ApplyItem]);
-  EXPECT_EQ(MainHotItem, ApplyItem);
+  MoveTo(window_->State().skin.MainLayout[FirstButtonItem]);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
+  MoveTo(window_->State().skin.MainLayout[ApplyItem]);
+  EXPECT_EQ(window_->State().ui.MainHotItem, ApplyItem);
 }
 
 TEST_F(WindowInteractionTest, HeldAcrossTheWindowEdgeTheItemKeepsItsLookUntilAReleaseInside) {
-  const LayoutItem& apply = MainLayout[ApplyItem];
+  const LayoutItem& apply = window_->State().skin.MainLayout[ApplyItem];
   MoveTo(apply);
   Press(apply);
   // Outside the window: the move and the release are not the window's.
   QTest::mouseMove(window_.get(), QPoint(window_->width() + 40, 200));
   QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, QPoint(window_->width() + 40, 200));
-  EXPECT_EQ(MainHotItem, ApplyItem);
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_EQ(window_->State().ui.MainHotItem, ApplyItem);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(LookOnWindow(apply), "down");
   EXPECT_TRUE(Reports().empty());  // no release happened on apply
   // The next release inside, wherever the press was, acts on the item under the pointer.
-  MoveTo(MainLayout[34]);
-  Press(MainLayout[34]);
+  MoveTo(window_->State().skin.MainLayout[34]);
+  Press(window_->State().skin.MainLayout[34]);
   MoveTo(apply);
   Release(apply);
-  EXPECT_FALSE(ButtonHeld);
+  EXPECT_FALSE(window_->State().ui.ButtonHeld);
   EXPECT_EQ(Reports().size(), 9u);
 }
 
@@ -118,19 +118,19 @@ struct PaintRegions : QObject {
 TEST_F(WindowInteractionTest, AHoverChangePaintsAtOnceAndOnTheMacroPageLeavesTheControlsAlone) {
   PaintRegions paints;
   window_->installEventFilter(&paints);
-  MoveTo(MainLayout[SaveItem]);
+  MoveTo(window_->State().skin.MainLayout[SaveItem]);
   ASSERT_EQ(paints.regions.size(), 1u);
   EXPECT_TRUE(paints.regions[0].contains(QRect(0, 0, 800, 520).adjusted(20, 20, -20, -20)));
-  MoveTo(Centre(MainLayout[SaveItem]) + QPoint(3, 1));  // the same item: nothing to repaint
+  MoveTo(Centre(window_->State().skin.MainLayout[SaveItem]) + QPoint(3, 1));  // the same item: nothing to repaint
   EXPECT_EQ(paints.regions.size(), 1u);
 
   GoToPage(AdvancedPage);
   paints.regions.clear();
-  MoveTo(AdvanceLayout[AddMacroItem]);
+  MoveTo(window_->State().skin.AdvanceLayout[AddMacroItem]);
   ASSERT_FALSE(paints.regions.empty());
-  const ControlRect& events = ControlRects[EventListIndex];
+  const ControlRect& events = window_->State().skin.ControlRects[EventListIndex];
   const QRect eventList(events.left, events.top, events.right - events.left, events.bottom - events.top);
-  EXPECT_TRUE(paints.regions[0].contains(Centre(AdvanceLayout[AddMacroItem])));
+  EXPECT_TRUE(paints.regions[0].contains(Centre(window_->State().skin.AdvanceLayout[AddMacroItem])));
   EXPECT_FALSE(paints.regions[0].intersects(eventList.adjusted(2, 2, -2, -2)));
   window_->removeEventFilter(&paints);
 }
@@ -151,11 +151,11 @@ TEST_P(MainPressTest, ThePressActsOnTheProfileInMemoryOnly) {
   const MainPressRow& row = GetParam();
   if (row.setUp) row.setUp();
   const std::string config = FileText(ConfigFilePath);
-  MoveTo(MainLayout[static_cast<std::size_t>(row.item)]);
-  Press(MainLayout[static_cast<std::size_t>(row.item)]);
+  MoveTo(window_->State().skin.MainLayout[static_cast<std::size_t>(row.item)]);
+  Press(window_->State().skin.MainLayout[static_cast<std::size_t>(row.item)]);
   EXPECT_TRUE(row.done()) << row.name;
-  EXPECT_TRUE(ButtonHeld);
-  Release(MainLayout[static_cast<std::size_t>(row.item)]);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
+  Release(window_->State().skin.MainLayout[static_cast<std::size_t>(row.item)]);
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_TRUE(Reports().empty());
 }
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MainPressRow>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowInteractionTest, SaveWritesTheCurrentProfileAndNothingElse) {
-  Click(MainLayout[33]);
+  Click(window_->State().skin.MainLayout[33]);
   EXPECT_EQ(ConfigValue("Config1", "WHEEL_STATUS"), "0");
-  Click(MainLayout[SaveItem]);
+  Click(window_->State().skin.MainLayout[SaveItem]);
   EXPECT_EQ(ConfigValue("Config1", "WHEEL_STATUS"), "1");
   EXPECT_EQ(ConfigValue("Config6", "WHEEL_STATUS"), "0");  // the snapshot stays what the mouse holds
   EXPECT_EQ(mouse_.Firmware().wheel, 0);
@@ -206,11 +206,11 @@ class HeaderTest : public WindowInteractionTest, public testing::WithParamInterf
 
 TEST_P(HeaderTest, AProfileButtonLoadsThatProfileWithoutADownload) {
   const std::string config = FileText(ConfigFilePath);
-  Click(MainLayout[FirstProfileItem + 1]);
+  Click(window_->State().skin.MainLayout[FirstProfileItem + 1]);
   EXPECT_EQ(CurrentProfileNumber, 2);
   EXPECT_EQ(CurrentProfile.ButtonFunction[6], 17);
   EXPECT_EQ(CurrentProfile.LedMode, 2);
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(FileText(ConfigFilePath), config);
   EXPECT_EQ(mouse_.Firmware().ledMode, 0);
@@ -229,15 +229,15 @@ class ProfileSwitchTest : public WindowInteractionTest, public testing::WithPara
 TEST_P(ProfileSwitchTest, EditsNotSavedAreDiscardedOnlyWhenTheUserSaysSo) {
   const SwitchCase& c = GetParam();
   if (c.edit) {
-    MoveTo(MainLayout[FirstWheelItem + 1]);
-    Click(MainLayout[FirstWheelItem + 1]);
+    MoveTo(window_->State().skin.MainLayout[FirstWheelItem + 1]);
+    Click(window_->State().skin.MainLayout[FirstWheelItem + 1]);
     ASSERT_EQ(CurrentProfile.WheelMode, 1);
   }
   // The mouse's own DPI buttons move the level: no edit of the user's.
   CurrentProfile.DpiLevel = 2;
   questionAnswer_ = c.answer;
   timeline_.Clear();
-  Click(MainLayout[FirstProfileItem + 1]);
+  Click(window_->State().skin.MainLayout[FirstProfileItem + 1]);
   const std::string asked = "question " + QString::fromUtf8(DiscardEditsQuestion).arg(1).arg(2).toStdString() + " [" +
                             DiscardEditsConfirm + "]";
   EXPECT_EQ(Events(), c.asked ? std::vector<std::string>{asked} : std::vector<std::string>{}) << c.name;
@@ -257,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileSwitchTest,
 TEST_F(WindowInteractionTest, ASavedOrAppliedEditIsNoLongerAskedAbout) {
   for (int control : {SaveItem, ApplyItem}) {
     CurrentProfile.WheelMode = 1 - CurrentProfile.WheelMode;
-    Click(MainLayout[static_cast<std::size_t>(control)]);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(control)]);
     timeline_.Clear();
-    Click(MainLayout[FirstProfileItem + 1]);
-    Click(MainLayout[FirstProfileItem]);
+    Click(window_->State().skin.MainLayout[FirstProfileItem + 1]);
+    Click(window_->State().skin.MainLayout[FirstProfileItem]);
     for (const std::string& e : Events()) EXPECT_NE(e.rfind("question", 0), 0u) << control << ": " << e;
   }
 }
@@ -268,7 +268,7 @@ TEST_F(WindowInteractionTest, ASavedOrAppliedEditIsNoLongerAskedAbout) {
 TEST_P(HeaderTest, ApplyDownloadsTheProfileToTheMouse) {
   CurrentProfile.WheelMode = 1;
   CurrentProfile.LedMode = 2;
-  Click(MainLayout[ApplyItem]);
+  Click(window_->State().skin.MainLayout[ApplyItem]);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"07 10 01 01", "07 10 02 02", "07 10 03 03", "07 10 05 05",
                                                  "07 10 04 04", "07 10 06 1F", "07 10 08 1F", "07 11 01 00",
                                                  "07 09 00 92"}));
@@ -278,11 +278,11 @@ TEST_P(HeaderTest, ApplyDownloadsTheProfileToTheMouse) {
 }
 
 TEST_P(HeaderTest, ThePressDoesNotApplyOnlyTheReleaseDoes) {
-  MoveTo(MainLayout[ApplyItem]);
-  Press(MainLayout[ApplyItem]);
+  MoveTo(window_->State().skin.MainLayout[ApplyItem]);
+  Press(window_->State().skin.MainLayout[ApplyItem]);
   EXPECT_TRUE(Reports().empty());
-  MoveTo(MainLayout[RestoreDefaultsItem]);
-  Release(MainLayout[RestoreDefaultsItem]);  // the release acts where it happens
+  MoveTo(window_->State().skin.MainLayout[RestoreDefaultsItem]);
+  Release(window_->State().skin.MainLayout[RestoreDefaultsItem]);  // the release acts where it happens
   EXPECT_FALSE(Reports().empty());
   EXPECT_EQ(ConfigValue("Config2", "K6"), "17");
 }
@@ -291,39 +291,39 @@ TEST_P(HeaderTest, DiscardGoesBackToTheProfileInTheMouseAsConfigIniHoldsItAndHid
   CurrentProfile.WheelMode = 1;
   CurrentProfile.ButtonFunction[3] = 26;
   ASSERT_TRUE(SaveDpiLevel(ConfigFilePath, 1, 2));  // as the mouse's DPI button stores its step
-  Click(MainLayout[CloseItem]);
+  Click(window_->State().skin.MainLayout[CloseItem]);
   EXPECT_EQ(CurrentProfile.WheelMode, 0);
   EXPECT_EQ(CurrentProfile.ButtonFunction[3], 3);
   EXPECT_EQ(CurrentProfile.DpiLevel, 2);
   EXPECT_EQ(CurrentProfileNumber, 1);
-  EXPECT_EQ(MainHotItem, NoItem);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
 }
 
 TEST_P(HeaderTest, MinimiseAndHide) {
-  Click(MainLayout[MinimiseItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
+  Click(window_->State().skin.MainLayout[MinimiseItem]);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_TRUE(Minimised());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_TRUE(Events().empty());  // no tray icon
   window_->Restore();
-  MoveTo(MainLayout[HideItem]);
-  Press(MainLayout[HideItem]);
+  MoveTo(window_->State().skin.MainLayout[HideItem]);
+  Press(window_->State().skin.MainLayout[HideItem]);
   EXPECT_TRUE(window_->isVisible());  // the press does nothing yet
-  Release(MainLayout[HideItem]);
-  EXPECT_EQ(MainHotItem, NoItem);
+  Release(window_->State().skin.MainLayout[HideItem]);
+  EXPECT_EQ(window_->State().ui.MainHotItem, NoItem);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(Events(), std::vector<std::string>{"tray added"});
-  EXPECT_EQ(CurrentPage, GetParam());
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
 }
 
 TEST_P(HeaderTest, RestoreDefaultsAsksFirstAndDeclinedChangesNothing) {
   WritePrivateProfileString("Config2", "K6", "26", ConfigFilePath);
   const std::string config = FileText(ConfigFilePath), macros = FileText(MacroFilePath);
   questionAnswer_ = false;
-  Click(MainLayout[RestoreDefaultsItem]);
+  Click(window_->State().skin.MainLayout[RestoreDefaultsItem]);
   const std::string asked = "question " +
                             QString::fromUtf8(DefaultsQuestion)
                                 .arg(QString::number(MacroCount.load()), QString::fromStdString(dir_.string()))
@@ -344,7 +344,7 @@ TEST_P(HeaderTest, RestoreDefaultsKeepsTheReplacedFilesAside) {
   WritePrivateProfileString("Config2", "K6", "26", ConfigFilePath);
   WritePrivateProfileString("Macros", "macroNum", "0", MacroFilePath);
   const std::string config = FileText(ConfigFilePath), macros = FileText(MacroFilePath);
-  Click(MainLayout[RestoreDefaultsItem]);
+  Click(window_->State().skin.MainLayout[RestoreDefaultsItem]);
   std::map<std::string, std::filesystem::path> kept;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
@@ -366,7 +366,7 @@ TEST_P(HeaderTest, RestoreDefaultsKeepsTheReplacedFilesAside) {
 TEST_P(HeaderTest, RestoreDefaultsGivesProfileOneTheFactorySpeed) {
   CurrentProfile.PointerSpeed = 17;
   WritePrivateProfileString("Config1", "DPI_SPEED", "17", ConfigFilePath);
-  Click(MainLayout[RestoreDefaultsItem]);
+  Click(window_->State().skin.MainLayout[RestoreDefaultsItem]);
   EXPECT_EQ(ConfigValue("Config1", "DPI_SPEED"), "10");
   EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
 }
@@ -375,7 +375,7 @@ TEST_P(HeaderTest, RestoreDefaultsGivesProfileOneTheFactorySpeed) {
 TEST_P(HeaderTest, RestoreDefaultsTurnsLoopWhileHeldOffInProfileOne) {
   CurrentProfile.MacroMode = 1;
   WritePrivateProfileString("Config1", "MACRO_MODE2", "1", ConfigFilePath);
-  Click(MainLayout[RestoreDefaultsItem]);
+  Click(window_->State().skin.MainLayout[RestoreDefaultsItem]);
   EXPECT_EQ(ConfigValue("Config1", "MACRO_MODE2"), "0");
   EXPECT_EQ(CurrentProfile.MacroMode, 0);
 }
@@ -384,7 +384,7 @@ TEST_P(HeaderTest, RestoreDefaultsResetsTheProfilesAndMacrosAndDownloads) {
   WritePrivateProfileString("Config2", "K6", "26", ConfigFilePath);
   WritePrivateProfileString("Macros", "macroNum", "0", MacroFilePath);
   MacroCount = 0;
-  Click(MainLayout[RestoreDefaultsItem]);
+  Click(window_->State().skin.MainLayout[RestoreDefaultsItem]);
   EXPECT_EQ(ConfigValue("Config2", "K6"), ConfigValue("CfgReset2", "K6"));
   EXPECT_EQ(FileText(MacroFilePath), FileText(SkinDirectory / "defMacro.dat"));
   EXPECT_GT(MacroCount, 0);
@@ -396,10 +396,10 @@ TEST_P(HeaderTest, RestoreDefaultsResetsTheProfilesAndMacrosAndDownloads) {
 
 TEST_P(HeaderTest, ATabPressChangesThePageOnlyFromAnotherPage) {
   const int other = GetParam() == MainPage ? ColorPage : MainPage;
-  Click(MainLayout[static_cast<std::size_t>(MainTabItem + GetParam())]);
-  EXPECT_EQ(CurrentPage, GetParam());
-  Click(MainLayout[static_cast<std::size_t>(MainTabItem + other)]);
-  EXPECT_EQ(CurrentPage, other);
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + GetParam())]);
+  EXPECT_EQ(window_->State().ui.CurrentPage, GetParam());
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(MainTabItem + other)]);
+  EXPECT_EQ(window_->State().ui.CurrentPage, other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HeaderTest, testing::Values(MainPage, AdvancedPage, ColorPage),
@@ -423,7 +423,7 @@ TEST_F(WindowInteractionTest, TheMacroPageCreatesItsControlsAndLeavingItDestroys
   const std::vector<QWidget*> controls = MacroControls(*window_);
   ASSERT_EQ(controls.size(), 4u);
   for (int c = 0; c < ControlCount; ++c) {
-    const ControlRect& r = ControlRects[c];
+    const ControlRect& r = window_->State().skin.ControlRects[c];
     EXPECT_EQ(controls[c]->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)) << c;
     EXPECT_TRUE(controls[c]->isVisible()) << c;
   }
@@ -433,17 +433,17 @@ TEST_F(WindowInteractionTest, TheMacroPageCreatesItsControlsAndLeavingItDestroys
   EXPECT_LT(children.indexOf(window_->MacroNameEdit()), children.indexOf(window_->MacroList()));
   EXPECT_LT(children.indexOf(window_->MacroList()), children.indexOf(window_->EventList()));
   EXPECT_NE(dynamic_cast<CEditableListBox*>(window_->EventList()), nullptr);
-  EXPECT_EQ(MacroPage.Controls != nullptr, true);
+  EXPECT_EQ(window_->State().macro.MacroPage.Controls != nullptr, true);
   // RefreshMacroList filled them: the last macro of Macro.dat is selected and shown.
   EXPECT_EQ(window_->MacroList()->count(), MacroCount);
   EXPECT_EQ(window_->MacroList()->currentRow(), MacroCount - 1);
   EXPECT_EQ(window_->MacroNameEdit()->text(), QString::fromStdU16String(MacroTable[MacroCount - 1].Name()));
   EXPECT_EQ(window_->EventList()->count(), 2 * MacroTable[MacroCount - 1].EventCount() - 1);
-  EXPECT_EQ(window_->EventList()->currentRow(), EventListLine);
+  EXPECT_EQ(window_->EventList()->currentRow(), window_->State().macro.EventListLine);
 
   GoToPage(ColorPage);
   EXPECT_TRUE(MacroControls(*window_).empty());
-  EXPECT_EQ(MacroPage.Controls, nullptr);
+  EXPECT_EQ(window_->State().macro.MacroPage.Controls, nullptr);
   GoToPage(AdvancedPage);
   EXPECT_EQ(MacroControls(*window_).size(), 4u);
   GoToPage(MainPage);
@@ -471,7 +471,7 @@ TEST_F(WindowInteractionTest, TheColourPageStartsTheLedPreviewAndTheMainPageTheB
 struct DragRow {
   const char* name;
   int page;
-  std::function<QPoint()> point;
+  std::function<QPoint(const WindowState&)> point;  // of the window's state
   bool drags;
 };
 
@@ -480,7 +480,7 @@ class DragTest : public WindowInteractionTest, public testing::WithParamInterfac
 TEST_P(DragTest, APressOnNoItemOfThePageMovesTheWindowWithThePointer) {
   const DragRow& row = GetParam();
   if (row.page != MainPage) GoToPage(row.page);
-  const QPoint p = row.point();
+  const QPoint p = row.point(window_->State());
   const QPoint start = window_->pos();
   MoveTo(p);
   Press(p);
@@ -488,31 +488,32 @@ TEST_P(DragTest, APressOnNoItemOfThePageMovesTheWindowWithThePointer) {
   const QPoint moved = window_->pos();
   Release(p);
   EXPECT_EQ(moved, row.drags ? start + QPoint(30, 20) : start) << row.name;
-  EXPECT_EQ(CurrentPage, row.page);
+  EXPECT_EQ(window_->State().ui.CurrentPage, row.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, DragTest,
-    testing::Values(DragRow{"MainEmpty", MainPage, EmptyPoint, true},
-                    // Items of the other layouts do not count on the main page.
-                    DragRow{"MainOverOtherLayouts", MainPage, [] { return QPoint(750, 440); }, true},
-                    DragRow{"MainOnAnItem", MainPage, [] { return Centre(MainLayout[34]); }, false},
-                    DragRow{"MacrosEmpty", AdvancedPage, EmptyPoint, true},
-                    DragRow{"MacrosHoverOnlyItem", AdvancedPage,
-                            [] { return Centre(AdvanceLayout[LastAdvanceHitItem]); }, false},
-                    DragRow{"MacrosMainFunctionField", AdvancedPage,
-                            [] { return Centre(MainLayout[FirstButtonItem + 6]); }, true},
-                    DragRow{"ColourEmpty", ColorPage, EmptyPoint, true},
-                    DragRow{"ColourHoverOnlyItem", ColorPage,
-                            [] { return Centre(ColorLayout[LastColorHitItem]); }, false},
-                    DragRow{"ColourHeaderText", ColorPage, [] { return Centre(MainLayout[StatusLineItem]); },
-                            false}),
+    testing::Values(
+        DragRow{"MainEmpty", MainPage, EmptyPoint, true},
+        // Items of the other layouts do not count on the main page.
+        DragRow{"MainOverOtherLayouts", MainPage, [](const WindowState&) { return QPoint(750, 440); }, true},
+        DragRow{"MainOnAnItem", MainPage, [](const WindowState& w) { return Centre(w.skin.MainLayout[34]); }, false},
+        DragRow{"MacrosEmpty", AdvancedPage, EmptyPoint, true},
+        DragRow{"MacrosHoverOnlyItem", AdvancedPage,
+                [](const WindowState& w) { return Centre(w.skin.AdvanceLayout[LastAdvanceHitItem]); }, false},
+        DragRow{"MacrosMainFunctionField", AdvancedPage,
+                [](const WindowState& w) { return Centre(w.skin.MainLayout[FirstButtonItem + 6]); }, true},
+        DragRow{"ColourEmpty", ColorPage, EmptyPoint, true},
+        DragRow{"ColourHoverOnlyItem", ColorPage,
+                [](const WindowState& w) { return Centre(w.skin.ColorLayout[LastColorHitItem]); }, false},
+        DragRow{"ColourHeaderText", ColorPage,
+                [](const WindowState& w) { return Centre(w.skin.MainLayout[StatusLineItem]); }, false}),
     [](const testing::TestParamInfo<DragRow>& info) { return std::string(info.param.name); });
 
 // A press on no item whose release never reached the window (a pop-up closed under it): plain
 // motion afterwards, with no button held, leaves the window where it is.
 TEST_F(WindowInteractionTest, MotionWithoutTheButtonNeverMovesTheWindow) {
-  const QPoint p = EmptyPoint();
+  const QPoint p = EmptyPoint(window_->State());
   const QPoint start = window_->pos();
   MoveTo(p);
   Press(p);
@@ -536,9 +537,9 @@ TEST_F(WindowInteractionTest, ADragOverAnotherLayoutsItemStillShowsItHeld) {
   const QPoint p(750, 440);
   MoveTo(p);
   Press(p);
-  EXPECT_TRUE(ButtonHeld);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
   Release(p);
-  EXPECT_TRUE(ButtonHeld);  // the move took the release
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);  // the move took the release
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,23 +548,23 @@ TEST_F(WindowInteractionTest, ADragOverAnotherLayoutsItemStillShowsItHeld) {
 TEST_F(WindowInteractionTest, TheColourPageSetsTheLedMode) {
   GoToPage(ColorPage);
   for (int mode = 3; mode >= 0; --mode) {
-    Click(ColorLayout[static_cast<std::size_t>(mode)]);
+    Click(window_->State().skin.ColorLayout[static_cast<std::size_t>(mode)]);
     EXPECT_EQ(CurrentProfile.LedMode, mode);
   }
   EXPECT_EQ(mouse_.Firmware().ledMode, 0);
-  Click(ColorLayout[LastColorHitItem]);
+  Click(window_->State().skin.ColorLayout[LastColorHitItem]);
   EXPECT_EQ(CurrentProfile.LedMode, 0);
 }
 
 TEST_F(WindowInteractionTest, PointerSpeedAndMacroModeOnTheMacroPage) {
   GoToPage(AdvancedPage);
   for (int item : {8, 9, 10, 8}) {
-    Click(AdvanceLayout[static_cast<std::size_t>(item)]);
+    Click(window_->State().skin.AdvanceLayout[static_cast<std::size_t>(item)]);
     EXPECT_EQ(CurrentProfile.PointerSpeed, item);
   }
-  Click(AdvanceLayout[MacroModeItem]);
+  Click(window_->State().skin.AdvanceLayout[MacroModeItem]);
   EXPECT_EQ(CurrentProfile.MacroMode, 1);
-  Click(AdvanceLayout[MacroModeItem]);
+  Click(window_->State().skin.AdvanceLayout[MacroModeItem]);
   EXPECT_EQ(CurrentProfile.MacroMode, 0);
   EXPECT_TRUE(Reports().empty());
 }
@@ -572,15 +573,15 @@ TEST_F(WindowInteractionTest, TheRecordButtonStartsAndStopsARecordingOfTheSelect
   GoToPage(AdvancedPage);
   ASSERT_GT(window_->EventList()->count(), 0);
   const int macro = window_->MacroList()->currentRow();
-  MoveTo(AdvanceLayout[RecordItem]);
-  Press(AdvanceLayout[RecordItem]);
-  EXPECT_TRUE(ButtonHeld);
-  EXPECT_TRUE(MacroPageRecorder.Recording());
-  EXPECT_EQ(MacroPageRecorder.Slot(), macro);
+  MoveTo(window_->State().skin.AdvanceLayout[RecordItem]);
+  Press(window_->State().skin.AdvanceLayout[RecordItem]);
+  EXPECT_TRUE(window_->State().ui.ButtonHeld);
+  EXPECT_TRUE(window_->State().macro.MacroPageRecorder.Recording());
+  EXPECT_EQ(window_->State().macro.MacroPageRecorder.Slot(), macro);
   EXPECT_EQ(window_->EventList()->count(), 0);
-  Release(AdvanceLayout[RecordItem]);
-  Click(AdvanceLayout[RecordItem]);
-  EXPECT_FALSE(MacroPageRecorder.Recording());
+  Release(window_->State().skin.AdvanceLayout[RecordItem]);
+  Click(window_->State().skin.AdvanceLayout[RecordItem]);
+  EXPECT_FALSE(window_->State().macro.MacroPageRecorder.Recording());
   EXPECT_EQ(MacroTable[macro].EventCount(), 0);
 }
 
@@ -588,7 +589,7 @@ TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {
   GoToPage(AdvancedPage);
   const int count = MacroCount;
   window_->MacroNameEdit()->setText(QStringLiteral("新宏"));
-  Click(AdvanceLayout[AddMacroItem]);
+  Click(window_->State().skin.AdvanceLayout[AddMacroItem]);
   ASSERT_EQ(MacroCount, count + 1);
   EXPECT_EQ(window_->MacroList()->item(count)->text(), QStringLiteral("新宏"));
   EXPECT_EQ(window_->MacroList()->currentRow(), count);
@@ -597,11 +598,11 @@ TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {
   // The user picks the first macro in the list: its events are shown.
   const QRect first = window_->MacroList()->visualItemRect(window_->MacroList()->item(0));
   QTest::mouseClick(window_->MacroList()->viewport(), Qt::LeftButton, {}, first.center());
-  EXPECT_EQ(CurrentMacro, 0);
+  EXPECT_EQ(window_->State().macro.CurrentMacro, 0);
   EXPECT_EQ(window_->MacroNameEdit()->text(), QString::fromStdU16String(MacroTable[0].Name()));
   EXPECT_EQ(window_->EventList()->count(), 2 * MacroTable[0].EventCount() - 1);
 
-  Click(AdvanceLayout[DeleteMacroItem]);
+  Click(window_->State().skin.AdvanceLayout[DeleteMacroItem]);
   EXPECT_EQ(MacroCount, count);
   EXPECT_EQ(window_->MacroList()->count(), count);
   EXPECT_EQ(window_->MacroList()->item(count - 1)->text(), QStringLiteral("新宏"));
@@ -609,24 +610,24 @@ TEST_F(WindowInteractionTest, AddDeleteAndSelectMacrosThroughTheControls) {
 
 TEST_F(WindowInteractionTest, RepeatModeAndCountOfTheSelectedMacro) {
   GoToPage(AdvancedPage);
-  const int m = CurrentMacro;
+  const int m = window_->State().macro.CurrentMacro;
   MacroTable[m].SetRepeatMode(0);
-  Click(AdvanceLayout[RepeatModeItem]);
+  Click(window_->State().skin.AdvanceLayout[RepeatModeItem]);
   EXPECT_EQ(MacroTable[m].RepeatMode(), 1);
   EXPECT_TRUE(window_->RepeatCountEdit()->isEnabled());
   window_->RepeatCountEdit()->setText(QStringLiteral("42"));
-  Click(AdvanceLayout[RepeatCountItem]);
+  Click(window_->State().skin.AdvanceLayout[RepeatCountItem]);
   EXPECT_EQ(MacroTable[m].RepeatCount(), 42);
   EXPECT_NE(FileText(MacroFilePath).find("macroNum"), std::string::npos);
   ResetMacroState();
-  LoadMacroFile(MacroFilePath);
+  LoadMacroFile(window_->State().macro, MacroFilePath);
   EXPECT_EQ(MacroTable[m].RepeatCount(), 42);
 }
 
 TEST_F(WindowInteractionTest, MacroFilesAreImportedAndExportedThroughTheirChoosers) {
   GoToPage(AdvancedPage);
   chooserAnswer_ = dir_ / "macros.dat";
-  Click(AdvanceLayout[ExportMacrosItem]);
+  Click(window_->State().skin.AdvanceLayout[ExportMacrosItem]);
   ASSERT_EQ(choosers_.size(), 1u);
   EXPECT_EQ(choosers_[0], &MacroExportChooser);
   EXPECT_EQ(chooserOwners_[0], window_.get());
@@ -635,7 +636,7 @@ TEST_F(WindowInteractionTest, MacroFilesAreImportedAndExportedThroughTheirChoose
   EXPECT_EQ(count, std::to_string(MacroCount));
 
   WritePrivateProfileString("Macros", "macroNum", "1", dir_ / "macros.dat");
-  Click(AdvanceLayout[ImportMacrosItem]);
+  Click(window_->State().skin.AdvanceLayout[ImportMacrosItem]);
   EXPECT_EQ(choosers_.back(), &MacroImportChooser);
   EXPECT_EQ(MacroCount, 1);
   EXPECT_EQ(window_->MacroList()->count(), 1);
@@ -652,7 +653,7 @@ TEST_F(WindowInteractionTest, ImportLoadsTheChosenFilesProfileWithoutSavingOrDow
   std::filesystem::copy_file(WINDOWS_EXPORT, file);
   const std::string config = FileText(ConfigFilePath);
   chooserAnswer_ = file;
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   ASSERT_EQ(choosers_.size(), 1u);
   EXPECT_EQ(choosers_[0], &ProfileImportChooser);
   EXPECT_EQ(chooserOwners_[0], window_.get());
@@ -664,14 +665,14 @@ TEST_F(WindowInteractionTest, ImportLoadsTheChosenFilesProfileWithoutSavingOrDow
 
   chooserAnswer_.reset();  // cancelled
   CurrentProfile.PointerSpeed = 10;
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   EXPECT_EQ(CurrentProfile.PointerSpeed, 10);
 }
 
 TEST_F(WindowInteractionTest, ExportWritesTheProfileAsTheExchangeSection) {
-  Click(MainLayout[33]);
+  Click(window_->State().skin.MainLayout[33]);
   chooserAnswer_ = dir_ / "mine.ini";
-  Click(MainLayout[ExportProfileItem]);
+  Click(window_->State().skin.MainLayout[ExportProfileItem]);
   ASSERT_EQ(choosers_.size(), 1u);
   EXPECT_EQ(choosers_[0], &ProfileExportChooser);
   std::string wheel;
@@ -679,7 +680,7 @@ TEST_F(WindowInteractionTest, ExportWritesTheProfileAsTheExchangeSection) {
   EXPECT_EQ(wheel, "1");
   EXPECT_EQ(ConfigValue("Config1", "WHEEL_STATUS"), "0");
   chooserAnswer_.reset();
-  Click(MainLayout[ExportProfileItem]);
+  Click(window_->State().skin.MainLayout[ExportProfileItem]);
   EXPECT_EQ(choosers_.size(), 2u);
 }
 
@@ -688,7 +689,7 @@ TEST_F(WindowInteractionTest, ImportOfAFileWithoutAProfileChangesNothingAndSaysW
   std::ofstream(file, std::ios::binary) << "[Config1]\r\nK1=1\r\n[Config7]\r\nNote=none\r\n";
   const std::string before = FormatProfile();
   chooserAnswer_ = file;
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   EXPECT_EQ(FormatProfile(), before);
   EXPECT_EQ(Events(), std::vector<std::string>{"message " + std::string(NoProfileToImportMessage)});
 }
@@ -709,15 +710,15 @@ TEST_P(SaveFailureTest, IsToldOnce) {
                                                  QString::fromLocal8Bit(std::strerror(ENOENT)))
                                             .toStdString();
   timeline_.Clear();
-  Click(MainLayout[static_cast<std::size_t>(GetParam().item)]);
+  Click(window_->State().skin.MainLayout[static_cast<std::size_t>(GetParam().item)]);
   const std::vector<std::string> events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), told), 1) << testing::PrintToString(events);
   EXPECT_NE(told.find(QString::fromLocal8Bit(std::strerror(ENOENT)).toStdString()), std::string::npos) << told;
 }
 
 TEST_F(WindowInteractionTest, ASaveThatWentThroughSaysNothing) {
-  Click(MainLayout[SaveItem]);
-  Click(MainLayout[ApplyItem]);
+  Click(window_->State().skin.MainLayout[SaveItem]);
+  Click(window_->State().skin.MainLayout[ApplyItem]);
   for (const std::string& e : Events()) EXPECT_NE(e.rfind("message", 0), 0u) << e;
 }
 
@@ -726,7 +727,7 @@ TEST_F(WindowInteractionTest, SaveAndApplyShowASignAtTheirButton) {
   EXPECT_EQ(window_->Sign(), nullptr);
   for (auto [control, sign] : {std::pair{SaveItem, SavedSign}, std::pair{ApplyItem, AppliedSign}}) {
     if (window_->Sign()) window_->Sign()->hide();
-    Click(MainLayout[static_cast<std::size_t>(control)]);
+    Click(window_->State().skin.MainLayout[static_cast<std::size_t>(control)]);
     ASSERT_NE(window_->Sign(), nullptr);
     EXPECT_TRUE(window_->Sign()->isVisible()) << control;
     EXPECT_EQ(window_->Sign()->text(), QString::fromUtf8(sign).arg(1)) << control;
@@ -734,7 +735,7 @@ TEST_F(WindowInteractionTest, SaveAndApplyShowASignAtTheirButton) {
   // A save that failed shows no sign, only its message.
   window_->Sign()->hide();
   ConfigFilePath = dir_ / "gone" / "config.ini";
-  Click(MainLayout[SaveItem]);
+  Click(window_->State().skin.MainLayout[SaveItem]);
   EXPECT_FALSE(window_->Sign()->isVisible());
 }
 
@@ -742,7 +743,7 @@ TEST_F(WindowInteractionTest, SaveAndApplyShowASignAtTheirButton) {
 TEST_F(WindowInteractionTest, TheHeadersPictureButtonsHaveToolTips) {
   QStringList texts;
   for (int item : {CloseItem, MinimiseItem, HideItem, RestoreDefaultsItem}) {
-    const QPoint p = Centre(MainLayout[static_cast<std::size_t>(item)]);
+    const QPoint p = Centre(window_->State().skin.MainLayout[static_cast<std::size_t>(item)]);
     QHelpEvent help(QEvent::ToolTip, p, window_->mapToGlobal(p));
     QApplication::sendEvent(window_.get(), &help);
     EXPECT_TRUE(QToolTip::isVisible()) << item;
@@ -751,7 +752,7 @@ TEST_F(WindowInteractionTest, TheHeadersPictureButtonsHaveToolTips) {
     texts << QToolTip::text();
   }
   // Elsewhere the window has no tip to give.
-  const QPoint empty = EmptyPoint();
+  const QPoint empty = EmptyPoint(window_->State());
   QHelpEvent help(QEvent::ToolTip, empty, window_->mapToGlobal(empty));
   QApplication::sendEvent(window_.get(), &help);
   EXPECT_FALSE(help.isAccepted());
@@ -767,7 +768,7 @@ TEST_F(WindowInteractionTest, ExportThatCannotBeWrittenIsTold) {
   // Beside a file, not in a folder: the reason is the system's own.
   std::ofstream(dir_ / "a file") << "x";
   chooserAnswer_ = dir_ / "a file" / "mine.ini";
-  Click(MainLayout[ExportProfileItem]);
+  Click(window_->State().skin.MainLayout[ExportProfileItem]);
   const std::string told = "message " + QString::fromUtf8(NotSavedMessage)
                                             .arg(QString::fromStdString(chooserAnswer_->string()),
                                                  QString::fromLocal8Bit(std::strerror(ENOTDIR)))
@@ -778,9 +779,9 @@ TEST_F(WindowInteractionTest, ExportThatCannotBeWrittenIsTold) {
 
 TEST_F(WindowInteractionTest, ImportAndExportAreMainPageItemsOnly) {
   GoToPage(ColorPage);
-  Click(MainLayout[ImportProfileItem]);
+  Click(window_->State().skin.MainLayout[ImportProfileItem]);
   GoToPage(AdvancedPage);
-  Click(MainLayout[ExportProfileItem]);
+  Click(window_->State().skin.MainLayout[ExportProfileItem]);
   EXPECT_TRUE(choosers_.empty());
 }
 

@@ -162,14 +162,16 @@ class WindowManagerTest : public InteractionTest {
 };
 
 TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
-  const QPoint field = window_->mapToGlobal(Centre(MainLayout[FirstButtonItem + 3]));
-  const QPoint empty = window_->mapToGlobal(EmptyPoint());
+  const QPoint field = window_->mapToGlobal(Centre(window_->State().skin.MainLayout[FirstButtonItem + 3]));
+  const QPoint empty = window_->mapToGlobal(EmptyPoint(window_->State()));
   for (int round = 0; round < 4; ++round) {
     ASSERT_TRUE(ClickAt(field));
-    ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); })) << round;
+    ASSERT_TRUE(Eventually([this] {
+      return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+    })) << round;
     const QPoint before = Origin(*window_);
     ASSERT_TRUE(ClickAt(empty));
-    ASSERT_TRUE(Eventually([] { return !PopUp.FunctionMenu; })) << round;
+    ASSERT_TRUE(Eventually([this] { return !window_->State().menu.PopUp.FunctionMenu; })) << round;
     // Plain motion, no button held.
     ASSERT_TRUE(MoveTo(empty + QPoint(60, 40)));
     ASSERT_TRUE(MoveTo(empty + QPoint(90, 70)));
@@ -180,7 +182,7 @@ TEST_F(WindowManagerTest, AClickThatClosesAPopUpLeavesTheWindowWhereItIs) {
 }
 
 TEST_F(WindowManagerTest, ADragWithTheButtonHeldMovesTheWindow) {
-  const QPoint empty = window_->mapToGlobal(EmptyPoint());
+  const QPoint empty = window_->mapToGlobal(EmptyPoint(window_->State()));
   const QPoint before = Origin(*window_);
   ASSERT_TRUE(MoveTo(empty));
   ASSERT_TRUE(Xdo({"mousedown", "1"}));
@@ -204,11 +206,14 @@ TEST_F(WindowManagerTest, ADragWithTheButtonHeldMovesTheWindow) {
 // Button 7's list below a window at the bottom of an 800-pixel screen: every row on the screen.
 TEST_F(WindowManagerTest, TheLowestButtonsListStaysOnTheScreen) {
   const QRect screen = window_->screen()->availableGeometry();
-  window_->move(100, screen.bottom() + 1 - MaskHeight);
-  ASSERT_TRUE(Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - MaskHeight; }));
-  ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(MainLayout[FirstButtonItem + 6]))));
-  ASSERT_TRUE(Eventually([] { return PopUp.FunctionMenu && PopUp.FunctionMenu->isVisible(); }));
-  auto* menu = dynamic_cast<CMenuDlg*>(PopUp.FunctionMenu.data());
+  window_->move(100, screen.bottom() + 1 - window_->State().shape.MaskHeight);
+  ASSERT_TRUE(
+      Eventually([&] { return Origin(*window_).y() == screen.bottom() + 1 - window_->State().shape.MaskHeight; }));
+  ASSERT_TRUE(ClickAt(window_->mapToGlobal(Centre(window_->State().skin.MainLayout[FirstButtonItem + 6]))));
+  ASSERT_TRUE(Eventually([this] {
+    return window_->State().menu.PopUp.FunctionMenu && window_->State().menu.PopUp.FunctionMenu->isVisible();
+  }));
+  auto* menu = dynamic_cast<CMenuDlg*>(window_->State().menu.PopUp.FunctionMenu.data());
   ASSERT_NE(menu, nullptr);
   const QRect rows(Origin(*menu), QSize(menu->RowSize().width(), menu->TotalHeight()));
   EXPECT_TRUE(screen.contains(rows)) << rows.y() << "+" << rows.height();
