@@ -96,17 +96,23 @@ class SectionReader {
   int present_ = 0;
 };
 
-std::mutex NoticesMutex;
-std::vector<SettingsNotice> Notices;
-std::set<std::string> ToldNotices;
+// What reads of config.ini found and mended, for the user: any thread that reads a profile (the
+// window, the profile switch's thread) adds a notice; the window takes them to show them. Each is
+// told once a process, however often the file is read again (told).
+struct SettingsNotices {
+  std::mutex lock;
+  std::vector<SettingsNotice> waiting;  // added, not taken yet
+  std::set<std::string> told;
+};
+SettingsNotices Notices;
 
 // Logged and kept for the user once: a file read at every profile switch says it only once.
 void AddNotice(SettingsNotice notice) {
   {
-    std::lock_guard lock(NoticesMutex);
+    std::lock_guard lock(Notices.lock);
     const std::string told = notice.file.string() + '\n' + std::to_string(notice.error) + '\n' + notice.keys;
-    if (!ToldNotices.insert(told).second) return;
-    Notices.push_back(notice);
+    if (!Notices.told.insert(told).second) return;
+    Notices.waiting.push_back(notice);
   }
   if (notice.error != 0)
     LogFailure(Fault::System, "read as the factory settings, cannot read", notice.file.string(), notice.error);
@@ -238,14 +244,14 @@ bool HoldsProfile(std::string_view text, std::int32_t n) {
 }
 
 std::vector<SettingsNotice> TakeSettingsNotices() {
-  std::lock_guard lock(NoticesMutex);
-  return std::exchange(Notices, {});
+  std::lock_guard lock(Notices.lock);
+  return std::exchange(Notices.waiting, {});
 }
 
 void ResetSettingsNotices() {
-  std::lock_guard lock(NoticesMutex);
-  Notices.clear();
-  ToldNotices.clear();
+  std::lock_guard lock(Notices.lock);
+  Notices.waiting.clear();
+  Notices.told.clear();
 }
 
 std::string FormatProfile() { return FormatProfile(CurrentProfile); }
