@@ -46,8 +46,9 @@ done
 
 echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu) with udev, libinput and sway, and the end-to-end latency"
 bin=build/release/bin
-tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" "$bin/vm_focus_tests" \
-  "$bin/uinput_latency_bench"
+tests/vm/run-vm-tests.sh --desktop --peers --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini \
+  --with "$bin/hidraw_forwarder" --with "$bin/interception_chord_filter" --with bench/input_remapper_peer.py \
+  --with bench/interception_uinput.yaml "$bin/vm_tests" "$bin/vm_focus_tests" "$bin/uinput_latency_bench"
 echo "== asan build"
 # intercept_tls_get_addr=0: GCC 12's runtime takes a thread's dynamic TLS block that malloc placed
 # 16 bytes past a page boundary for an old glibc's block header and reads a start and size from the
