@@ -18,9 +18,10 @@
 # interception-tools, and input-remapper with the Python it runs on (Debian's python3.11 and the
 # modules its injection imports).
 #
-# KORVANE_VM_CPUS sets the VM's processors (default 1); KORVANE_BENCH_PRESSES, when set, reaches
-# the programs' environment (through the kernel's command line): the latency bench's presses a
-# path and mode.
+# KORVANE_VM_CPUS sets the VM's processors (default 1). KORVANE_VM_ONLY names the one PROGRAM of
+# those given that runs (the image stays the one of all of them, so its cache serves both boots).
+# KORVANE_BENCH_PRESSES reaches the programs' environment: the latency bench's presses a path and
+# mode. Both go through the kernel's command line, which hands what it does not know to init.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
@@ -222,7 +223,7 @@ status=0
 timeout --foreground -k 5 "$timeout_s" \
   qemu-system-x86_64 -m 1024 -smp "$cpus" -nographic -no-reboot -nodefaults -serial stdio \
     -kernel "$vmlinuz" -initrd "$initrd" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=3${KORVANE_BENCH_PRESSES:+ KORVANE_BENCH_PRESSES=$KORVANE_BENCH_PRESSES}" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=3${KORVANE_VM_ONLY:+ KORVANE_VM_ONLY=$KORVANE_VM_ONLY}${KORVANE_BENCH_PRESSES:+ KORVANE_BENCH_PRESSES=$KORVANE_BENCH_PRESSES}" \
   < /dev/null > "$log" 2>&1 || status=$?
 tr -d '\r' < "$log" | sed -n '/KORVANE-VM-BEGIN/,/^KORVANE-VM-END/p' | { grep -v 'KORVANE-VM-BEGIN\|^KORVANE-VM-END' || true; }
 elapsed=$(( $(date +%s) - start ))
