@@ -80,7 +80,7 @@ constexpr const char* InterceptionOutputName = "Korvane bench interception";
 constexpr const char* InputRemapperOutputName = "input-remapper keyboard";
 constexpr const char* ForwarderOutputName = "Korvane bench forwarder";
 
-std::atomic<Clock::rep> PressReadAt{0};   // when the monitor's read returned the last press
+std::atomic<Clock::rep> PressReadAt{0};    // when the monitor's read returned the last press
 std::atomic<Clock::rep> AltInjectedAt{0};  // when the executor called the injector for Alt down
 
 Clock::time_point Stamp(const std::atomic<Clock::rep>& at) { return Clock::time_point(Clock::duration(at.load())); }
@@ -215,7 +215,8 @@ bool PlainPress(PlainPath& p, PressTimes& t, int i) {
   if (!down) return Fail(p.name + ": the press did not arrive", i);
   const Clock::time_point read = Clock::now();
   t = {0, 0, Milliseconds(EvdevReader::Time(*down) - pressed), Milliseconds(read - pressed)};
-  if (!SendPlain(p, false) || !ReadUntilReport(p.reader, p.code, 0)) return Fail(p.name + ": the release did not arrive", i);
+  if (!SendPlain(p, false) || !ReadUntilReport(p.reader, p.code, 0))
+    return Fail(p.name + ": the release did not arrive", i);
   p.idleAt = Clock::now() + p.settle;
   return true;
 }
@@ -237,7 +238,16 @@ bool WarmUp(PlainPath& p) {
   return Fail(p.name + ": no press arrived", 0);
 }
 
-enum PathId { Program, KernelShared, KernelLoneMouse, KernelKeyboard, Interception, InputRemapper, Forwarder, PathCount };
+enum PathId {
+  Program,
+  KernelShared,
+  KernelLoneMouse,
+  KernelKeyboard,
+  Interception,
+  InputRemapper,
+  Forwarder,
+  PathCount
+};
 
 struct Path {
   const char* name;
@@ -274,17 +284,19 @@ void PrintFigures(const char* mode, const std::vector<Path>& paths, std::vector<
                 Percentile(ms, 99), Percentile(ms, 100), ms.size());
   }
   const std::vector<PressTimes>& ours = paths[Program].*times;
-  std::printf("  program stages, p50 from the press (ms): monitor read %.3f, executor's injector call %.3f, event stamped "
-              "%.3f, reader %.3f\n",
-              Percentile(Stage(ours, &PressTimes::monitorRead), 50), Percentile(Stage(ours, &PressTimes::executor), 50),
-              Percentile(Stage(ours, &PressTimes::injected), 50), Percentile(Stage(ours, &PressTimes::reader), 50));
+  std::printf(
+      "  program stages, p50 from the press (ms): monitor read %.3f, executor's injector call %.3f, event stamped "
+      "%.3f, reader %.3f\n",
+      Percentile(Stage(ours, &PressTimes::monitorRead), 50), Percentile(Stage(ours, &PressTimes::executor), 50),
+      Percentile(Stage(ours, &PressTimes::injected), 50), Percentile(Stage(ours, &PressTimes::reader), 50));
   const auto at = [&](PathId id, double p) { return Percentile(Stage(paths[id].*times, &PressTimes::reader), p); };
   const PathId best = at(Interception, 50) <= at(InputRemapper, 50) ? Interception : InputRemapper;
-  std::printf("  ratios, program to: the best remapper (%s) p50 %.2f, p99 %.2f; the forwarder p50 %.2f; the kernel's "
-              "lone keyboard key p50 %.2f, p99 %.2f\n",
-              best == Interception ? "interception-tools" : "input-remapper", at(Program, 50) / at(best, 50),
-              at(Program, 99) / at(best, 99), at(Program, 50) / at(Forwarder, 50), at(Program, 50) / at(KernelKeyboard, 50),
-              at(Program, 99) / at(KernelKeyboard, 99));
+  std::printf(
+      "  ratios, program to: the best remapper (%s) p50 %.2f, p99 %.2f; the forwarder p50 %.2f; the kernel's "
+      "lone keyboard key p50 %.2f, p99 %.2f\n",
+      best == Interception ? "interception-tools" : "input-remapper", at(Program, 50) / at(best, 50),
+      at(Program, 99) / at(best, 99), at(Program, 50) / at(Forwarder, 50), at(Program, 50) / at(KernelKeyboard, 50),
+      at(Program, 99) / at(KernelKeyboard, 99));
 }
 
 // A peer's processes, in a process group of their own, their output in a log file that is shown
@@ -381,7 +393,8 @@ bool Flood(Paths& p) {
   flood.join();
   // The last function's keys, so that the macro below reads only its own.
   if (functions == FloodPresses) ReadUntilReport(p.ours, KEY_LEFTALT, 0);
-  std::printf("flood (own-collection reports at 1000 Hz, %d sent, a press every 20 ms among them):\n", floodReports.load());
+  std::printf("flood (own-collection reports at 1000 Hz, %d sent, a press every 20 ms among them):\n",
+              floodReports.load());
   std::printf("  presses lost: %d of %d\n", FloodPresses - functions, FloodPresses);
   return true;
 }
@@ -464,7 +477,8 @@ int main() {
     if (!device->Plug()) return 1;
   const std::filesystem::path loneNode = AwaitNode(loneMouse.Name(), BTN_LEFT, std::chrono::seconds(10));
   const std::filesystem::path keyboardNode = AwaitNode(keyboard.Name(), KEY_LEFTALT, std::chrono::seconds(10));
-  const std::filesystem::path interceptionNode = AwaitNode(interceptionMouse.Name(), BTN_SIDE, std::chrono::seconds(10));
+  const std::filesystem::path interceptionNode =
+      AwaitNode(interceptionMouse.Name(), BTN_SIDE, std::chrono::seconds(10));
   const std::filesystem::path remapperNode = AwaitNode(remapperMouse.Name(), BTN_SIDE, std::chrono::seconds(10));
   std::filesystem::path forwarderHidraw;
   WaitUntil([&] { return !(forwarderHidraw = forwarderMouse.HidrawNode()).empty(); });
@@ -472,15 +486,16 @@ int main() {
       forwarderHidraw.empty())
     return 1;
 
-  PeerProcess interception("interception", {"/bin/sh", "-c",
-                                            "interception -g " + interceptionNode.string() + " | " + tools +
-                                                "/interception_chord_filter | uinput -c " + tools +
-                                                "/interception_uinput.yaml"});
+  PeerProcess interception("interception",
+                           {"/bin/sh", "-c",
+                            "interception -g " + interceptionNode.string() + " | " + tools +
+                                "/interception_chord_filter | uinput -c " + tools + "/interception_uinput.yaml"});
   PeerProcess remapper("input-remapper", {"/usr/bin/python3.11", tools + "/input_remapper_peer.py",
                                           remapperNode.string(), remapperMouse.Name()});
   PeerProcess forwarder("forwarder", {tools + "/hidraw_forwarder", forwarderHidraw.string()});
   // Python starts slowly in an emulated VM.
-  const std::filesystem::path interceptionOut = AwaitNode(InterceptionOutputName, KEY_LEFTALT, std::chrono::seconds(60));
+  const std::filesystem::path interceptionOut =
+      AwaitNode(InterceptionOutputName, KEY_LEFTALT, std::chrono::seconds(60));
   const std::filesystem::path remapperOut = AwaitNode(InputRemapperOutputName, KEY_LEFTALT, std::chrono::seconds(60));
   const std::filesystem::path forwarderOut = AwaitNode(ForwarderOutputName, KEY_LEFTALT, std::chrono::seconds(60));
   if (interceptionOut.empty()) interception.ShowLog();
@@ -508,25 +523,25 @@ int main() {
 
   Paths korvane{mouse, ours, kernels, hardwareIndex};
   PlainPath plain[] = {
-      {"kernel: lone mouse", loneMouse, PlainMouseLeftButton, lone, BTN_LEFT},
-      {"kernel: lone keyboard", keyboard, PlainKeyboardLeftAlt, keys, KEY_LEFTALT},
-      {"interception-tools", interceptionMouse, PlainMouseSideButton, interceptionReader, KEY_LEFTALT},
+      {"kernel: pointer button of a lone mouse nobody else reads", loneMouse, PlainMouseLeftButton, lone, BTN_LEFT},
+      {"kernel: a key of a lone keyboard", keyboard, PlainKeyboardLeftAlt, keys, KEY_LEFTALT},
+      {"interception-tools 0.6: interception -g | filter | uinput", interceptionMouse, PlainMouseSideButton,
+       interceptionReader, KEY_LEFTALT},
       // Its chord is a macro that pauses keystroke_sleep_ms (10 ms by default) after each key, the
       // last release's included, and takes a press while it still runs for the press it holds.
-      {"input-remapper", remapperMouse, PlainMouseSideButton, remapperReader, KEY_LEFTALT, std::chrono::milliseconds(20)},
-      {"forwarder", forwarderMouse, PlainMouseSideButton, forwarderReader, KEY_LEFTALT},
+      {"input-remapper 1.5: its injection, KEY_LEFTALT + KEY_F4", remapperMouse, PlainMouseSideButton, remapperReader,
+       KEY_LEFTALT, std::chrono::milliseconds(20)},
+      {"forwarder: one process, hidraw -> uinput, one write", forwarderMouse, PlainMouseSideButton, forwarderReader,
+       KEY_LEFTALT},
   };
   std::vector<Path> paths(PathCount);
   paths[Program] = {"program: uhid -> hidraw -> monitor -> executor -> uinput",
                     [&](PressTimes& t, int i) { return ProgramPress(korvane, t, i); }};
   paths[KernelShared] = {"kernel: pointer button on the program's mouse (hid-generic)",
                          [&](PressTimes& t, int i) { return KernelPress(korvane, t, i); }};
-  const char* plainNames[] = {"kernel: pointer button of a lone mouse nobody else reads", "kernel: a key of a lone keyboard",
-                              "interception-tools 0.6: interception -g | filter | uinput",
-                              "input-remapper 1.5: its injection, KEY_LEFTALT + KEY_F4",
-                              "forwarder: one process, hidraw -> uinput, one write"};
   for (int k = 0; k < 5; ++k)
-    paths[KernelLoneMouse + k] = {plainNames[k], [&, k](PressTimes& t, int i) { return PlainPress(plain[k], t, i); }};
+    paths[KernelLoneMouse + k] = {plain[k].name.c_str(),
+                                  [&, k](PressTimes& t, int i) { return PlainPress(plain[k], t, i); }};
   // The first press of every path, not counted: the program's first injection waits for udev and
   // the readers, the peers may still be starting.
   PressTimes first;
@@ -537,11 +552,13 @@ int main() {
       return 1;
     }
 
-  std::printf("end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over); keyd is not in "
-              "Debian 12 and not measured\n");
+  std::printf(
+      "end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over); keyd is not in "
+      "Debian 12 and not measured\n");
   std::mt19937 random(22);
-  const bool ok = Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(5000, 20000), random, &Path::human) &&
-                  Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(500, 500), random, &Path::burst);
+  const bool ok =
+      Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(5000, 20000), random, &Path::human) &&
+      Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(500, 500), random, &Path::burst);
   if (ok) {
     PrintFigures("human spacing (random 5-20 ms gaps, paths interleaved)", paths, &Path::human);
     PrintFigures("burst (0.5 ms after the previous press was done, paths interleaved)", paths, &Path::burst);
