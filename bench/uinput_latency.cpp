@@ -289,6 +289,12 @@ void PrintFigures(const char* mode, const std::vector<Path>& paths, std::vector<
       "%.3f, reader %.3f\n",
       Percentile(Stage(ours, &PressTimes::monitorRead), 50), Percentile(Stage(ours, &PressTimes::executor), 50),
       Percentile(Stage(ours, &PressTimes::injected), 50), Percentile(Stage(ours, &PressTimes::reader), 50));
+  // The injector's own part, press by press: from its call to the kernel's stamp of the event, which
+  // evdev gives it at the SYN_REPORT.
+  std::vector<double> injection;
+  for (const PressTimes& t : ours) injection.push_back(t.injected - t.executor);
+  std::printf("  program's injection (injector call to the event's stamp): p50 %.3f ms, p99 %.3f ms\n",
+              Percentile(injection, 50), Percentile(injection, 99));
   const auto at = [&](PathId id, double p) { return Percentile(Stage(paths[id].*times, &PressTimes::reader), p); };
   const PathId best = at(Interception, 50) <= at(InputRemapper, 50) ? Interception : InputRemapper;
   std::printf(
