@@ -534,9 +534,10 @@ int main() {
       {"interception-tools 0.6: interception -g | filter | uinput", interceptionMouse, PlainMouseSideButton,
        interceptionReader, KEY_LEFTALT},
       // Its chord is a macro that pauses keystroke_sleep_ms (10 ms by default) after each key, the
-      // last release's included, and takes a press while it still runs for the press it holds.
+      // last release's included, and takes a press while it still runs for the press it holds:
+      // given five times that, so that a busy VM does not lose a press.
       {"input-remapper 1.5: its injection, KEY_LEFTALT + KEY_F4", remapperMouse, PlainMouseSideButton, remapperReader,
-       KEY_LEFTALT, std::chrono::milliseconds(20)},
+       KEY_LEFTALT, std::chrono::milliseconds(50)},
       {"forwarder: one process, hidraw -> uinput, one write", forwarderMouse, PlainMouseSideButton, forwarderReader,
        KEY_LEFTALT},
   };
