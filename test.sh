@@ -52,10 +52,14 @@ for corpus in fuzz/corpus/*/; do
     -artifact_prefix="build/fuzz/$target-" 2>&1 | grep -E 'DONE|invariant|ERROR|SUMMARY|written'
 done
 
-echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu) with udev, libinput and sway, and the end-to-end latency"
+echo "== vm: the hidraw and uinput backends against a real kernel (uhid, uinput, in qemu) with udev, libinput and sway, and the end-to-end latency beside the remappers"
 bin=build/release/bin
-tests/vm/run-vm-tests.sh --desktop --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini "$bin/vm_tests" "$bin/vm_focus_tests" \
-  "$bin/uinput_latency_bench"
+vm_image=(--desktop --peers --with "$bin/uhid-mouse" --with "$bin/korvanectl" --with data/config.ini
+  --with "$bin/hidraw_forwarder" --with "$bin/interception_chord_filter" --with bench/input_remapper_peer.py
+  --with bench/interception_uinput.yaml "$bin/vm_tests" "$bin/vm_focus_tests" "$bin/uinput_latency_bench")
+tests/vm/run-vm-tests.sh "${vm_image[@]}"
+echo "== vm on 2 processors: the end-to-end latency again (a minute: the same image, the bench alone)"
+KORVANE_VM_CPUS=2 KORVANE_VM_ONLY=uinput_latency_bench tests/vm/run-vm-tests.sh "${vm_image[@]}"
 echo "== asan build"
 # intercept_tls_get_addr=0: GCC 12's runtime takes a thread's dynamic TLS block that malloc placed
 # 16 bytes past a page boundary for an old glibc's block header and reads a start and size from the

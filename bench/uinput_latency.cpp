@@ -1,26 +1,51 @@
 // End-to-end latency on a real kernel, run inside the VM (tests/vm/run-vm-tests.sh): a press of
-// the mouse behind /dev/uhid travels hidraw -> input monitor -> executor -> uinput -> the evdev
-// node of our device, where a reader takes it (function 35, Alt+F4: the time to its first key).
-// Beside it, in the same run, the kernel's own path for the same mouse: a button of its pointer
-// collection through hid-generic to its evdev node, the floor no program can beat. The VM is
-// emulated, so only the ratio of the two carries over to real machines.
+// the mouse behind /dev/uhid travels hidraw -> input monitor -> uinput -> the evdev node of our
+// device, where a reader takes it (function 35, Alt+F4, a one-shot function the monitor injects
+// itself: the time to its first key).
+// Beside it, in the same boot and interleaved with it, the paths it is compared with, each press
+// to an evdev reader the same way:
+//   the kernel's own paths, the floor no program can beat: a button of our mouse's pointer
+//     collection (whose hidraw node our real-time monitor reads too), a button of a lone plain
+//     mouse nobody else reads, and a key of a lone plain keyboard;
+//   the remappers of Debian 12 doing what our function does, each on a plain mouse of its own, its
+//     side button to Alt+F4: interception-tools (interception -g | a filter | uinput, the filter
+//     bench/interception_chord_filter.cpp) and input-remapper 1.5 (its injection, started by
+//     bench/input_remapper_peer.py); keyd is not in Debian 12, so it is not measured;
+//   a minimal forwarder (bench/hidraw_forwarder.cpp: one process, hidraw -> uinput, one write a
+//     report), the floor of a tool that takes one hop.
+// The VM is emulated, so only the ratios carry over to real machines.
 //
-//   human  program and kernel presses interleaved at random, each after a random 5-20 ms gap, as
-//          a hand presses: one line a round with its ratio, then the stage times of our path;
-//   burst  each press 0.5 ms after the previous one was done (a press close behind another);
+//   human  every path's presses shuffled together, each after a random 5-20 ms gap, as a hand
+//          presses: one line a path, the stage times of our path and its ratios to the best
+//          remapper, to the forwarder and to the kernel's keyboard key;
+//   burst  the same, each press 0.5 ms after the previous one was done (a press close behind
+//          another);
 //   flood  the mouse's own collection sends reports at 1000 Hz (releases, which do nothing in
 //          macro mode 0) with a press every 20 ms among them: how many presses were lost;
 //   macro  a played macro's event times, as the kernel stamped them, against its stored delays.
+// KORVANE_BENCH_PRESSES sets the presses of each path in each mode (default 200, for CI; some
+// thousands for figures to quote).
 #include <linux/input-event-codes.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,22 +63,26 @@
 #include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
 #include "uhid_mouse.h"
+#include "uhid_plain_device.h"
 
 using namespace korvane;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int HumanRounds = 10;
-constexpr int HumanPressesPerPath = 50;  // a round: this many of each path, shuffled
-constexpr int BurstPresses = 300;
+constexpr int DefaultPresses = 200;
 constexpr int FloodPresses = 50;
 // hid-input names the input device of the pointer collection after the device and the
 // collection's usage.
 constexpr const char* UhidPointerName = "Korvane emulated mouse Mouse";
+// The output devices of the peers: the name bench/interception_uinput.yaml gives, the one
+// input-remapper gives its keyboard, the forwarder's own.
+constexpr const char* InterceptionOutputName = "Korvane bench interception";
+constexpr const char* InputRemapperOutputName = "input-remapper keyboard";
+constexpr const char* ForwarderOutputName = "Korvane bench forwarder";
 
-std::atomic<Clock::rep> PressReadAt{0};   // when the monitor's read returned the last press
-std::atomic<Clock::rep> AltInjectedAt{0};  // when the executor called the injector for Alt down
+std::atomic<Clock::rep> PressReadAt{0};    // when the monitor's read returned the last press
+std::atomic<Clock::rep> AltInjectedAt{0};  // when the program called the injector for Alt down
 
 Clock::time_point Stamp(const std::atomic<Clock::rep>& at) { return Clock::time_point(Clock::duration(at.load())); }
 void SetStamp(std::atomic<Clock::rep>& at) { at = Clock::now().time_since_epoch().count(); }
@@ -116,8 +145,8 @@ bool ReadUntilReport(EvdevReader& reader, unsigned code, int value) {
   return ReadUntil(reader, EV_KEY, code, value) && ReadUntil(reader, EV_SYN, SYN_REPORT, 0);
 }
 
-// One press's times, from the press (ms): our path has all four stages, the kernel's only the
-// last two (its event stamp and the reader).
+// One press's times, from the press (ms): our path has all four stages, the others only the
+// last two (the event's kernel stamp and the reader).
 struct PressTimes {
   double monitorRead = 0, executor = 0, injected = 0, reader = 0;
 };
@@ -130,8 +159,8 @@ struct Paths {
   std::uint8_t hardwareIndex;
 };
 
-bool Fail(const char* what, int i) {
-  std::fprintf(stderr, "uinput latency: %s (press %d)\n", what, i);
+bool Fail(const std::string& what, int i) {
+  std::fprintf(stderr, "uinput latency: %s (press %d)\n", what.c_str(), i);
   return false;
 }
 
@@ -164,90 +193,183 @@ bool KernelPress(Paths& p, PressTimes& t, int i) {
   return true;
 }
 
+// A path that starts on a plain device: what is pressed there and what arrives for it where.
+struct PlainPath {
+  std::string name;
+  UhidPlainDevice& device;
+  std::uint8_t pressed;  // the mouse's buttons or the keyboard's modifiers of the press
+  EvdevReader& reader;
+  unsigned code;  // the key or button that arrives first for the press, last for the release
+  // How long the path stays busy after the release's last event arrived; a press before then is
+  // not a press of an idle path.
+  std::chrono::milliseconds settle{0};
+  Clock::time_point idleAt{};
+};
+
+bool SendPlain(PlainPath& p, bool press) { return p.device.Send(press ? p.pressed : 0); }
+
+// The press to its first event on the path's reader; then the release to its last, so that the
+// next press finds the path idle.
+bool PlainPress(PlainPath& p, PressTimes& t, int i) {
+  std::this_thread::sleep_until(p.idleAt);
+  const Clock::time_point pressed = Clock::now();
+  if (!SendPlain(p, true)) return Fail(p.name + ": the press was not sent", i);
+  const std::optional<input_event> down = ReadUntil(p.reader, EV_KEY, p.code, 1);
+  if (!down) return Fail(p.name + ": the press did not arrive", i);
+  const Clock::time_point read = Clock::now();
+  t = {0, 0, Milliseconds(EvdevReader::Time(*down) - pressed), Milliseconds(read - pressed)};
+  if (!SendPlain(p, false) || !ReadUntilReport(p.reader, p.code, 0))
+    return Fail(p.name + ": the release did not arrive", i);
+  p.idleAt = Clock::now() + p.settle;
+  return true;
+}
+
+// A peer takes its input device (its grab) a moment after its output device appears, and its first
+// press may find it still starting: presses go out until one arrives. Not counted.
+bool WarmUp(PlainPath& p) {
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SendPlain(p, true);
+    bool arrived = false;
+    while (std::optional<input_event> e = p.reader.Next(std::chrono::seconds(1)))
+      if (e->type == EV_KEY && e->code == p.code && e->value == 1) {
+        arrived = true;
+        break;
+      }
+    SendPlain(p, false);
+    if (arrived) return ReadUntilReport(p.reader, p.code, 0);
+  }
+  return Fail(p.name + ": no press arrived", 0);
+}
+
+enum PathId {
+  Program,
+  KernelShared,
+  KernelLoneMouse,
+  KernelKeyboard,
+  Interception,
+  InputRemapper,
+  Forwarder,
+  PathCount
+};
+
+struct Path {
+  const char* name;
+  std::function<bool(PressTimes&, int)> press;
+  std::vector<PressTimes> human = {}, burst = {};
+};
+
 std::vector<double> Stage(const std::vector<PressTimes>& times, double PressTimes::*stage) {
   std::vector<double> ms;
   for (const PressTimes& t : times) ms.push_back(t.*stage);
   return ms;
 }
 
-void PrintStages(const char* what, const std::vector<PressTimes>& times, bool ours) {
-  std::printf("  %s stages, p50 from the press (ms):", what);
-  if (ours)
-    std::printf(" monitor read %.3f, executor's injector call %.3f,", Percentile(Stage(times, &PressTimes::monitorRead), 50),
-                Percentile(Stage(times, &PressTimes::executor), 50));
-  std::printf(" event stamped %.3f, reader %.3f\n", Percentile(Stage(times, &PressTimes::injected), 50),
-              Percentile(Stage(times, &PressTimes::reader), 50));
+// Every path's presses shuffled together, each after a gap drawn from gapUs (microseconds).
+bool Interleaved(std::vector<Path>& paths, int presses, std::uniform_int_distribution<int> gapUs, std::mt19937& random,
+                 std::vector<PressTimes> Path::*into) {
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < paths.size(); ++k) order.insert(order.end(), static_cast<std::size_t>(presses), k);
+  std::shuffle(order.begin(), order.end(), random);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
+    PressTimes t;
+    if (!paths[order[i]].press(t, static_cast<int>(i))) return false;
+    (paths[order[i]].*into).push_back(t);
+  }
+  return true;
 }
 
-void PrintPath(const char* path, const std::vector<double>& ms) {
-  std::printf("  %-58s p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu presses\n", path, Percentile(ms, 50),
-              Percentile(ms, 99), Percentile(ms, 100), ms.size());
+void PrintFigures(const char* mode, const std::vector<Path>& paths, std::vector<PressTimes> Path::*times) {
+  std::printf("%s, press to the evdev reader:\n", mode);
+  for (const Path& path : paths) {
+    const std::vector<double> ms = Stage(path.*times, &PressTimes::reader);
+    std::printf("  %-62s p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu presses\n", path.name, Percentile(ms, 50),
+                Percentile(ms, 99), Percentile(ms, 100), ms.size());
+  }
+  const std::vector<PressTimes>& ours = paths[Program].*times;
+  std::printf(
+      "  program stages, p50 from the press (ms): monitor read %.3f, injector call %.3f, event stamped "
+      "%.3f, reader %.3f\n",
+      Percentile(Stage(ours, &PressTimes::monitorRead), 50), Percentile(Stage(ours, &PressTimes::executor), 50),
+      Percentile(Stage(ours, &PressTimes::injected), 50), Percentile(Stage(ours, &PressTimes::reader), 50));
+  // The injector's own part, press by press: from its call to the kernel's stamp of the event, which
+  // evdev gives it at the SYN_REPORT.
+  std::vector<double> injection;
+  for (const PressTimes& t : ours) injection.push_back(t.injected - t.executor);
+  std::printf("  program's injection (injector call to the event's stamp): p50 %.3f ms, p99 %.3f ms\n",
+              Percentile(injection, 50), Percentile(injection, 99));
+  const auto at = [&](PathId id, double p) { return Percentile(Stage(paths[id].*times, &PressTimes::reader), p); };
+  const PathId best = at(Interception, 50) <= at(InputRemapper, 50) ? Interception : InputRemapper;
+  std::printf(
+      "  ratios, program to: the best remapper (%s) p50 %.2f, p99 %.2f; the forwarder p50 %.2f; the kernel's "
+      "lone keyboard key p50 %.2f, p99 %.2f\n",
+      best == Interception ? "interception-tools" : "input-remapper", at(Program, 50) / at(best, 50),
+      at(Program, 99) / at(best, 99), at(Program, 50) / at(Forwarder, 50), at(Program, 50) / at(KernelKeyboard, 50),
+      at(Program, 99) / at(KernelKeyboard, 99));
 }
 
-// Program and kernel presses in a shuffled order, each after a random 5-20 ms gap.
-bool Human(Paths& p) {
-  std::mt19937 random(22);
-  std::uniform_int_distribution<int> gapUs(5000, 20000);
-  std::vector<PressTimes> program, kernel;
-  std::vector<double> ratios;
-  std::printf("human spacing (random 5-20 ms gaps, paths interleaved), press to the evdev reader:\n");
-  for (int round = 0; round < HumanRounds; ++round) {
-    std::vector<bool> ourTurns(2 * HumanPressesPerPath, false);
-    std::fill(ourTurns.begin(), ourTurns.begin() + HumanPressesPerPath, true);
-    std::shuffle(ourTurns.begin(), ourTurns.end(), random);
-    std::vector<double> roundProgram, roundKernel;
-    for (std::size_t i = 0; i < ourTurns.size(); ++i) {
-      std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
-      PressTimes t;
-      if (ourTurns[i]) {
-        if (!ProgramPress(p, t, static_cast<int>(i))) return false;
-        program.push_back(t);
-        roundProgram.push_back(t.reader);
-      } else {
-        if (!KernelPress(p, t, static_cast<int>(i))) return false;
-        kernel.push_back(t);
-        roundKernel.push_back(t.reader);
-      }
+// A peer's processes, in a process group of their own, their output in a log file that is shown
+// when the peer does not come up; stopped with the bench.
+class PeerProcess {
+ public:
+  PeerProcess(const char* what, std::vector<std::string> argv) : log_(std::string("/tmp/peer-") + what + ".log") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    // input-remapper keeps its configuration in the home folder.
+    std::vector<std::string> environment{"HOME=/tmp", "PATH=/usr/bin:/bin"};
+    std::vector<char*> env;
+    for (std::string& e : environment) env.push_back(e.data());
+    env.push_back(nullptr);
+    if (const int rc = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), env.data()); rc != 0) {
+      std::fprintf(stderr, "uinput latency: cannot start %s: %s\n", args[0], std::strerror(rc));
+      pid_ = -1;
     }
-    const double ratio = Percentile(roundProgram, 50) / Percentile(roundKernel, 50);
-    ratios.push_back(ratio);
-    std::printf("  round %2d: program p50 %.3f ms, kernel p50 %.3f ms, ratio %.2f\n", round + 1,
-                Percentile(roundProgram, 50), Percentile(roundKernel, 50), ratio);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
   }
-  PrintPath("program: uhid -> hidraw -> monitor -> executor -> uinput", Stage(program, &PressTimes::reader));
-  PrintPath("kernel:  uhid -> hid-generic -> evdev (pointer button)", Stage(kernel, &PressTimes::reader));
-  PrintStages("program", program, true);
-  PrintStages("kernel ", kernel, false);
-  std::printf("  human ratio program/kernel: p50 %.2f (rounds %.2f..%.2f), p99 %.2f\n",
-              Percentile(Stage(program, &PressTimes::reader), 50) / Percentile(Stage(kernel, &PressTimes::reader), 50),
-              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-              Percentile(Stage(program, &PressTimes::reader), 99) / Percentile(Stage(kernel, &PressTimes::reader), 99));
-  return true;
+  ~PeerProcess() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+
+  void ShowLog() const {
+    std::ifstream file(log_);
+    std::fprintf(stderr, "uinput latency: %s says:\n", log_.c_str());
+    for (std::string line; std::getline(file, line);) std::fprintf(stderr, "  %s\n", line.c_str());
+  }
+
+ private:
+  std::string log_;
+  pid_t pid_ = -1;
+};
+
+// hid-input names a device's input node after the device, with its collection's usage after it
+// where it has more than one.
+std::filesystem::path NodeOf(const std::string& name, unsigned code) {
+  for (const std::string& candidate : {name, name + " Mouse", name + " Keyboard"})
+    if (std::filesystem::path node = EventNodeNamed(candidate, code); !node.empty()) return node;
+  return {};
 }
 
-// Each path on its own, each press 0.5 ms after the previous one was done.
-bool Burst(Paths& p) {
-  std::vector<PressTimes> program, kernel;
-  for (int i = 0; i < BurstPresses; ++i) {
-    PressTimes t;
-    if (!ProgramPress(p, t, i)) return false;
-    program.push_back(t);
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  for (int i = 0; i < BurstPresses; ++i) {
-    PressTimes t;
-    if (!KernelPress(p, t, i)) return false;
-    kernel.push_back(t);
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  const std::vector<double> ours = Stage(program, &PressTimes::reader), theirs = Stage(kernel, &PressTimes::reader);
-  std::printf("burst (0.5 ms after the previous press was done), press to the evdev reader:\n");
-  PrintPath("program", ours);
-  PrintPath("kernel", theirs);
-  PrintStages("program", program, true);
-  std::printf("  burst ratio program/kernel: p50 %.2f, p99 %.2f\n", Percentile(ours, 50) / Percentile(theirs, 50),
-              Percentile(ours, 99) / Percentile(theirs, 99));
-  return true;
+// The node of name with code, waited for up to timeout; empty (and said) when none came.
+std::filesystem::path AwaitNode(const std::string& name, unsigned code, std::chrono::milliseconds timeout) {
+  std::filesystem::path node;
+  if (!WaitUntil([&] { return !(node = NodeOf(name, code)).empty(); }, timeout))
+    std::fprintf(stderr, "uinput latency: no input device %s\n", name.c_str());
+  return node;
 }
 
 // Own-collection reports at 1000 Hz from a thread of their own, each against an absolute
@@ -280,7 +402,8 @@ bool Flood(Paths& p) {
   flood.join();
   // The last function's keys, so that the macro below reads only its own.
   if (functions == FloodPresses) ReadUntilReport(p.ours, KEY_LEFTALT, 0);
-  std::printf("flood (own-collection reports at 1000 Hz, %d sent, a press every 20 ms among them):\n", floodReports.load());
+  std::printf("flood (own-collection reports at 1000 Hz, %d sent, a press every 20 ms among them):\n",
+              floodReports.load());
   std::printf("  presses lost: %d of %d\n", FloodPresses - functions, FloodPresses);
   return true;
 }
@@ -319,6 +442,9 @@ bool Macro(Paths& p) {
 }  // namespace
 
 int main() {
+  const char* presses = std::getenv("KORVANE_BENCH_PRESSES");
+  const int pressesPerPath = presses ? std::max(1, std::atoi(presses)) : DefaultPresses;
+  const std::string tools = std::getenv("KORVANE_TOOLS") ? std::getenv("KORVANE_TOOLS") : ".";
   SetAppDirectory(ScratchFolder());
   CurrentProfileNumber = 1;
   ResetToDefaults();
@@ -351,6 +477,49 @@ int main() {
     return 1;
   }
 
+  // The plain devices: two for the kernel's lone paths, one for each peer.
+  UhidPlainDevice loneMouse("Korvane bench lone mouse", 0x0B01, PlainMouse);
+  UhidPlainDevice keyboard("Korvane bench keyboard", 0x0B02, PlainKeyboard);
+  UhidPlainDevice interceptionMouse("Korvane bench interception mouse", 0x0B03, PlainMouse);
+  UhidPlainDevice remapperMouse("Korvane bench input-remapper mouse", 0x0B04, PlainMouse);
+  UhidPlainDevice forwarderMouse("Korvane bench forwarder mouse", 0x0B05, PlainMouse);
+  for (UhidPlainDevice* device : {&loneMouse, &keyboard, &interceptionMouse, &remapperMouse, &forwarderMouse})
+    if (!device->Plug()) return 1;
+  const std::filesystem::path loneNode = AwaitNode(loneMouse.Name(), BTN_LEFT, std::chrono::seconds(10));
+  const std::filesystem::path keyboardNode = AwaitNode(keyboard.Name(), KEY_LEFTALT, std::chrono::seconds(10));
+  const std::filesystem::path interceptionNode =
+      AwaitNode(interceptionMouse.Name(), BTN_SIDE, std::chrono::seconds(10));
+  const std::filesystem::path remapperNode = AwaitNode(remapperMouse.Name(), BTN_SIDE, std::chrono::seconds(10));
+  std::filesystem::path forwarderHidraw;
+  WaitUntil([&] { return !(forwarderHidraw = forwarderMouse.HidrawNode()).empty(); });
+  if (loneNode.empty() || keyboardNode.empty() || interceptionNode.empty() || remapperNode.empty() ||
+      forwarderHidraw.empty())
+    return 1;
+
+  PeerProcess interception("interception",
+                           {"/bin/sh", "-c",
+                            "interception -g " + interceptionNode.string() + " | " + tools +
+                                "/interception_chord_filter | uinput -c " + tools + "/interception_uinput.yaml"});
+  PeerProcess remapper("input-remapper", {"/usr/bin/python3.11", tools + "/input_remapper_peer.py",
+                                          remapperNode.string(), remapperMouse.Name()});
+  PeerProcess forwarder("forwarder", {tools + "/hidraw_forwarder", forwarderHidraw.string()});
+  // Python starts slowly in an emulated VM.
+  const std::filesystem::path interceptionOut =
+      AwaitNode(InterceptionOutputName, KEY_LEFTALT, std::chrono::seconds(60));
+  const std::filesystem::path remapperOut = AwaitNode(InputRemapperOutputName, KEY_LEFTALT, std::chrono::seconds(60));
+  const std::filesystem::path forwarderOut = AwaitNode(ForwarderOutputName, KEY_LEFTALT, std::chrono::seconds(60));
+  if (interceptionOut.empty()) interception.ShowLog();
+  if (remapperOut.empty()) remapper.ShowLog();
+  if (forwarderOut.empty()) forwarder.ShowLog();
+  if (interceptionOut.empty() || remapperOut.empty() || forwarderOut.empty()) return 1;
+  EvdevReader lone(loneNode), keys(keyboardNode), interceptionReader(interceptionOut), remapperReader(remapperOut),
+      forwarderReader(forwarderOut);
+  for (EvdevReader* reader : {&lone, &keys, &interceptionReader, &remapperReader, &forwarderReader})
+    if (!reader->IsOpen()) {
+      std::fprintf(stderr, "uinput latency: an evdev node did not open\n");
+      return 1;
+    }
+
   driver.MouseProfile.SwitchProfile({CurrentProfileNumber, CurrentProfile, Confirmation::Ask, {}});
   driver.MouseProfile.WaitIdle();
   driver.StartInputMonitor();
@@ -362,9 +531,50 @@ int main() {
     return 1;
   }
 
-  Paths paths{driver, mouse, ours, kernels, hardwareIndex};
-  std::printf("end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over)\n");
-  const bool ok = Human(paths) && Burst(paths) && Flood(paths) && Macro(paths);
+  Paths korvane{driver, mouse, ours, kernels, hardwareIndex};
+  PlainPath plain[] = {
+      {"kernel: pointer button of a lone mouse nobody else reads", loneMouse, PlainMouseLeftButton, lone, BTN_LEFT},
+      {"kernel: a key of a lone keyboard", keyboard, PlainKeyboardLeftAlt, keys, KEY_LEFTALT},
+      {"interception-tools 0.6: interception -g | filter | uinput", interceptionMouse, PlainMouseSideButton,
+       interceptionReader, KEY_LEFTALT},
+      // Its chord is a macro that pauses keystroke_sleep_ms (10 ms by default) after each key, the
+      // last release's included, and takes a press while it still runs for the press it holds:
+      // given five times that, so that a busy VM does not lose a press.
+      {"input-remapper 1.5: its injection, KEY_LEFTALT + KEY_F4", remapperMouse, PlainMouseSideButton, remapperReader,
+       KEY_LEFTALT, std::chrono::milliseconds(50)},
+      {"forwarder: one process, hidraw -> uinput, one write", forwarderMouse, PlainMouseSideButton, forwarderReader,
+       KEY_LEFTALT},
+  };
+  std::vector<Path> paths(PathCount);
+  paths[Program] = {"program: uhid -> hidraw -> monitor -> uinput",
+                    [&](PressTimes& t, int i) { return ProgramPress(korvane, t, i); }};
+  paths[KernelShared] = {"kernel: pointer button on the program's mouse (hid-generic)",
+                         [&](PressTimes& t, int i) { return KernelPress(korvane, t, i); }};
+  for (int k = 0; k < 5; ++k)
+    paths[KernelLoneMouse + k] = {plain[k].name.c_str(),
+                                  [&, k](PressTimes& t, int i) { return PlainPress(plain[k], t, i); }};
+  // The first press of every path, not counted: the program's first injection waits for udev and
+  // the readers, the peers may still be starting.
+  PressTimes first;
+  if (!ProgramPress(korvane, first, 0) || !KernelPress(korvane, first, 0)) return 1;
+  for (PlainPath& p : plain)
+    if (!WarmUp(p)) {
+      for (const PeerProcess* peer : {&interception, &remapper, &forwarder}) peer->ShowLog();
+      return 1;
+    }
+
+  std::printf(
+      "end-to-end latency, press to the evdev reader (emulated VM: only ratios carry over); keyd is not in "
+      "Debian 12 and not measured\n");
+  std::mt19937 random(22);
+  const bool ok =
+      Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(5000, 20000), random, &Path::human) &&
+      Interleaved(paths, pressesPerPath, std::uniform_int_distribution<int>(500, 500), random, &Path::burst);
+  if (ok) {
+    PrintFigures("human spacing (random 5-20 ms gaps, paths interleaved)", paths, &Path::human);
+    PrintFigures("burst (0.5 ms after the previous press was done, paths interleaved)", paths, &Path::burst);
+  }
+  const bool rest = ok && Flood(korvane) && Macro(korvane);
   driver.workers.Stop();
-  return ok ? 0 : 1;
+  return rest ? 0 : 1;
 }

@@ -68,9 +68,9 @@ class EvdevReader {
   // The state libevdev keeps from what it has read (and from the kernel's state at opening).
   int KeyValue(unsigned code) const { return libevdev_get_event_value(device_, EV_KEY, code); }
 
-  // The next event; none once the device is gone, or after 10 s without one (a bound for a
+  // The next event; none once the device is gone, or after timeout without one (a bound for a
   // failing run, not a measure). Dropped events come back as SYN_DROPPED.
-  std::optional<input_event> Next() {
+  std::optional<input_event> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     for (;;) {
       input_event event{};
       const int rc = libevdev_next_event(device_, LIBEVDEV_READ_FLAG_NORMAL, &event);
@@ -86,7 +86,7 @@ class EvdevReader {
         return std::nullopt;
       }
       pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) return std::nullopt;
+      if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
     }
   }
 

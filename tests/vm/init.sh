@@ -25,7 +25,7 @@ udevadm settle --timeout=60 || echo "vm: udevadm settle timed out"
 echo KORVANE-VM-BEGIN
 export KORVANE_TOOLS=/opt/korvane
 cd /tests
-for t in *; do
+for t in ${KORVANE_VM_ONLY:-*}; do
   TMPDIR=/tmp "./$t" --gtest_color=no
   echo "KORVANE-VM-EXIT $t $?"
 done

@@ -8,7 +8,7 @@
 # as a reader that opens devices as a desktop does). Their packages are downloaded and unpacked
 # into the cache, never installed on this machine.
 #
-#   tests/vm/run-vm-tests.sh [--desktop] [--with FILE]... PROGRAM...
+#   tests/vm/run-vm-tests.sh [--desktop] [--peers] [--with FILE]... PROGRAM...
 #
 # --desktop adds a Wayland desktop: Debian's sway (headless, pixman renderer, its libinput backend),
 # seatd for the seat, and wev as a native Wayland client, for the tests that play a macro into it
@@ -16,6 +16,14 @@
 # with app_ids of their own, for the focus check; test.sh uses it.
 # --desktop also adds wayfire, Mesa's software renderer and an emulated Cirrus card for it, for the
 # same check under a second wlroots compositor.
+# --peers adds the remappers the latency bench compares the program with: Debian's
+# interception-tools, and input-remapper with the Python it runs on (Debian's python3.11 and the
+# modules its injection imports).
+#
+# KORVANE_VM_CPUS sets the VM's processors (default 1). KORVANE_VM_ONLY names the one PROGRAM of
+# those given that runs (the image stays the one of all of them, so its cache serves both boots).
+# KORVANE_BENCH_PRESSES reaches the programs' environment: the latency bench's presses a path and
+# mode. Both go through the kernel's command line, which hands what it does not know to init.
 #
 # Each PROGRAM is a GoogleTest binary or a timing program that prints its figures; it runs inside
 # with /tmp writable and /dev, /sys, /proc mounted. Each FILE (a tool or data file the tests use)
@@ -26,19 +34,22 @@
 set -euo pipefail
 
 desktop=
-if [ "${1:-}" = "--desktop" ]; then
-  desktop=1
+peers=
+while [ "${1:-}" = "--desktop" ] || [ "${1:-}" = "--peers" ]; do
+  [ "$1" = "--desktop" ] && desktop=1
+  [ "$1" = "--peers" ] && peers=1
   shift
-fi
+done
 support=()
 while [ "${1:-}" = "--with" ] && [ $# -ge 2 ]; do
   support+=("$2")
   shift 2
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--desktop] [--with FILE]... PROGRAM..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--desktop] [--peers] [--with FILE]... PROGRAM..." >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${KORVANE_VM_CACHE:-$HOME/.cache/korvane-vm}
 timeout_s=${KORVANE_VM_TIMEOUT:-360}
+cpus=${KORVANE_VM_CPUS:-1}
 modules_wanted=(hid hid-generic uhid uinput evdev)
 mkdir -p "$cache"
 
@@ -84,6 +95,8 @@ moddir=$(ls -d "$kdir"/lib/modules/* | head -1)
 userland_pkgs=(udev libinput10 libinput-bin libinput-tools libmtdev1 libwacom9 libgudev-1.0-0)
 desktop_pkgs=(sway libwlroots10 seatd libseat1 wev xkb-data libxcb-composite0 libxcb-res0 libxcb-xinput0
               foot libfcft4 libutf8proc2 fontconfig-config fonts-dejavu-core)
+peer_pkgs=(interception-tools libyaml-cpp0.7 python3.11-minimal libpython3.11-minimal libpython3.11-stdlib
+           python3-inputremapper python3-evdev python3-pkg-resources python3-typing-extensions)
 [ -n "$desktop" ] && userland_pkgs+=("${desktop_pkgs[@]}")
 # wayfire, a second wlroots compositor for the focus check: it draws only with OpenGL ES and takes
 # its DRM device from wlroots' DRM backend, so it gets an emulated Cirrus card and Mesa's llvmpipe
@@ -101,6 +114,7 @@ if [ -n "$desktop" ]; then
   modules_wanted+=(cirrus)
   qemu_display=(-device cirrus-vga)
 fi
+[ -n "$peers" ] && userland_pkgs+=("${peer_pkgs[@]}")
 mkdir -p "$cache/debs"
 debs=()
 for p in "${userland_pkgs[@]}"; do
@@ -127,6 +141,10 @@ userland_programs=(bin/udevadm usr/bin/libinput usr/libexec/libinput/libinput-de
                    lib/udev/libinput-device-group lib/udev/libinput-fuzz-extract lib/udev/libinput-fuzz-to-zero)
 [ -n "$desktop" ] && userland_programs+=(usr/bin/sway usr/bin/swaymsg usr/sbin/seatd usr/bin/wev usr/bin/foot)
 [ -n "$desktop" ] && userland_programs+=("${wayfire_files[@]}")
+[ -n "$peers" ] && userland_programs+=(usr/bin/interception usr/bin/uinput usr/bin/python3.11)
+# Python's own extension modules and those of the packages, for their libraries.
+python_extensions=()
+[ -n "$peers" ] && python_extensions=("$userland"/usr/lib/python3.11/lib-dynload/*.so "$userland"/usr/lib/python3/dist-packages/evdev/*.so)
 # The hardware database of input devices only: the whole one (PCI and USB names) is ten times larger.
 userland_hwdb=(60-evdev 60-input-id 60-keyboard 70-mouse 70-pointingstick 70-touchpad)
 
@@ -152,7 +170,8 @@ for p in "${userland_programs[@]}"; do executables+=("$userland/$p"); done
 # wev's output line by line into a file: stdbuf, from this machine.
 stdbuf_files=(/usr/bin/stdbuf /usr/libexec/coreutils/libstdbuf.so)
 [ -n "$desktop" ] && executables+=("${stdbuf_files[@]}")
-inputs=$( { echo "$pkg $desktop"; basename "$userland"; cat "$here/init.sh" "$here/run-vm-tests.sh"; sha256sum "${order[@]}" "$@" "${support[@]}" /bin/busybox;
+executables+=("${python_extensions[@]}")
+inputs=$( { echo "$pkg $desktop $peers"; basename "$userland"; cat "$here/init.sh" "$here/run-vm-tests.sh"; sha256sum "${order[@]}" "$@" "${support[@]}" /bin/busybox;
             for p in "${executables[@]}"; do libs_of "$p"; done | sort -u | xargs sha256sum; } | sha256sum | cut -c1-16)
 initrd="$cache/initrd-$inputs.cpio.gz"
 if [ ! -f "$initrd" ]; then
@@ -189,6 +208,11 @@ if [ ! -f "$initrd" ]; then
     # wayfire's option defaults, and the file that leads libglvnd's EGL to Mesa.
     cp -r "$userland/usr/share/wayfire" "$userland/usr/share/glvnd" "$stage/usr/share/"
   fi
+  if [ -n "$peers" ]; then
+    mkdir -p "$stage/usr/lib/python3"
+    cp -r "$userland/usr/lib/python3.11" "$stage/usr/lib/"
+    cp -r "$userland/usr/lib/python3/dist-packages" "$stage/usr/lib/python3/"
+  fi
   for h in "${userland_hwdb[@]}"; do cp "$userland/lib/udev/hwdb.d/$h.hwdb" "$stage/lib/udev/hwdb.d/"; done
   "$userland/bin/systemd-hwdb" update --root "$stage"
   rm -r "$stage/lib/udev/hwdb.d"
@@ -218,9 +242,10 @@ log=$(mktemp)
 start=$(date +%s)
 status=0
 timeout --foreground -k 5 "$timeout_s" \
-  qemu-system-x86_64 -m 1024 -nographic -no-reboot -nodefaults -serial stdio \
+  qemu-system-x86_64 -m 1024 -smp "$cpus" -nographic -no-reboot -nodefaults -serial stdio \
     "${qemu_display[@]}" \
-    -kernel "$vmlinuz" -initrd "$initrd" -append "console=ttyS0 panic=-1 quiet loglevel=3" \
+    -kernel "$vmlinuz" -initrd "$initrd" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=3${KORVANE_VM_ONLY:+ KORVANE_VM_ONLY=$KORVANE_VM_ONLY}${KORVANE_BENCH_PRESSES:+ KORVANE_BENCH_PRESSES=$KORVANE_BENCH_PRESSES}" \
   < /dev/null > "$log" 2>&1 || status=$?
 tr -d '\r' < "$log" | sed -n '/KORVANE-VM-BEGIN/,/^KORVANE-VM-END/p' | { grep -v 'KORVANE-VM-BEGIN\|^KORVANE-VM-END' || true; }
 elapsed=$(( $(date +%s) - start ))
@@ -229,7 +254,7 @@ passed=$(tr -d '\r' < "$log" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/
 failed=$(tr -d '\r' < "$log" | sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' | awk '{s+=$1} END {print s+0}')
 crashed=$(tr -d '\r' < "$log" | grep -c '^KORVANE-VM-EXIT .* [1-9][0-9]*$' || true)
 finished=$(tr -d '\r' < "$log" | grep -c '^KORVANE-VM-END' || true)
-echo "vm: booted $pkg, finished in ${elapsed}s"
+echo "vm: booted $pkg on $cpus processor(s), finished in ${elapsed}s"
 if [ "$status" -ne 0 ] || [ "$finished" -eq 0 ]; then
   echo "vm: the VM did not finish (qemu status $status); its console:"
   tr -d '\r' < "$log" | tail -40

@@ -1,11 +1,14 @@
 // The uinput backend against a real kernel: what the executor injects, read back from the
-// device's evdev node with libevdev, in order and each transition with its own SYN_REPORT; and the
+// device's evdev node with libevdev, in order and each transition with its own SYN_REPORT (and in
+// one write() with it, read off a socket put in the device's place); and the
 // device's end with no key left down, also when korvanectl play is ended by SIGTERM while its
 // macro holds keys. Runs inside the VM that tests/vm/run-vm-tests.sh boots (its kernel has uinput);
 // korvanectl is in $KORVANE_TOOLS.
 #include <linux/input-event-codes.h>
+#include <linux/input.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +174,55 @@ TEST_F(UinputInjection, HeldKeysAreReleasedNewestFirstBeforeTheDeviceGoes) {
                             "KEY_A 0", "KEY_LEFTSHIFT 0"}));
   EXPECT_TRUE(reader_->Gone());
   EXPECT_TRUE(UinputNode().empty());
+}
+
+// The descriptors of this process open on /dev/uinput.
+std::set<int> UinputDescriptors() {
+  std::set<int> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+    if (std::filesystem::read_symlink(entry.path(), ec) == UinputPath) found.insert(std::stoi(entry.path().filename()));
+  return found;
+}
+
+// A transition and its SYN_REPORT leave in one write(). The injector's descriptor is made one end
+// of a packet socket, whose other end takes each write as one packet (the device goes with the
+// last descriptor of its uinput file).
+TEST(UinputWrites, EachTransitionLeavesWithItsReportInOneWrite) {
+  ASSERT_TRUE(UinputNode().empty());
+  const std::set<int> before = UinputDescriptors();
+  std::unique_ptr<InputInjector> injector = OpenUinputInjector();
+  ASSERT_NE(injector, nullptr);
+  std::vector<int> opened;
+  for (int fd : UinputDescriptors())
+    if (!before.count(fd)) opened.push_back(fd);
+  ASSERT_EQ(opened.size(), 1u);
+  // The first event waits for udev to have set the real device up.
+  injector->KeyEvent('B', 0x30, 0);
+  injector->KeyEvent('B', 0x30, KeyEventKeyUp);
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  ASSERT_GE(dup2(ends[0], opened.front()), 0);
+  close(ends[0]);
+
+  injector->KeyEvent('A', 0x1E, 0);
+  injector->KeyEvent('A', 0x1E, KeyEventKeyUp);
+  injector->MouseEvent(MouseLeftDown | MouseLeftUp);
+
+  std::vector<Events> writes;
+  input_event packet[4]{};
+  for (ssize_t n; (n = recv(ends[1], packet, sizeof packet, MSG_DONTWAIT)) > 0;) {
+    Events events;
+    for (ssize_t k = 0; k < n / static_cast<ssize_t>(sizeof(input_event)); ++k)
+      events.push_back(EvdevReader::Text(packet[k]));
+    writes.push_back(events);
+  }
+  EXPECT_EQ(writes, (std::vector<Events>{{"KEY_A 1", "SYN_REPORT"},
+                                         {"KEY_A 0", "SYN_REPORT"},
+                                         {"BTN_LEFT 1", "SYN_REPORT"},
+                                         {"BTN_LEFT 0", "SYN_REPORT"}}));
+  injector.reset();
+  close(ends[1]);
 }
 
 // korvanectl play of a macro that holds Shift and A for a minute, ended by SIGTERM: both keys come

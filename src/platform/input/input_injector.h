@@ -74,8 +74,8 @@ constexpr std::uint16_t UinputVersion = 1;
 int UinputOpenError(const char* path = UinputPath);
 
 // The uinput backend: one virtual device with the keys of the virtual-key table and the left,
-// right and middle buttons, made at once and removed when the injector goes; every transition is
-// followed by its SYN_REPORT, and keys still held by this injector are released before the
+// right and middle buttons, made at once and removed when the injector goes; every transition goes
+// out with its SYN_REPORT in one write(), and keys still held by this injector are released before the
 // device is removed. The first event waits until udev has set the device up (where udevd runs)
 // and the desktop has had a moment to open it, so that the desktop sees it. Print Screen pressed while the device holds Alt goes out as KEY_PRINT, not
 // KEY_SYSRQ: no macro or chord forms the kernel's Magic SysRq. Null, with a log line, when the

@@ -5,7 +5,7 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <libudev.h>
-#include <linux/input-event-codes.h>
+#include <linux/input.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,12 +195,22 @@ class UinputInjector final : public InputInjector {
       udevSetUp_.reset();
       setUp_ = true;
     }
-    int rc = libevdev_uinput_write_event(device_, EV_KEY, code, press ? 1 : 0);
-    if (rc == 0) rc = libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0);
-    // Once is enough: a failing device fails every event of a macro.
-    if (rc < 0 && !failureLogged_) {
+    // The transition and its report in one write(): one system call on the press's path instead of
+    // two. The kernel stamps the events itself.
+    input_event events[2]{};
+    events[0].type = EV_KEY;
+    events[0].code = code;
+    events[0].value = press ? 1 : 0;
+    events[1].type = EV_SYN;
+    events[1].code = SYN_REPORT;
+    ssize_t written = 0;
+    do written = write(fd_, events, sizeof events);
+    while (written < 0 && errno == EINTR);
+    // Once is enough: a failing device fails every event of a macro. uinput takes whole events, so
+    // a short write is the device refusing the rest.
+    if (written != static_cast<ssize_t>(sizeof events) && !failureLogged_) {
       failureLogged_ = true;
-      LogFailure(Fault::System, "cannot inject input into", node_, -rc);
+      LogFailure(Fault::System, "cannot inject input into", node_, written < 0 ? errno : EIO);
     }
   }
 
