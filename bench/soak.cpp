@@ -80,11 +80,14 @@ class CountingBus final : public HidBus {
   HidBus& inner_;
 };
 
-// Counts what the executor injects instead of keeping it: a recording would grow for the whole run.
+// Counts what the program injects instead of keeping it: a recording would grow for the whole run.
+// It never waits, as uinput does not, so the one-shot functions go out from the monitor thread
+// while the executor plays macros: both injecting at once is part of the soak.
 class CountingInjector final : public InputInjector {
  public:
   void KeyEvent(std::uint8_t, std::uint8_t, std::uint32_t) override { ++events; }
   void MouseEvent(std::uint32_t) override { ++events; }
+  bool InjectsWithoutWaiting() const override { return true; }
   std::atomic<long> events{0};
 };
 
@@ -170,7 +173,9 @@ int main(int argc, char** argv) {
     }
     window.show();
     Settle();
-    // Button 6 copies, button 7 plays the first macro: both are the host's, in macro mode 0.
+    // Button 6 copies (the executor holds Ctrl+C), button 7 plays the first macro, button 5 closes
+    // the window (Alt+F4, a one-shot function the monitor injects): all the host's, in macro mode 0.
+    CurrentProfile.ButtonFunction[5] = CloseWindowFunction;
     CurrentProfile.ButtonFunction[6] = CopyFunction;
     CurrentProfile.ButtonFunction[7] = FirstMacroFunction;
     CurrentProfile.MacroMode = 0;
@@ -184,12 +189,14 @@ int main(int argc, char** argv) {
     std::atomic<bool> pressing{true};
     std::atomic<long> reports{0};
     std::thread presses([&] {
-      const std::uint8_t codes[] = {SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[6], SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[7]};
+      const std::uint8_t codes[] = {SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[6],
+                                    SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[7],
+                                    SupportedMouse.pressCodeBase + SupportedMouse.buttonHardwareIndex[5]};
       Clock::time_point next = Clock::now();
       for (long i = 0; pressing; ++i) {
         next += std::chrono::milliseconds(1);
         std::this_thread::sleep_until(next);
-        platform.mouse.SendInputReport({SupportedMouse.inputReportId, codes[i % 2]});
+        platform.mouse.SendInputReport({SupportedMouse.inputReportId, codes[i % 3]});
         platform.mouse.SendInputReport({SupportedMouse.inputReportId, 0});
         reports += 2;
       }

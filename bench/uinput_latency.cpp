@@ -128,6 +128,7 @@ class StampingInjector final : public InputInjector {
     inner_->KeyEvent(vk, scan, flags);
   }
   void MouseEvent(std::uint32_t flags) override { inner_->MouseEvent(flags); }
+  bool InjectsWithoutWaiting() const override { return inner_->InjectsWithoutWaiting(); }
 
  private:
   std::unique_ptr<InputInjector> inner_;
