@@ -23,8 +23,9 @@
 //   HidSystem             atomic HidBus*       W (start-up)       W (the search) the services'
 //   SystemPointerSpeed    atomic PointerSpeed- W (start-up; the   W, S           the services'
 //                         Control*             display's loss)
-//   Injector              atomic InputInjec-   W (start-up)       E, W (the end) the services'
-//                         tor*
+//   Injector              atomic InputInjec-   W (start-up)       E, M (one-     the services'
+//                         tor*                                    shot functions),
+//                                                                 W (the end)
 //   Shell                 atomic ShellActions* W (start-up)       E              the services'
 //   DownloadedDpiStep     atomic uint8 [0..3]  S (download), E    S, E, W        all 0
 //   DownloadedLedMode     atomic uint8         S (download), E    S, E, W (LED   0
