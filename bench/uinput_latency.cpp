@@ -62,6 +62,7 @@
 #include "platform/hid/hid.h"
 #include "platform/pointer_speed/pointer_speed.h"
 #include "profile/profile.h"
+#include "support/spawn_logged.h"
 #include "uhid_mouse.h"
 #include "uhid_plain_device.h"
 
@@ -314,29 +315,11 @@ void PrintFigures(const char* mode, const std::vector<Path>& paths, std::vector<
 class PeerProcess {
  public:
   PeerProcess(const char* what, std::vector<std::string> argv) : log_(std::string("/tmp/peer-") + what + ".log") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
     // input-remapper keeps its configuration in the home folder.
-    std::vector<std::string> environment{"HOME=/tmp", "PATH=/usr/bin:/bin"};
-    std::vector<char*> env;
-    for (std::string& e : environment) env.push_back(e.data());
-    env.push_back(nullptr);
-    if (const int rc = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), env.data()); rc != 0) {
-      std::fprintf(stderr, "uinput latency: cannot start %s: %s\n", args[0], std::strerror(rc));
-      pid_ = -1;
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const SpawnedProgram spawned = SpawnLogged(argv, {"HOME=/tmp", "PATH=/usr/bin:/bin"}, log_);
+    pid_ = spawned.pid;
+    if (spawned.pid < 0)
+      std::fprintf(stderr, "uinput latency: cannot start %s: %s\n", argv[0].c_str(), std::strerror(spawned.error));
   }
   ~PeerProcess() {
     if (pid_ <= 0) return;

@@ -28,6 +28,7 @@
 
 #include "support/eventually.h"
 #include "support/private_bus.h"
+#include "support/spawn_logged.h"
 #include "support/test_folder.h"
 
 namespace korvane {
@@ -132,27 +133,8 @@ class GnomeShell {
     }
     for (const auto& [key, value] : environment_)
       if (!value.empty()) variables.push_back(key + "=" + value);
-    std::vector<char*> env, args;
-    for (std::string& v : variables) env.push_back(v.data());
-    env.push_back(nullptr);
-    std::vector<std::string> arguments = argv;
-    for (std::string& a : arguments) args.push_back(a.data());
-    args.push_back(nullptr);
-    const std::string logFile = (folder_ / log).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // Each its own process group: a signal to the test's group does not reach them twice.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data()) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return SpawnLogged(argv, variables, folder_ / log, true).pid;
   }
 
   static void Stop(pid_t& pid) {
