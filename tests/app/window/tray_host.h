@@ -25,6 +25,9 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "app/desktop/bus_service.h"
+#include "app/desktop/profile_follower.h"
+#include "app/life/single_instance.h"
 #include "app/window/tray_icon.h"
 #include "skin/layout.h"
 #include "skin/layout_items.h"
@@ -183,6 +186,24 @@ class TrayHostTest : public StartUpTest {
   }
 
   bool Shown() const { return window_->isVisible() && !window_->isMinimized() && x_.Mapped(window_->winId()); }
+
+  // A second copy of the demo, started while this one holds the demo's instance.
+  void StartASecondCopy() {
+    // Its name on the session bus, and Show() served there, as a running korvane-demo has them.
+    SingleInstance first(QStringLiteral("CQOV_GMouseApp-demo"), QDBusConnection::sessionBus(),
+                         QString::fromLatin1(DemoBusName));
+    ASSERT_TRUE(first.Claim([] { ADD_FAILURE() << "with a session bus, no request comes over the socket"; }));
+    ProfileFollower follower(*window_, [](const ApplicationNames&) { return 0; });
+    BusService service(QDBusConnection::sessionBus(), *window_, follower);
+    ASSERT_TRUE(service.Registered());
+    QProcess second;
+    second.start(QStringLiteral(KORVANE_DEMO), {});
+    ASSERT_TRUE(Eventually([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // The request is answered on this thread once the copy has gone.
+    ASSERT_TRUE(Eventually([&] { return window_->isVisible(); }));
+  }
 
   // The tray menu opened by the host, on the screen.
   // The click is made again when no menu came: a host may still move the icon it has just taken

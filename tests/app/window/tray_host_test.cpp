@@ -3,12 +3,8 @@
 // its exit command ends the program as a close does, and a second copy or an unplug while hidden.
 #include <QApplication>
 #include <QDBusConnection>
-#include <QProcess>
 #include <QScreen>
 
-#include "app/desktop/bus_service.h"
-#include "app/desktop/profile_follower.h"
-#include "app/life/single_instance.h"
 #include "skin/skin_files.h"
 #include "tray_host.h"
 #include "ui/app_icon.h"
@@ -101,19 +97,7 @@ TEST_F(TrayHostTest, ExitCommandWhileHiddenRunsTheFullShutdown) {
 
 TEST_F(TrayHostTest, ASecondStartWhileHiddenShowsTheWindowAndLeavesTheIcon) {
   HideIntoTray();
-  // This copy holds the demo's instance, its name on the session bus, and serves Show() there, as
-  // a running korvane-demo would.
-  SingleInstance first(QStringLiteral("CQOV_GMouseApp-demo"), QDBusConnection::sessionBus(),
-                       QString::fromLatin1(DemoBusName));
-  ASSERT_TRUE(first.Claim([] { ADD_FAILURE() << "with a session bus, no request comes over the socket"; }));
-  ProfileFollower follower(*window_, [](const ApplicationNames&) { return 0; });
-  BusService service(QDBusConnection::sessionBus(), *window_, follower);
-  ASSERT_TRUE(service.Registered());
-  QProcess second;
-  second.start(QStringLiteral(KORVANE_DEMO), {});
-  ASSERT_TRUE(Eventually([&] { return second.state() == QProcess::NotRunning; }));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(StartASecondCopy());
   ASSERT_TRUE(Eventually([&] { return Shown(); }));
   EXPECT_TRUE(Tray().Present());
   EXPECT_TRUE(Host().HoldsIcon(Tray()));

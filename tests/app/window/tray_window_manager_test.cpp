@@ -18,34 +18,16 @@
 
 #include <QWindow>
 
-#include "app/desktop/bus_service.h"
-#include "app/desktop/profile_follower.h"
-#include "app/life/single_instance.h"
 #include "sni_host.h"
 
 // Last: its macros (None, Status, ...) would break any Qt header after it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "support/window_manager_serves.h"
+
 namespace korvane {
 namespace {
-
-// A window manager serves once it has put its check window on the root.
-bool ManagerServes() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool serves = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                         &format, &count, &after, &data) == Success &&
-                      count == 1;
-  if (data) XFree(data);
-  XCloseDisplay(display);
-  return serves;
-}
 
 // Someone owns the name on the session bus (asked with dbus-send: no Qt application exists yet).
 bool BusNameOwned(const char* name) {
@@ -165,23 +147,6 @@ class TrayWindowManagerTest : public TrayHostTest, public testing::WithParamInte
     ASSERT_TRUE(Eventually([&] { return Host().HoldsIcon(Tray()); }));
   }
 
-  // A second copy of the demo, started while this one holds the demo's instance.
-  void StartASecondCopy() {
-    // Its name on the session bus, and Show() served there, as a running korvane-demo has them.
-    SingleInstance first(QStringLiteral("CQOV_GMouseApp-demo"), QDBusConnection::sessionBus(),
-                         QString::fromLatin1(DemoBusName));
-    ASSERT_TRUE(first.Claim([] { ADD_FAILURE() << "with a session bus, no request comes over the socket"; }));
-    ProfileFollower follower(*window_, [](const ApplicationNames&) { return 0; });
-    BusService service(QDBusConnection::sessionBus(), *window_, follower);
-    ASSERT_TRUE(service.Registered());
-    QProcess second;
-    second.start(QStringLiteral(KORVANE_DEMO), {});
-    ASSERT_TRUE(Eventually([&] { return second.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    // The request is answered on this thread once the copy has gone.
-    ASSERT_TRUE(Eventually([&] { return window_->isVisible(); }));
-  }
 
   void ChooseShowFromTheHostsMenu() {
     const QString path = SniHost::MenuPath();

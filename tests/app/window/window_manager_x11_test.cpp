@@ -20,27 +20,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "support/window_manager_serves.h"
+
 extern char** environ;
 
 namespace korvane {
 namespace {
-
-// A window manager serves once it has put its check window on the root.
-bool ManagerServes() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool serves = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                         &format, &count, &after, &data) == Success &&
-                      count == 1;
-  if (data) XFree(data);
-  XCloseDisplay(display);
-  return serves;
-}
 
 // How the last openbox that gave up ended (its wait status), for the failure message.
 int OpenboxEnded = -1;
