@@ -50,8 +50,9 @@ void Driver::HandleInputReport(const MouseModel& model, std::span<const std::uin
   const std::uint8_t code = report.size() > 1 ? report[1] : 0;
   if (DriverRunning == 1) {
     if (model.IsPressCode(code)) {
-      if (HostFunctionPending == 0 && InjectedHere(model, code)) return;
       if (HostFunctionPending == 0) {
+        // A one-shot function goes out from here; anything else is the executor's.
+        if (InjectedHere(model, code)) return;
         // The code and the rules of the press first: the executor reads them as soon as it sees
         // the flag, and the press's macro keeps these rules whatever profile comes after.
         PendingHostCode = code;
